@@ -1,0 +1,31 @@
+#include "console/months.h"
+
+#include "console/format.h"
+
+namespace velk {
+
+MonthTable month_table() {
+  static constexpr const char* kNames[13] = {"xxx", "JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                             "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  MonthTable t{};
+  for (int m = 0; m < 13; ++m)
+    for (int c = 0; c < 3; ++c) t[m].mnth[c] = kNames[m][c];
+  return t;
+}
+
+std::string month_abbrev(const MonthTable& mon, int mn) {
+  // Only a scores file edited by hand can hold such a month; show it as unknown, never read
+  // past the table.
+  if (mn < 0 || mn > 12) return "???";
+  return std::string(mon[mn].mnth, 3);
+}
+
+std::string date_text(const MonthTable& mon, int mn, int da, int yr) {
+  return format("%.3s-%02d-%2d", month_abbrev(mon, mn).c_str(), da, yr);
+}
+
+std::string date_text_list(const MonthTable& mon, int mn, int da, int yr) {
+  return format("%.3s-%02d-%d", month_abbrev(mon, mn).c_str(), da, yr);
+}
+
+}  // namespace velk

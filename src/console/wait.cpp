@@ -1,0 +1,33 @@
+#include "console/wait.h"
+
+#include "console/keys.h"
+
+namespace velk {
+
+int16_t wait_for(Console& c, std::initializer_list<int16_t> accepted) {
+  for (;;) {
+    int16_t k = c.get_key();
+    if (k == kEndOfInput) return k;
+    for (int16_t a : accepted)
+      if (a == k) return k;
+  }
+}
+
+Escape escape_of(std::string_view word, std::string_view order) {
+  if (word.empty()) return Escape::kNone;
+  char first = word[0];
+  if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
+  for (char letter : order) {
+    if (letter != first) continue;
+    switch (letter) {
+      case 'M': return Escape::kMenu;
+      case 'G': return Escape::kTerms;
+      case 'Q': return Escape::kQuit;
+      case 'U': return Escape::kUse;
+      default: break;
+    }
+  }
+  return Escape::kNone;
+}
+
+}  // namespace velk

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "console/console.h"
+#include "store/round.h"
+
+namespace velk {
+
+// The round being entered. `rating` and `slope` are also the last ones entered, which U reuses.
+struct Round {
+  int16_t yr = 0, mn = 0, da = 0, net = 0;
+  float rating = 0;
+  int16_t slope = 0;
+};
+
+struct Date {
+  int16_t mn, da, yr;  // yr with four digits
+};
+
+// The fields' parses and checks; nullopt when the word is refused.
+std::optional<Date> parse_date(std::string_view word);
+std::optional<int16_t> parse_score(std::string_view word);
+std::optional<float> parse_rating(std::string_view word);
+// Also the slope of a course handicap.
+std::optional<int16_t> parse_slope(std::string_view word);
+
+// How a field sequence or prompt ended.
+enum class Exit { kDone, kMenu, kTerms, kQuit };
+
+// The "Scoring Information" fields, date to slope. `full` clears the screen first; otherwise
+// (a change) the panel of the round being changed stays above. In change mode (`swc` 1) every
+// row is seven lower. `newest` is slot 0 of the history, which an invalid rating or slope
+// falls back to. kDone leaves the accepted round in `r`.
+Exit enter_round(Console& c, Round& r, int16_t swc, const sdata& newest, bool full);
+
+}  // namespace velk

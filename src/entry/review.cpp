@@ -1,0 +1,86 @@
+#include "entry/review.h"
+
+#include <string>
+#include <utility>
+
+#include "console/format.h"
+#include "console/frame.h"
+
+namespace velk {
+namespace {
+
+const std::string kYesNoLegend = bottom_border(
+    14, {" PRESS: ", "F1", " - YES, ", "F2", " - NO, ", "F3", " - MENU, ", "Alt-Q", " - QUIT "}, 13);
+
+bool older(const sdata& a, int16_t yr, int16_t mn, int16_t da) {
+  if (a.ayr != yr) return a.ayr < yr;
+  if (a.amn != mn) return a.amn < mn;
+  return a.ada < da;
+}
+
+}  // namespace
+
+float differential(int16_t net, float rating, int16_t slope) {
+  long double d = (static_cast<long double>(net) - rating) * 113 / static_cast<long double>(slope);
+  return static_cast<float>(d);
+}
+
+void draw_review(Console& c, const MonthTable& mon, const Round& r, float hdiff, const History& rec) {
+  c.clear();
+  // head1
+  c.write(top_border());
+  c.write(content_row("           DATE OF     ADJUSTED    COURSE      COURSE       HANDICAP"));
+  c.write(content_row("            ROUND       SCORE      RATING      SLOPE      DIFFERENTIAL"));
+  const std::string date = date_text(mon, r.mn, r.da, r.yr);
+  // The differential takes six characters outside -9.99..99.99; a seventh is absorbed by the
+  // trailing blanks, so the row keeps its border.
+  std::string row = hdiff >= -9.99 && hdiff <= 99.99
+                        ? format("        %s      %3d        %3.1f        %3d           %5.2f           ",
+                                 date.c_str(), r.net, r.rating, r.slope, hdiff)
+                        : format("        %s      %3d        %3.1f        %3d           %5.2f          ",
+                                 date.c_str(), r.net, r.rating, r.slope, hdiff);
+  c.write(content_row(row));
+  c.write(separator());
+  c.write(content_row("     >>>>>  THE FORMULA FOR COMPUTING THE HANDICAP DIFFERENTIAL IS:  <<<<<"));
+  c.write(content_row("     >>>>>    HD = (ADJUSTED SCORE - COURSE RATING) * 113/SLOPE      <<<<<"));
+  c.write(separator());
+
+  const sdata& oldest = rec[kSlots - 1];
+  if (!no_round(oldest) && older(sdata{r.yr, r.mn, r.da, 0, 0, 0, 0}, oldest.ayr, oldest.amn, oldest.ada))
+    c.write(content_row("   THE DATE IS OLDER THAN THE OLDEST OF YOUR CURRENT TWENTY SCORES."));
+  if (r.net > 120)
+    c.write(content_row("   YOUR GOLF SCORE IS ALARMINGLY HIGH!"));
+  else if (r.net < 80)
+    c.write(content_row("   WOW !! WHAT A GREAT GOLF SCORE !!"));
+  if (r.rating < 65.0) c.write(content_row("   THE COURSE RATING IS UNUSUALLY LOW!"));
+  if (r.slope < 100) c.write(content_row("   THE COURSE SLOPE IS UNUSUALLY LOW!"));
+  if (r.rating > 80.0) c.write(content_row("   THE COURSE RATING IS UNUSUALLY HIGH!"));
+  if (r.slope > 130) c.write(content_row("   THE COURSE SLOPE IS UNUSUALLY HIGH!"));
+
+  // addok
+  c.write(separator());
+  c.write(content_row("      HERE IS THE SCORING INFORMATION AS YOU ENTERED IT. IS IT CORRECT?"));
+  c.write(kYesNoLegend);
+}
+
+void head2(Console& c) {
+  c.write(top_border());
+  c.write(content_row("   DO YOU WANT TO RECORD ANOTHER SCORE AT THIS TIME?."));
+  c.write(kYesNoLegend);
+}
+
+void sort_by_date(History& rec) {
+  for (int x = 0; x < kSlots - 1; ++x)
+    for (int y = x + 1; y < kSlots; ++y) {
+      const sdata &a = rec[x], &b = rec[y];
+      bool after = no_round(b) ? false : no_round(a) || older(a, b.ayr, b.amn, b.ada);
+      if (after) std::swap(rec[x], rec[y]);
+    }
+}
+
+void place_round(History& rec, const Round& r, float hdiff, int slot) {
+  rec[slot] = sdata{r.yr, r.mn, r.da, r.net, r.rating, r.slope, hdiff};
+  sort_by_date(rec);
+}
+
+}  // namespace velk

@@ -1,0 +1,68 @@
+#include "handicap/card.h"
+
+#include "console/format.h"
+#include "console/frame.h"
+#include "handicap/course.h"
+#include "handicap/index.h"
+
+namespace velk {
+namespace {
+
+constexpr std::size_t kWidth = 32;
+// A spent row's score: no score a round can hold (a typed 999 is one), so it matches no cell.
+constexpr int16_t kSpent = -1;
+
+}  // namespace
+
+void mark_card(CardCells& prec, History& rec) {
+  for (psdata& cell : prec)
+    for (int y = 0; y < 10; ++y)
+      if (rec[y].anet == cell.pnet && cell.paster != '*') {
+        cell.paster = '*';
+        rec[y].anet = kSpent;
+      }
+}
+
+CardLines card_lines(const CardFacts& f, const CardCells& prec) {
+  CardLines l;
+  l[0] = " The \"Tamrel's\"  Handicap Card  ";
+  l[1] = "  For: " + std::string(f.gname);
+  l[2] = "  Effective Date: " + f.effective_date + "   ";
+  l[3] = "  Handicap Index:       " + index_field(f.shdiff) + "   ";
+  l[4] = std::string(f.slope == 113 ? "  Avg. Course Handicap:" : "  Home Course Handicap:") + " " +
+         course_handicap_text(f.handicap) + "      ";
+  l[5] = "  Scores - Most Recent First    ";
+  for (int line = 0; line < 4; ++line) {
+    std::string s = "  ";
+    for (int k = 0; k < 5; ++k) {
+      const psdata& cell = prec[line * 5 + k];
+      s += format(" %3d%c", cell.pnet, cell.paster);
+    }
+    l[6 + line] = s + "     ";
+  }
+  // A value wider than its field gives up trailing blanks first, so the border stays put.
+  for (std::string& s : l) s = fit(s, kWidth);
+  return l;
+}
+
+void draw_card(Console& c, const CardLines& lines) {
+  const std::string left(23, ' '), right(21, ' ');
+  c.clear();
+  c.write(top_border());
+  for (int k = 0; k < 4; ++k) c.write(content_row(""));
+  c.write(content_row(left + box::kTopLeft + run(32) + box::kTopRight + right));
+  for (const std::string& line : lines) c.write(content_row(left + box::kVertical + line + box::kVertical + right));
+  c.write(content_row(left + box::kBottomLeft + run(32) + box::kBottomRight + right));
+  for (int k = 0; k < 4; ++k) c.write(content_row(""));
+  c.write(separator());
+  c.write(bottom_border(10, {" PRESS: ", "F3", " - MENU, ", "F7", " - PRINT HANDICAP CARD, ", "Alt-Q", " - QUIT "}, 11));
+}
+
+std::string printed_card(const CardLines& lines) {
+  std::string out = "\n" + std::string(34, '=') + "\n";
+  for (const std::string& line : lines) out += "=" + line + "=\n";
+  out += std::string(34, '=') + "\n";
+  return out;
+}
+
+}  // namespace velk

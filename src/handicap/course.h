@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include "console/console.h"
+#include "entry/fields.h"
+
+namespace velk {
+
+// Slope times index, then divided by 113, in extended precision; stored as float.
+float course_handicap(int16_t slope, float shdiff);
+
+// The course handicap's text: a negative one as a plus handicap, rounded to a whole number.
+std::string course_handicap_text(float handicap);
+
+// The slope prompt: for the card (`swp` 0) or for a playing handicap (`swp` 1).
+void hanslo(Console& c, int16_t swp);
+
+// Reads the slope on the prompt until it is accepted (kDone, `slope` set) or left by a letter.
+Exit ask_course_slope(Console& c, int16_t& slope);
+
+// The playing-handicap panel.
+void dhand(Console& c, float handicap, int16_t slope);
+
+}  // namespace velk

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "console/console.h"
+
+namespace velk {
+
+// The real terminal: shows the console's cells through ncursesw and turns the terminal's key
+// sequences into the keyboard's bytes. Construction takes the terminal over; finish() or the
+// destructor gives it back as it was.
+class TerminalBackend : public Backend {
+ public:
+  TerminalBackend();
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  std::optional<std::uint8_t> read_byte() override;
+  void present(const Screen& s) override;
+
+  // Leaves the program's screen, restores the terminal and shows the text of `last` (its
+  // non-blank rows, from the top) on the cleared normal screen.
+  void finish(const Screen& last);
+};
+
+}  // namespace velk

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+#include "console/console.h"
+
+namespace velk {
+
+// Clears the screen and says that "scores" could not be written, and why. `erasing` tells which
+// write failed. The dispatcher waits for F1 (try again), F3 or Alt-Q.
+void draw_store_failure(Console& c, bool erasing, std::string_view reason);
+
+}  // namespace velk

@@ -1,0 +1,128 @@
+#include "store/scores_file.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/format.h"
+
+namespace velk {
+namespace {
+
+// The loader's line buffer held 49 characters; nothing the system writes comes near that.
+constexpr std::size_t kLineTaken = 49;
+// Twenty lines of the system's own are under 1 KiB; a file far beyond that is not a history.
+constexpr std::size_t kReadLimit = 64 * 1024;
+
+bool parse_int16(const char*& p, int16_t& out) {
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(p, &end, 10);
+  if (end == p || errno == ERANGE || v < INT16_MIN || v > INT16_MAX) return false;
+  out = static_cast<int16_t>(v);
+  p = end;
+  return true;
+}
+
+bool parse_float(const char*& p, float& out) {
+  char* end = nullptr;
+  float v = std::strtof(p, &end);
+  if (end == p || !std::isfinite(v)) return false;
+  out = v;
+  p = end;
+  return true;
+}
+
+bool blank_only(std::string_view s) {
+  for (char c : s)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\f' && c != '\v') return false;
+  return true;
+}
+
+std::string empty_file() {
+  std::string all;
+  for (int n = 0; n < kSlots; ++n) all += empty_line();
+  return all;
+}
+
+}  // namespace
+
+History empty_history() {
+  History h;
+  h.fill(kEmptySlot);
+  return h;
+}
+
+std::string stored_line(const sdata& s) {
+  return format("%2d %2d %2d %d  %.1f  %d %5.2f\n", s.ayr, s.amn, s.ada, s.anet, s.arating, s.aslope,
+                s.ahdiff);
+}
+
+std::string empty_line() {
+  const sdata& e = kEmptySlot;
+  return format("%d %d %d %d %.1f %d %5.2f\n", e.ayr, e.amn, e.ada, e.anet, e.arating, e.aslope, e.ahdiff);
+}
+
+bool parse_line(std::string_view line, sdata& out) {
+  std::string buf(line.substr(0, kLineTaken));
+  // A NUL ends the text, as it would in the line buffer.
+  buf.resize(std::strlen(buf.c_str()));
+  const char* p = buf.c_str();
+  sdata s{};
+  if (!parse_int16(p, s.ayr) || !parse_int16(p, s.amn) || !parse_int16(p, s.ada) || !parse_int16(p, s.anet) ||
+      !parse_float(p, s.arating) || !parse_int16(p, s.aslope) || !parse_float(p, s.ahdiff))
+    return false;
+  out = s;
+  return true;
+}
+
+History ScoresFile::load() {
+  History rec = empty_history();
+  damaged_ = false;
+  unreadable_.clear();
+  auto content = files_.read(kName, kReadLimit);
+  if (content.status == Files::Read::kMissing) {
+    // A first run: the empty history is the file. If it cannot be made, storing says why later.
+    files_.replace(kName, empty_file());
+    return rec;
+  }
+  if (content.status == Files::Read::kFailed) {
+    unreadable_ = content.error;
+    return rec;
+  }
+  std::string_view rest = content.bytes;
+  for (int n = 0; n < kSlots; ++n) {
+    if (rest.empty()) {
+      damaged_ = true;
+      break;
+    }
+    std::size_t nl = rest.find('\n');
+    std::string_view line = rest.substr(0, nl);
+    rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
+    if (!parse_line(line, rec[n])) {
+      rec[n] = kEmptySlot;
+      damaged_ = true;
+    }
+  }
+  if (content.truncated || !blank_only(rest)) damaged_ = true;
+  return rec;
+}
+
+std::string ScoresFile::replace(const std::string& bytes) {
+  if (!unreadable_.empty())
+    return "the file could not be read (" + unreadable_ + "), so it is not replaced";
+  std::string e = damaged_ ? files_.replace(kName, bytes, std::string_view(kBackup)) : files_.replace(kName, bytes);
+  if (e.empty()) damaged_ = false;
+  return e;
+}
+
+std::string ScoresFile::store(const History& rec) {
+  std::string all;
+  for (const sdata& s : rec) all += stored_line(s);
+  return replace(all);
+}
+
+std::string ScoresFile::store_empty() { return replace(empty_file()); }
+
+}  // namespace velk

@@ -1,0 +1,92 @@
+#include "support/program.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "console/console.h"
+#include "platform/headless.h"
+#include "shell/dispatcher.h"
+#include "store/files.h"
+
+namespace velk::test {
+
+TempDir::TempDir() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "velk-test-XXXXXX").string();
+  char* made = ::mkdtemp(tmpl.data());
+  if (!made) throw std::runtime_error("mkdtemp failed");
+  path_ = made;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+Program::Program() { with_file("name.fil", "Pat Golfer\n"); }
+
+Program& Program::with_scores(std::string_view content) { return with_file("scores", content); }
+
+Program& Program::with_file(std::string_view name, std::string_view content) {
+  std::ofstream(std::filesystem::path(dir()) / name, std::ios::binary) << content;
+  return *this;
+}
+
+Program& Program::keys(std::string_view script) {
+  std::string error;
+  std::string bytes = key_bytes(script, &error);
+  EXPECT_EQ(error, "") << "in the key script " << script;
+  HeadlessBackend backend(bytes);
+  Console console(backend);
+  Files files(dir());
+  Dispatcher dispatcher(console, files, printer_);
+  status_ = dispatcher.run();
+  at_wait_ = backend.last_wait();
+  final_ = console.screen();
+  return *this;
+}
+
+std::string Program::row(int r) const { return at_wait_.row_text(r); }
+
+std::vector<std::string> Program::rows() const {
+  std::vector<std::string> out;
+  for (int r = 0; r < kRows; ++r) out.push_back(row(r));
+  return out;
+}
+
+std::string Program::text() const {
+  std::string out;
+  for (int r = 0; r < kRows; ++r) out += row(r) + (r + 1 < kRows ? "\n" : "");
+  return out;
+}
+
+std::string Program::file(std::string_view name) const {
+  std::ifstream in(std::filesystem::path(dir()) / name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool Program::has_file(std::string_view name) const {
+  return std::filesystem::exists(std::filesystem::path(dir()) / name);
+}
+
+std::string empty_scores() {
+  std::string s;
+  for (int n = 0; n < 20; ++n) s += "1980 88 88 190 0.0 0 50.99\n";
+  return s;
+}
+
+std::string scores_of(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\n";
+  for (std::size_t n = lines.size(); n < 20; ++n) s += "1980 88 88 190 0.0 0 50.99\n";
+  return s;
+}
+
+}  // namespace velk::test

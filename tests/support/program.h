@@ -1,0 +1,81 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/printer.h"
+#include "console/screen.h"
+
+namespace velk::test {
+
+// A printer that keeps what it receives, or refuses with a reason.
+class KeptPrinter : public Printer {
+ public:
+  std::string print(std::string_view bytes) override {
+    if (!refuse.empty()) return refuse;
+    printed.emplace_back(bytes);
+    return {};
+  }
+  std::vector<std::string> printed;
+  std::string refuse;
+};
+
+// A scratch directory of the test's own, removed afterwards.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The whole program, run headless in a directory of its own from a key script.
+class Program {
+ public:
+  Program();  // with a stored name, so that the menu comes first
+  static Program first_run() { return Program(NoName{}); }  // no name stored yet
+
+  // A scores file of recorded rounds (date order as given, then empty lines up to twenty).
+  Program& with_scores(std::string_view content);
+  Program& with_file(std::string_view name, std::string_view content);
+
+  // Runs the program from start-up with these keys (see key_bytes), to the end of input.
+  Program& keys(std::string_view script);
+
+  // The screen as it stood when the program waited for a key the script did not give.
+  std::string row(int r) const;
+  std::vector<std::string> rows() const;
+  std::string text() const;  // all 25 rows, joined by line feeds
+  int cursor_row() const { return at_wait_.row; }
+  int cursor_col() const { return at_wait_.col; }
+  // The screen once the program had ended.
+  const Screen& final_screen() const { return final_; }
+  int status() const { return status_; }
+
+  std::string file(std::string_view name) const;
+  bool has_file(std::string_view name) const;
+  const std::string& dir() const { return dir_.path(); }
+  KeptPrinter& printer() { return printer_; }
+
+ private:
+  struct NoName {};
+  explicit Program(NoName) {}
+
+  TempDir dir_;
+  KeptPrinter printer_;
+  Screen at_wait_;
+  Screen final_;
+  int status_ = -1;
+};
+
+// Twenty lines of the empty-slot marker.
+std::string empty_scores();
+// A scores file holding these stored lines, then empty slots up to twenty.
+std::string scores_of(const std::vector<std::string>& lines);
+
+}  // namespace velk::test
