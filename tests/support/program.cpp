@@ -53,6 +53,20 @@ Program& Program::keys(std::string_view script) {
 
 std::string Program::row(int r) const { return at_wait_.row_text(r); }
 
+std::string Program::cells(int r, int col, int len) const {
+  Screen part;
+  part.cells[0].fill(' ');
+  for (int k = 0; k < len && col + k < kCols; ++k) part.cells[0][k] = at_wait_.cells[r][col + k];
+  std::string row = part.row_text(0);
+  // Keep the first `len` characters of the UTF-8 text.
+  std::size_t at = 0;
+  for (int k = 0; k < len && at < row.size(); ++k) {
+    ++at;
+    while (at < row.size() && (static_cast<unsigned char>(row[at]) & 0xC0) == 0x80) ++at;
+  }
+  return row.substr(0, at);
+}
+
 std::vector<std::string> Program::rows() const {
   std::vector<std::string> out;
   for (int r = 0; r < kRows; ++r) out.push_back(row(r));

@@ -51,6 +51,8 @@ class Program {
   std::string row(int r) const;
   std::vector<std::string> rows() const;
   std::string text() const;  // all 25 rows, joined by line feeds
+  // `len` cells of row `r` from column `col`, as UTF-8.
+  std::string cells(int r, int col, int len) const;
   int cursor_row() const { return at_wait_.row; }
   int cursor_col() const { return at_wait_.col; }
   // The screen once the program had ended.

@@ -1,0 +1,123 @@
+#include "platform/system_printer.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace velk {
+namespace {
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The first line of what the spooler said, for the notice.
+std::string first_line(std::string s) {
+  s = s.substr(0, s.find('\n'));
+  if (s.size() > 60) s.resize(60);
+  return s;
+}
+
+}  // namespace
+
+SystemPrinter SystemPrinter::from_environment() {
+  const char* dev = std::getenv("VELK_PRINTER");
+  return SystemPrinter(dev ? dev : "");
+}
+
+std::string SystemPrinter::print(std::string_view bytes) {
+  return device_.empty() ? to_spooler(bytes) : to_device(bytes);
+}
+
+std::string SystemPrinter::to_device(std::string_view bytes) {
+  int fd = ::open(device_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return device_ + ": " + std::strerror(errno);
+  // Line by line, unbuffered, as a printer port takes it.
+  bool ok = true;
+  while (ok && !bytes.empty()) {
+    std::size_t nl = bytes.find('\n');
+    std::size_t n = nl == std::string_view::npos ? bytes.size() : nl + 1;
+    ok = write_all(fd, bytes.substr(0, n));
+    bytes.remove_prefix(n);
+  }
+  std::string e = ok ? std::string() : device_ + ": " + std::strerror(errno);
+  if (::close(fd) != 0 && e.empty()) e = device_ + ": " + std::strerror(errno);
+  return e;
+}
+
+std::string SystemPrinter::to_spooler(std::string_view bytes) {
+  int in[2], err[2];
+  if (::pipe2(in, O_CLOEXEC) != 0) return std::strerror(errno);
+  if (::pipe2(err, O_CLOEXEC) != 0) {
+    ::close(in[0]);
+    ::close(in[1]);
+    return std::strerror(errno);
+  }
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&fa, err[1], 2);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  // The program ignores some signals for itself; the spooler client gets them back.
+  sigset_t dflt;
+  sigemptyset(&dflt);
+  for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTSTP, SIGHUP, SIGTERM}) sigaddset(&dflt, sig);
+  posix_spawnattr_setsigdefault(&attr, &dflt);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  std::string lp = lp_;
+  char arg_s[] = "-s", arg_o[] = "-o", arg_raw[] = "raw";
+  char* argv[] = {lp.data(), arg_s, arg_o, arg_raw, nullptr};
+  pid_t pid = 0;
+  int rc = ::posix_spawnp(&pid, lp.c_str(), &fa, &attr, argv, environ);
+  posix_spawn_file_actions_destroy(&fa);
+  posix_spawnattr_destroy(&attr);
+  ::close(in[0]);
+  ::close(err[1]);
+  if (rc != 0) {
+    ::close(in[1]);
+    ::close(err[0]);
+    return rc == ENOENT ? "no print spooler is installed (" + lp_ + " was not found)"
+                        : lp_ + ": " + std::strerror(rc);
+  }
+  bool sent = write_all(in[1], bytes);
+  ::close(in[1]);
+  std::string said;
+  char buf[512];
+  for (;;) {
+    ssize_t n = ::read(err[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (said.size() < 4096) said.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(err[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && sent) return {};
+  if (!said.empty()) return first_line(said);
+  if (WIFEXITED(status)) return lp_ + " failed with status " + std::to_string(WEXITSTATUS(status));
+  return lp_ + " was stopped by signal " + std::to_string(WTERMSIG(status));
+}
+
+}  // namespace velk

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/printer.h"
+
+namespace velk {
+
+// The card on paper: to the device or file named by VELK_PRINTER when it is set, otherwise to
+// the system's default printer through the spooler's client, `lp -s -o raw`. Neither path goes
+// through a shell.
+class SystemPrinter : public Printer {
+ public:
+  // `device` empty: the spooler. `lp` is the spooler client's name, looked up on PATH.
+  explicit SystemPrinter(std::string device, std::string lp = "lp") : device_(std::move(device)), lp_(std::move(lp)) {}
+  static SystemPrinter from_environment();
+
+  std::string print(std::string_view bytes) override;
+
+ private:
+  std::string to_device(std::string_view bytes);
+  std::string to_spooler(std::string_view bytes);
+
+  std::string device_;
+  std::string lp_;
+};
+
+}  // namespace velk
