@@ -1,5 +1,7 @@
 #include "entry/change.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "console/format.h"
@@ -26,7 +28,11 @@ std::optional<int16_t> parse_round_number(std::string_view word, int count) {
 }
 
 RoundNumber ask_round_number(Console& c, int16_t count, int16_t& rr) {
-  const int row = count + 3;
+  int row = count + 3;
+  // The legend up to the prompt, to find it again should a long word's echo scroll the screen.
+  const auto& cells = c.screen().cells;
+  const std::array<std::uint8_t, kCols> legend = cells[row];
+  auto legend_intact = [&](int r) { return std::equal(legend.begin(), legend.begin() + kPromptCol, cells[r].begin()); };
   for (;;) {
     c.locate_c(row, kPromptCol);
     auto word = c.read_word();
@@ -36,17 +42,27 @@ RoundNumber ask_round_number(Console& c, int16_t count, int16_t& rr) {
       rr = *n;
       return RoundNumber::kChosen;
     }
-    const Screen& s = c.screen();
-    const int after_row = s.row, after_col = s.col;
-    if (word->size() > kRoom) {
-      // A long word ran over the legend's right edge: put the edge back.
-      c.locate_c(row, kPromptCol);
-      c.write(kLegendTail);
-      c.locate_c(after_row, after_col);
+    for (int up = row; up >= 0; --up)
+      if (legend_intact(up)) {
+        row = up;
+        break;
+      }
+    // The echo may have run over the legend's right edge, and the next word is typed afresh.
+    c.locate_c(row, kPromptCol);
+    c.write(kLegendTail);
+    // What an earlier message or a long echo left below the legend goes; the last cell of the
+    // bottom row is never written, since that would scroll.
+    for (int r = row + 1; r < kRows; ++r) {
+      c.locate_c(r, 0);
+      c.write(std::string(r == kRows - 1 ? kCols - 1 : kCols, ' '));
     }
-    // On the last row a line break would scroll the list away; the message stands there instead.
-    if (after_row < kRows - 1) c.write("\r\n");
-    c.write(" ROUND # " + *word + " IS INVALID. PLEASE TRY AGAIN.>>> ");
+    // One row below the Enter's, or the bottom row when the legend stands just above it.
+    const int at = std::min(row + 2, kRows - 1);
+    std::string message = " ROUND # " + *word + " IS INVALID. PLEASE TRY AGAIN.>>> ";
+    const std::size_t room = static_cast<std::size_t>((kRows - 1 - at) * kCols + kCols - 1);
+    if (message.size() > room) message.resize(room);
+    c.locate_c(at, 0);
+    c.write(message);
   }
 }
 

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds VELK and runs every test. Installs the Debian packages it needs when they are missing.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+velk_need_packages "${VELK_BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libvterm-dev \
+  cups cups-client cups-bsd
+velk_build build -DVELK_WERROR=ON
+cd "$VELK_ROOT/build"
+ctest --output-on-failure -j "$(nproc)" "$@"
