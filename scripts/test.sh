@@ -7,3 +7,8 @@ velk_need_packages "${VELK_BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libvter
 velk_build build -DVELK_WERROR=ON
 cd "$VELK_ROOT/build"
 ctest --output-on-failure -j "$(nproc)" "$@"
+
+# The reliability runs: the tests once more under the sanitizers, and the fuzz targets.
+if [ -f "$VELK_ROOT/scripts/reliability.sh" ]; then
+  bash "$VELK_ROOT/scripts/reliability.sh"
+fi
