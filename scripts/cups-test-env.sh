@@ -5,8 +5,9 @@
 # background on a socket in DIR, adds the queue "velk-card" that writes every job to
 # DIR/out/card, makes it the default, and prints what a client needs, one key=value a line:
 #   pid=  server=  queue=  output=
-# Stop the scheduler with `kill <pid>`; it also ends by itself after VELK_CUPS_LIFETIME seconds
-# (default 120), so a crashed test cannot leave it behind.
+# Stop the scheduler with `kill -- -<pid>`: <pid> leads its own process group (a `timeout` that
+# also ends it by itself after VELK_CUPS_LIFETIME seconds, default 120, so that a crashed test
+# cannot leave it behind).
 # Exit status 77: CUPS cannot be installed or started here (the reason on stderr); other
 # non-zero statuses are faults of the set-up itself.
 set -uo pipefail
@@ -22,12 +23,12 @@ cannot() {
   exit 77
 }
 
-command -v cupsd >/dev/null && command -v lpadmin >/dev/null && command -v lp >/dev/null ||
-  velk_need_packages cups cups-client cups-bsd >/dev/null ||
-  cannot "cups, cups-client and cups-bsd are not installed and cannot be installed here"
+# What is installed already is enough to go on with when installing the rest is not allowed.
+velk_need_packages cups cups-client cups-bsd >/dev/null || true
 cupsd=$(command -v cupsd || echo /usr/sbin/cupsd)
 lpadmin=$(command -v lpadmin || echo /usr/sbin/lpadmin)
-[ -x "$cupsd" ] || cannot "no cupsd after installing cups"
+[ -x "$cupsd" ] && [ -x "$lpadmin" ] && command -v lp >/dev/null && command -v lpstat >/dev/null ||
+  cannot "cups and cups-client are not installed and cannot be installed here"
 
 mkdir -p "$dir" && dir=$(cd "$dir" && pwd) || exit 1
 # Filters run as the unprivileged user "lp": they must reach the spool and the output.

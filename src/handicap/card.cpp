@@ -55,7 +55,7 @@ void draw_card(Console& c, const CardLines& lines) {
   c.write(content_row(left + box::kBottomLeft + run(32) + box::kBottomRight + right));
   for (int k = 0; k < 4; ++k) c.write(content_row(""));
   c.write(separator());
-  c.write(bottom_border(10, {" PRESS: ", "F3", " - MENU, ", "F7", " - PRINT HANDICAP CARD, ", "Alt-Q", " - QUIT "}, 11));
+  c.write(bottom_border(10, {" PRESS: ", "F3", " - MENU, ", "F7", " - PRINT HANDICAP CARD, ", "Alt-Q", " - QUIT"}, 11));
 }
 
 std::string printed_card(const CardLines& lines) {

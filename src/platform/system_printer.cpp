@@ -1,7 +1,7 @@
 #include "platform/system_printer.h"
 
 #include <fcntl.h>
-#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 extern char** environ;
 
@@ -26,12 +27,45 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-// The first line of what the spooler said, for the notice.
+// The first line of what the spooler said, fit for one row of the screen.
 std::string first_line(std::string s) {
   s = s.substr(0, s.find('\n'));
+  for (char& ch : s)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = ' ';
+  while (!s.empty() && s.back() == ' ') s.pop_back();
   if (s.size() > 60) s.resize(60);
   return s;
 }
+
+// A reader that went away must give a reason, not end the program: SIGPIPE is held back on
+// this thread while the bytes go out, and one it raised is taken before it is let through.
+class HoldSigpipe {
+ public:
+  HoldSigpipe() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+    sigset_t pending;
+    sigpending(&pending);
+    already_ = sigismember(&pending, SIGPIPE) == 1;
+  }
+  ~HoldSigpipe() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (!already_ && sigismember(&pending, SIGPIPE) == 1) {
+      const timespec now{0, 0};
+      while (sigtimedwait(&pipe_, nullptr, &now) < 0 && errno == EINTR) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  HoldSigpipe(const HoldSigpipe&) = delete;
+  HoldSigpipe& operator=(const HoldSigpipe&) = delete;
+
+ private:
+  sigset_t pipe_, old_;
+  bool already_ = false;
+};
 
 }  // namespace
 
@@ -41,12 +75,23 @@ SystemPrinter SystemPrinter::from_environment() {
 }
 
 std::string SystemPrinter::print(std::string_view bytes) {
+  HoldSigpipe hold;
   return device_.empty() ? to_spooler(bytes) : to_device(bytes);
 }
 
 std::string SystemPrinter::to_device(std::string_view bytes) {
-  int fd = ::open(device_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+  // A missing file is made, but a missing device is reported: a plain file left under /dev
+  // would swallow every card. Opened without waiting, so that a pipe nobody reads refuses at
+  // once instead of hanging the program; the writes then wait as usual.
+  const int create = device_.rfind("/dev/", 0) == 0 ? 0 : O_CREAT;
+  int fd = ::open(device_.c_str(), O_WRONLY | O_APPEND | create | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return device_ + ": " + std::strerror(errno);
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    std::string e = device_ + ": " + std::strerror(errno);
+    ::close(fd);
+    return e;
+  }
   // Line by line, unbuffered, as a printer port takes it.
   bool ok = true;
   while (ok && !bytes.empty()) {
@@ -114,9 +159,11 @@ std::string SystemPrinter::to_spooler(std::string_view bytes) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && sent) return {};
-  if (!said.empty()) return first_line(said);
-  if (WIFEXITED(status)) return lp_ + " failed with status " + std::to_string(WEXITSTATUS(status));
+  const bool exited = WIFEXITED(status);
+  if (exited && WEXITSTATUS(status) == 0 && sent) return {};
+  if (std::string line = first_line(said); !line.empty()) return line;
+  if (exited && WEXITSTATUS(status) == 0) return lp_ + " did not take the whole card";
+  if (exited) return lp_ + " failed with status " + std::to_string(WEXITSTATUS(status));
   return lp_ + " was stopped by signal " + std::to_string(WTERMSIG(status));
 }
 

@@ -7,9 +7,10 @@
 
 namespace velk {
 
-// The card on paper: to the device or file named by VELK_PRINTER when it is set, otherwise to
-// the system's default printer through the spooler's client, `lp -s -o raw`. Neither path goes
-// through a shell.
+// The card on paper: appended to the device or file named by VELK_PRINTER when it is set (a
+// missing file is made, a missing /dev/ device is not), otherwise to the system's default
+// printer through the spooler's client, `lp -s -o raw`, fed on its input. Neither path goes
+// through a shell, and a reader that goes away gives a reason instead of a SIGPIPE.
 class SystemPrinter : public Printer {
  public:
   // `device` empty: the spooler. `lp` is the spooler client's name, looked up on PATH.

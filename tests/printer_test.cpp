@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/system_printer.h"
+#include "support/cups_env.h"
+#include "support/program.h"
+
+namespace velk {
+namespace {
+
+using test::CupsServer;
+using test::Program;
+using test::ScopedEnv;
+using test::TempDir;
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void write_file(const std::string& path, std::string_view bytes, bool executable = false) {
+  std::ofstream(path, std::ios::binary) << bytes;
+  if (executable) ::chmod(path.c_str(), 0755);
+}
+
+std::string handicap_fixture(const std::string& name) {
+  return read_file(std::string(VELK_SOURCE_DIR) + "/tests/fixtures/handicap/" + name);
+}
+
+std::vector<std::string> screen_rows(const Screen& s) {
+  std::vector<std::string> rows;
+  for (int r = 0; r < kRows; ++r) rows.push_back(s.row_text(r));
+  return rows;
+}
+
+std::vector<std::string> fixture_rows(const std::string& name) {
+  std::istringstream in(handicap_fixture(name));
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(in, line);) rows.push_back(line);
+  return rows;
+}
+
+// Twenty rounds, the card at a home slope of 125, then F7 for the printer.
+constexpr const char* kPrintTheCard = "<F6><F6><F7>125\n<F7>";
+
+// --- A device or file named by VELK_PRINTER -------------------------------------------------
+
+TEST(DevicePrinter, TheNamedFileReceivesExactlyTheCardAppended) {
+  TempDir dir;
+  const std::string device = dir.path() + "/lp0";
+  write_file(device, "earlier job\n");
+  const std::string card = handicap_fixture("card_twenty.prn");
+  ScopedEnv env{{"VELK_PRINTER", device}};
+  SystemPrinter printer = SystemPrinter::from_environment();
+  EXPECT_EQ(printer.print(card), "");
+  EXPECT_EQ(printer.print(card), "");
+  EXPECT_EQ(read_file(device), "earlier job\n" + card + card);
+}
+
+TEST(DevicePrinter, ADeviceThatCannotTakeTheCardSaysWhy) {
+  TempDir dir;
+  const std::string fifo = dir.path() + "/nobody-reads";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string device, reason;
+  } cases[] = {
+      {dir.path() + "/no-such-dir/lp0", dir.path() + "/no-such-dir/lp0: No such file or directory"},
+      {dir.path(), dir.path() + ": Is a directory"},
+      {"/dev/full", "/dev/full: No space left on device"},
+      // A pipe with no reader refuses at once rather than hanging the program.
+      {fifo, fifo + ": No such device or address"},
+      // A device that is not there is not made as a plain file.
+      {"/dev/velk-no-such-printer", "/dev/velk-no-such-printer: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SystemPrinter printer(c.device);
+    EXPECT_EQ(printer.print("\n==\n"), c.reason) << c.device;
+  }
+  const bool made = std::filesystem::exists("/dev/velk-no-such-printer");
+  std::error_code ignored;
+  std::filesystem::remove("/dev/velk-no-such-printer", ignored);  // what a regression leaves
+  EXPECT_FALSE(made);
+}
+
+// --- The card screen when the printer refuses -----------------------------------------------
+
+TEST(CardNotPrinted, TheCardComesBackWithTheReasonUnderTheFrame) {
+  Program p;
+  p.printer().refuse = "lp: Error - no default destination available.";
+  p.with_scores(handicap_fixture("twenty.scores")).keys(kPrintTheCard);
+  std::vector<std::string> rows = p.rows();
+  const std::vector<std::string> card = fixture_rows("card_twenty.txt");
+  for (int r = 0; r <= 22; ++r) EXPECT_EQ(rows[r], card[r]) << "row " << r;
+  EXPECT_EQ(rows[23], " THE CARD WAS NOT PRINTED: lp: Error - no default destination available." + std::string(8, ' '));
+  EXPECT_EQ(rows[24], std::string(80, ' '));
+  EXPECT_TRUE(p.printer().printed.empty());
+}
+
+TEST(CardNotPrinted, ALongReasonStaysOnItsRow) {
+  Program p;
+  p.printer().refuse = "/very/long/path/" + std::string(80, 'x') + ": Permission denied";
+  p.with_scores(handicap_fixture("twenty.scores")).keys(kPrintTheCard);
+  EXPECT_EQ(p.row(23), " THE CARD WAS NOT PRINTED: /very/long/path/" + std::string(36, 'x') + " ");
+  EXPECT_EQ(p.row(24), std::string(80, ' '));
+}
+
+TEST(CardNotPrinted, APrintedCardBringsNoNotice) {
+  Program p;
+  p.with_scores(handicap_fixture("twenty.scores")).keys(kPrintTheCard);
+  EXPECT_EQ(p.rows(), fixture_rows("card_twenty.txt"));
+  EXPECT_EQ(p.printer().printed.size(), 1u);
+}
+
+// --- The spooler's client -------------------------------------------------------------------
+
+TEST(SpoolerClient, NoSpoolerInstalledSaysSo) {
+  SystemPrinter printer("", "velk-no-such-lp");
+  EXPECT_EQ(printer.print("\n==\n"), "no print spooler is installed (velk-no-such-lp was not found)");
+}
+
+TEST(SpoolerClient, TheClientGetsTheRawOptionsAndTheCardOnItsInput) {
+  TempDir dir;
+  const std::string lp = dir.path() + "/lp", seen = dir.path() + "/seen";
+  write_file(lp, "#!/bin/sh\nprintf '%s|' \"$@\" > " + seen + ".args\ncat > " + seen + "\n", true);
+  const std::string card = handicap_fixture("card_twenty.prn");
+  EXPECT_EQ(SystemPrinter("", lp).print(card), "");
+  EXPECT_EQ(read_file(seen + ".args"), "-s|-o|raw|");
+  EXPECT_EQ(read_file(seen), card);
+}
+
+TEST(SpoolerClient, AFailingClientIsReportedByItsFirstLine) {
+  TempDir dir;
+  struct Case {
+    std::string script, reason;
+  } cases[] = {
+      {"cat >/dev/null\necho 'lp: Error - no default destination available.' >&2\necho more >&2\nexit 1\n",
+       "lp: Error - no default destination available."},
+      {"cat >/dev/null\nexit 4\n", "failed with status 4"},
+      {"cat >/dev/null\nkill -9 $$\n", "was stopped by signal 9"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string lp = dir.path() + "/lp" + std::to_string(n++);
+    write_file(lp, "#!/bin/sh\n" + c.script, true);
+    std::string reason = SystemPrinter("", lp).print("\n==\n");
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+  }
+}
+
+TEST(SpoolerClient, AClientThatStopsReadingDoesNotEndTheProgram) {
+  TempDir dir;
+  const std::string lp = dir.path() + "/lp";
+  write_file(lp, "#!/bin/sh\nexec 0<&-\nexit 3\n", true);
+  // More than a pipe holds, so the write meets the closed end for sure.
+  EXPECT_EQ(SystemPrinter("", lp).print(std::string(1 << 20, 'x')), lp + " failed with status 3");
+}
+
+// --- The spooler for real: a private CUPS with a queue that writes to a file ------------------
+
+class Spooler : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    switch (cups_.start(std::string(VELK_SOURCE_DIR) + "/scripts/cups-test-env.sh", why)) {
+      case CupsServer::Start::kRunning: break;
+      case CupsServer::Start::kUnavailable: GTEST_SKIP() << "CUPS cannot run here: " << why;
+      case CupsServer::Start::kFailed: FAIL() << "the CUPS set-up failed: " << why;
+    }
+  }
+  void TearDown() override { cups_.stop(); }
+
+  // The program's directory: a stored name and twenty rounds.
+  std::string program_dir() {
+    write_file(home_.path() + "/name.fil", "Pat Golfer\n");
+    write_file(home_.path() + "/scores", handicap_fixture("twenty.scores"));
+    return home_.path();
+  }
+
+  CupsServer cups_;
+  TempDir home_;
+};
+
+TEST_F(Spooler, TheCardReachesTheNamedQueueByteForByte) {
+  ScopedEnv env{{"CUPS_SERVER", cups_.server()},
+                {"LPDEST", cups_.queue()},
+                {"PRINTER", std::nullopt},
+                {"VELK_PRINTER", std::nullopt},
+                {"HOME", home_.path()}};
+  SystemPrinter printer = SystemPrinter::from_environment();
+  Screen s = test::run_with_printer(program_dir(), printer, kPrintTheCard);
+  EXPECT_EQ(screen_rows(s), fixture_rows("card_twenty.txt"));
+  const std::string card = handicap_fixture("card_twenty.prn");
+  EXPECT_EQ(cups_.delivered(card), card);
+}
+
+TEST_F(Spooler, WithNoQueueNamedTheDefaultQueueGetsTheCard) {
+  ScopedEnv env{{"CUPS_SERVER", cups_.server()},
+                {"LPDEST", std::nullopt},
+                {"PRINTER", std::nullopt},
+                {"HOME", home_.path()}};
+  const std::string card = handicap_fixture("card_twenty.prn");
+  EXPECT_EQ(SystemPrinter("").print(card), "");
+  EXPECT_EQ(cups_.delivered(card), card);
+}
+
+TEST_F(Spooler, AQueueThatDoesNotExistIsShownOnTheCard) {
+  ScopedEnv env{{"CUPS_SERVER", cups_.server()},
+                {"LPDEST", "velk-no-such-queue"},
+                {"PRINTER", std::nullopt},
+                {"VELK_PRINTER", std::nullopt},
+                {"HOME", home_.path()}};
+  SystemPrinter printer = SystemPrinter::from_environment();
+  Screen s = test::run_with_printer(program_dir(), printer, kPrintTheCard);
+  EXPECT_EQ(s.row_text(23), " THE CARD WAS NOT PRINTED: lp: Error - LPDEST environment variable names defaul ");
+  EXPECT_EQ(read_file(cups_.output()), "");
+}
+
+}  // namespace
+}  // namespace velk
