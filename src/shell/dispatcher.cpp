@@ -192,7 +192,12 @@ Dispatcher::State Dispatcher::step(State s) {
           card_lines({w_.gname, date_text(w_.mon, w_.hmn, w_.hda, w_.hyr), w_.shdiff, round.slope, w_.handicap},
                      w_.prec);
       draw_card(c_, lines);
-      if (!print_failure_.empty()) c_.write(fit(" THE CARD WAS NOT PRINTED: " + print_failure_, kCols - 1));
+      if (!print_failure_.empty()) {
+        // One row under the frame, short of the last cell so that nothing scrolls.
+        std::string notice = " THE CARD WAS NOT PRINTED: " + print_failure_;
+        if (notice.size() > kCols - 1) notice = notice.substr(0, kCols - 4) + "...";
+        c_.write(notice);
+      }
       s = choose({{kF3, State::kMenuEntry}, {kF7, State::kHandicapCard}, {kAltQ, State::kQuit}});
       if (w_.key == kF7) print_failure_ = printer_.print(printed_card(lines));
       return s;
