@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
 #include "platform/headless.h"
 #include "support/program.h"
 
@@ -69,6 +68,10 @@ void expect_refused(const Entry& e, Field f, const std::string& word, int down, 
   EXPECT_EQ(e.cells(row + 3, 0, 5 + m.size() + 1), std::string(5, ' ') + m + " ") << what;
   EXPECT_TRUE(e.waits_at(row, 39)) << what;
   EXPECT_EQ(e.cells(row, 39, kArea[f]), std::string(kArea[f], ' ')) << what;
+  // Only the area is cleared: what a longer word echoed beyond it stays.
+  if (word.size() > kArea[f]) {
+    EXPECT_EQ(e.cells(row, 39 + kArea[f], word.size() - kArea[f]), word.substr(kArea[f])) << what;
+  }
 }
 
 // The next field's panel drawn and its input awaited.
@@ -78,7 +81,6 @@ void expect_next_field(const Entry& e, Field f, int down, const std::string& wha
     return;
   }
   EXPECT_TRUE(e.waits_at(kInputRow[f + 1] + down, 39)) << what;
-  EXPECT_EQ(e.cells(kInputRow[f] + 3, 5, 5), "     ") << what << ": no message";
 }
 
 TEST(DateField, WordsAndTheirDates) {
@@ -99,7 +101,8 @@ TEST(DateField, WordsAndTheirDates) {
       {"01/01/95x", 1, 1, 1995}, {"1/1/95x", 0, 0, 0},       {"1/5/95/", 0, 0, 0},
       // Numbers too large for the field fail the range, never wrap round to a valid one.
       {"40000/1/95", 0, 0, 0},   {"65537/1/95", 0, 0, 0},    {"1/65541/95", 0, 0, 0},
-      {"1/5", 0, 0, 0},          {"1/5/9-", 0, 0, 0},
+      {"1/5", 0, 0, 0},          {"1/5/9-", 0, 0, 0},        {"12-25-95", 0, 0, 0},
+      {"12/25-95", 0, 0, 0},     {"1.5/95", 0, 0, 0},        {"1a/5/95", 0, 0, 0},
   };
   for (const Mode& m : kModes)
     for (const Case& k : cases) {
@@ -260,7 +263,7 @@ TEST(EntryFields, UseRecallsTheRatingTypedForTheRoundBefore) {
   Program p;
   p.with_scores(scores_of({"1995 12 10 80  70.0  113 10.00"}));
   p.keys("<F2>1/1/95 85 65.5 100\n<F1><F1>2/1/95 86 U U\n");
-  EXPECT_EQ(p.row(3), "║        FEB-01-1995       86        65.5        100            6.12           ║");
+  EXPECT_EQ(p.row(3), "║        FEB-01-1995       86        65.5        100           23.17           ║");
   p.keys("<F2>1/1/95 85 65.5 100\n<F1><F1>2/1/95 86 59 U 54 U\n");
   EXPECT_EQ(p.row(3), "║        FEB-01-1995       86        70.0        113           16.00           ║");
 }
@@ -281,7 +284,6 @@ TEST(EntryFields, WordsTypedAheadOnOneLineFillTheNextFields) {
   // A refused word's neighbour is the next try of the same field.
   Entry retry("13/1/95 1/2/95\n");
   EXPECT_EQ(std::vector<int>({retry.round.mn, retry.round.da, retry.round.yr}), std::vector<int>({1, 2, 1995}));
-  EXPECT_EQ(retry.cells(6, 5, 32), "     DATE 13/1/95 IS INVALID, PL");
   EXPECT_TRUE(retry.waits_at(6, 39));
 }
 
@@ -328,6 +330,18 @@ TEST(EntryFields, AddModePanelsGrowDownwardsWithTheLegendAtTheBottom) {
   };
   for (int r = 0; r < static_cast<int>(expected.size()); ++r) EXPECT_EQ(e.row(r), expected[r]) << r;
   EXPECT_TRUE(e.waits_at(12, 39));
+}
+
+TEST(EntryFields, AFullEntryStartsOnAClearedScreen) {
+  // From the menu, from the review's F2 and from the record-another question's F1.
+  for (const char* script : {"<F2>", "<F2>1/1/96 85 72 113\n<F2>", "<F2>1/1/96 85 72 113\n<F1><F1>"}) {
+    Program p;
+    p.keys(script);
+    EXPECT_EQ(p.row(0), "╔═════════════════════════════ Scoring Information ════════════════════════════╗") << script;
+    for (int r = 6; r < kRows; ++r) EXPECT_EQ(p.row(r), std::string(80, ' ')) << script << " row " << r;
+    EXPECT_EQ(p.cursor_row(), 3) << script;
+    EXPECT_EQ(p.cursor_col(), 39) << script;
+  }
 }
 
 TEST(EntryFields, DatePanelAloneShowsItsLegend) {

@@ -32,7 +32,7 @@ RoundNumber ask_round_number(Console& c, int16_t count, int16_t& rr) {
   // The legend up to the prompt, to find it again should a long word's echo scroll the screen.
   const auto& cells = c.screen().cells;
   const std::array<std::uint8_t, kCols> legend = cells[row];
-  auto legend_intact = [&](int r) { return std::equal(legend.begin(), legend.begin() + kPromptCol, cells[r].begin()); };
+  auto legend_at = [&](int r) { return std::equal(legend.begin(), legend.begin() + kPromptCol, cells[r].begin()); };
   for (;;) {
     c.locate_c(row, kPromptCol);
     auto word = c.read_word();
@@ -42,24 +42,22 @@ RoundNumber ask_round_number(Console& c, int16_t count, int16_t& rr) {
       rr = *n;
       return RoundNumber::kChosen;
     }
-    for (int up = row; up >= 0; --up)
-      if (legend_intact(up)) {
-        row = up;
-        break;
-      }
-    // The echo may have run over the legend's right edge, and the next word is typed afresh.
+    int moved = row;
+    while (moved > 0 && !legend_at(moved)) --moved;
+    if (legend_at(moved)) row = moved;
+    // A long echo ran over the legend's right edge; the next word is typed into an empty area.
     c.locate_c(row, kPromptCol);
     c.write(kLegendTail);
-    // What an earlier message or a long echo left below the legend goes; the last cell of the
-    // bottom row is never written, since that would scroll.
+    // An earlier message or a long echo may still stand below the legend. The bottom row's last
+    // cell is never written: that would scroll.
     for (int r = row + 1; r < kRows; ++r) {
       c.locate_c(r, 0);
       c.write(std::string(r == kRows - 1 ? kCols - 1 : kCols, ' '));
     }
-    // One row below the Enter's, or the bottom row when the legend stands just above it.
+    // One row below the Enter's; with twenty rounds that is the bottom row itself.
     const int at = std::min(row + 2, kRows - 1);
     std::string message = " ROUND # " + *word + " IS INVALID. PLEASE TRY AGAIN.>>> ";
-    const std::size_t room = static_cast<std::size_t>((kRows - 1 - at) * kCols + kCols - 1);
+    const std::size_t room = static_cast<std::size_t>((kRows - at) * kCols - 1);
     if (message.size() > room) message.resize(room);
     c.locate_c(at, 0);
     c.write(message);

@@ -32,8 +32,8 @@ void draw_review(Console& c, const MonthTable& mon, const Round& r, float hdiff,
   c.write(content_row("           DATE OF     ADJUSTED    COURSE      COURSE       HANDICAP"));
   c.write(content_row("            ROUND       SCORE      RATING      SLOPE      DIFFERENTIAL"));
   const std::string date = date_text(mon, r.mn, r.da, r.yr);
-  // The differential takes six characters outside -9.99..99.99; a seventh is absorbed by the
-  // trailing blanks, so the row keeps its border.
+  // The differential takes six characters outside -9.99..99.99. Anything wider (-147.93, a
+  // five-digit score) gives up trailing blanks instead, so the right edge stays in column 79.
   std::string row = hdiff >= -9.99 && hdiff <= 99.99
                         ? format("        %s      %3d        %3.1f        %3d           %5.2f           ",
                                  date.c_str(), r.net, r.rating, r.slope, hdiff)
