@@ -3,7 +3,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 velk_need_packages "${VELK_BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libvterm-dev \
-  cups cups-client cups-bsd
+  cups cups-client cups-bsd dpkg-dev file groff-base
 velk_build build -DVELK_WERROR=ON
 cd "$VELK_ROOT/build"
 ctest --output-on-failure -j "$(nproc)" "$@"

@@ -106,7 +106,7 @@ TEST(CardNotPrinted, ALongReasonStaysOnItsRow) {
   Program p;
   p.printer().refuse = "/very/long/path/" + std::string(80, 'x') + ": Permission denied";
   p.with_scores(handicap_fixture("twenty.scores")).keys(kPrintTheCard);
-  EXPECT_EQ(p.row(23), " THE CARD WAS NOT PRINTED: /very/long/path/" + std::string(36, 'x') + " ");
+  EXPECT_EQ(p.row(23), " THE CARD WAS NOT PRINTED: /very/long/path/" + std::string(33, 'x') + "... ");
   EXPECT_EQ(p.row(24), std::string(80, ' '));
 }
 
@@ -217,7 +217,7 @@ TEST_F(Spooler, AQueueThatDoesNotExistIsShownOnTheCard) {
                 {"HOME", home_.path()}};
   SystemPrinter printer = SystemPrinter::from_environment();
   Screen s = test::run_with_printer(program_dir(), printer, kPrintTheCard);
-  EXPECT_EQ(s.row_text(23), " THE CARD WAS NOT PRINTED: lp: Error - LPDEST environment variable names defaul ");
+  EXPECT_EQ(s.row_text(23), " THE CARD WAS NOT PRINTED: lp: Error - LPDEST environment variable names def... ");
   EXPECT_EQ(read_file(cups_.output()), "");
 }
 
