@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "console/console.h"
@@ -23,6 +24,10 @@ class TerminalBackend : public Backend {
   // Leaves the program's screen, restores the terminal and shows the text of `last` (its
   // non-blank rows, from the top) on the cleared normal screen.
   void finish(const Screen& last);
+
+ private:
+  struct State;  // keeps ncurses out of this header
+  std::unique_ptr<State> st_;
 };
 
 }  // namespace velk

@@ -1,0 +1,391 @@
+// The program on a real (pseudo-)terminal, read back from a terminal emulator.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <termios.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+#include "console/screen.h"
+#include "platform/terminal.h"
+#include "support/program.h"
+#include "support/vterm_session.h"
+
+namespace velk {
+namespace {
+
+using test::TempDir;
+using test::trimmed;
+using test::VtermSession;
+
+std::string repeat(std::string_view s, int n) {
+  std::string out;
+  for (int k = 0; k < n; ++k) out += s;
+  return out;
+}
+
+std::vector<std::string> fixture(const std::string& name) {
+  std::ifstream in(std::string(VELK_SOURCE_DIR) + "/tests/fixtures/screens/" + name);
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(in, line);) rows.push_back(trimmed(line));
+  return rows;
+}
+
+// The emulator's top-left 80x25 shows these rows, and nothing is drawn beyond them.
+bool shows(const VtermSession& s, const std::vector<std::string>& rows) {
+  for (int r = 0; r < s.height(); ++r) {
+    std::string want = r < static_cast<int>(rows.size()) ? rows[r] : "";
+    if (trimmed(s.row(r)) != want) return false;
+  }
+  return true;
+}
+
+bool only_end_of_velk(const VtermSession& s) { return shows(s, {"END OF VELK"}); }
+
+VtermSession::Options on(const std::string& term, const std::string& dir, int rows = 25, int cols = 80) {
+  VtermSession::Options o;
+  o.rows = rows;
+  o.cols = cols;
+  o.dir = dir;
+  // As in CI: no locale at all, so the program has to find a UTF-8 one itself.
+  o.unset_env = {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LC_NUMERIC", "LINES", "COLUMNS"};
+  o.set_env = {"TERM=" + term};
+  return o;
+}
+
+// A working directory where the golfer's name is already stored, so the menu comes first.
+struct Home {
+  TempDir dir;
+  Home() { std::ofstream(std::filesystem::path(dir.path()) / "name.fil") << "Pat Golfer\n"; }
+  const std::string& path() const { return dir.path(); }
+
+  std::map<std::string, std::string> files() const {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      std::ifstream in(e.path(), std::ios::binary);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      out[e.path().filename().string()] = ss.str();
+    }
+    return out;
+  }
+};
+
+bool raw_mode(const termios& t) { return (t.c_lflag & (ICANON | ECHO | ISIG)) == 0; }
+
+// The terminal is back in the modes it had before the program started, which were not raw.
+void expect_modes_restored(const VtermSession& s) {
+  ASSERT_FALSE(raw_mode(s.initial_modes()));
+  auto now = s.modes();
+  ASSERT_TRUE(now.has_value());
+  EXPECT_TRUE(test::same_modes(*now, s.initial_modes()))
+      << "lflag " << std::hex << now->c_lflag << " was " << s.initial_modes().c_lflag << ", iflag " << now->c_iflag
+      << " was " << s.initial_modes().c_iflag;
+}
+
+void expect_clean_exit(VtermSession& s) {
+  auto exit = s.wait_exit();
+  ASSERT_TRUE(exit.has_value()) << "the program did not end\n" << s.text();
+  EXPECT_TRUE(exit->exited && exit->code == 0) << test::describe(*exit);
+  EXPECT_TRUE(only_end_of_velk(s)) << s.text();
+  EXPECT_EQ(s.cursor().row, 1);
+  EXPECT_EQ(s.cursor().col, 0);
+  expect_modes_restored(s);
+}
+
+// Keys as each terminal sends them.
+struct Family {
+  const char* term;
+  std::string f1, f3, pgdn, altq;
+};
+
+void PrintTo(const Family& f, std::ostream* os) { *os << f.term; }
+
+class TerminalFamily : public ::testing::TestWithParam<Family> {};
+
+TEST_P(TerminalFamily, ShowsTheScreensAndTakesItsKeys) {
+  const Family& f = GetParam();
+  Home home;
+  VtermSession s({VELK_BINARY}, on(f.term, home.path()));
+  const auto menu = fixture("menu.txt");
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, menu); })) << s.text();
+  EXPECT_EQ(s.row(0), "╔" + repeat("═", 78) + "╗");
+  EXPECT_NE(s.row(3).find("GOLFER: Pat Golfer"), std::string::npos);
+  EXPECT_NE(s.row(7).find("M  E  N  U"), std::string::npos);
+  EXPECT_EQ(s.cell(22, 79), "╝");
+  EXPECT_EQ(s.cursor().row, 23);
+  EXPECT_EQ(s.cursor().col, 0);
+  auto running = s.modes();
+  ASSERT_TRUE(running.has_value());
+  EXPECT_TRUE(raw_mode(*running));
+
+  s.send(f.f1);
+  const auto terms1 = fixture("terms1.txt");
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, terms1); })) << s.text();
+  EXPECT_EQ(s.row(0), "╔" + repeat("═", 25) + "  G O L F I N G  T E R M S  " + repeat("═", 25) + "╗");
+
+  s.send(f.pgdn);
+  const auto terms2 = fixture("terms2.txt");
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, terms2); })) << s.text();
+
+  s.send(f.f3);
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, menu); })) << s.text();
+
+  s.send(f.altq);
+  expect_clean_exit(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, TerminalFamily,
+                         ::testing::Values(Family{"xterm-256color", "\033OP", "\033OR", "\033[6~", "\033q"},
+                                           // screen and tmux send F1 either way; both are used here
+                                           Family{"screen", "\033[11~", "\033OR", "\033[6~", "\033Q"},
+                                           Family{"linux", "\033[[A", "\033[[C", "\033[6~", "\033q"}),
+                         [](const auto& p) {
+                           std::string name = p.param.term;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+TEST(TerminalKeys, EscapeThenADigitOrQStandsInForTheFunctionKeys) {
+  Home home;
+  VtermSession s({VELK_BINARY}, on("xterm-256color", home.path()));
+  const auto menu = fixture("menu.txt");
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, menu); })) << s.text();
+  // The terminal's signal keys arrive as bytes and leave the program running.
+  s.send("\x03\x1a\x1c");
+  s.send("\0331");
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, fixture("terms1.txt")); })) << s.text();
+  s.send("\0333");
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, menu); })) << s.text();
+  s.send("\033q");
+  expect_clean_exit(s);
+}
+
+// The ways a program can be ended from outside that it must survive long enough to clean up.
+enum class Ending { kSigterm, kSighup, kHangUp };
+
+class TerminalEnding : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(TerminalEnding, EndsTheProgramWithTheTerminalRestoredAndNothingStored) {
+  Home home;
+  VtermSession s({VELK_BINARY}, on("xterm-256color", home.path()));
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, fixture("menu.txt")); })) << s.text();
+  // A whole round typed in, waiting only for its confirmation.
+  s.send("\033OQ06/15/24\r88\r71.2\r125\r");
+  ASSERT_TRUE(s.wait_for_text("IS IT CORRECT?")) << s.text();
+  const auto before = home.files();
+  switch (GetParam()) {
+    case Ending::kSigterm:
+      s.signal(SIGTERM);
+      expect_clean_exit(s);
+      break;
+    case Ending::kSighup:
+      s.signal(SIGHUP);
+      expect_clean_exit(s);
+      break;
+    case Ending::kHangUp: {
+      // The terminal is gone, so there is no screen or mode left to look at.
+      s.hang_up();
+      auto exit = s.wait_exit();
+      ASSERT_TRUE(exit.has_value()) << "the program is still running after the hang-up";
+      EXPECT_TRUE(exit->exited && exit->code == 0) << test::describe(*exit);
+      break;
+    }
+  }
+  EXPECT_EQ(home.files(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, TerminalEnding,
+                         ::testing::Values(Ending::kSigterm, Ending::kSighup, Ending::kHangUp),
+                         [](const auto& p) {
+                           switch (p.param) {
+                             case Ending::kSigterm: return "SIGTERM";
+                             case Ending::kSighup: return "SIGHUP";
+                             case Ending::kHangUp: return "HangUp";
+                           }
+                           return "";
+                         });
+
+TEST(TerminalSize, TooSmallShowsANoticeUntilTheWindowIsLargeEnough) {
+  Home home;
+  VtermSession s({VELK_BINARY}, on("xterm-256color", home.path(), 20, 60));
+  ASSERT_TRUE(s.wait_for_text("Please make this window larger.")) << s.text();
+  EXPECT_TRUE(s.wait_for_text("VELK needs 80 x 25; it is 60 x 20.")) << s.text();
+
+  const auto menu = fixture("menu.txt");
+  // Larger than needed: the whole screen at the top left, nothing else.
+  s.resize(30, 100);
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, menu); })) << s.text();
+  EXPECT_EQ(s.cursor().row, 23);
+
+  s.resize(24, 80);
+  ASSERT_TRUE(s.wait_for_text("VELK needs 80 x 25; it is 80 x 24.")) << s.text();
+  EXPECT_FALSE(s.cursor().visible);
+
+  s.resize(25, 80);
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, menu); })) << s.text();
+  EXPECT_TRUE(s.cursor().visible);
+  // Keys still work after all that.
+  s.send("\033OP");
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, fixture("terms1.txt")); })) << s.text();
+  s.send("\033q");
+  expect_clean_exit(s);
+}
+
+// The backend itself, driven by a small program of the test's own in a forked child.
+
+void put(Screen& s, int row, std::string_view text) {
+  for (std::size_t k = 0; k < text.size() && k < kCols; ++k) s.cells[row][k] = static_cast<std::uint8_t>(text[k]);
+}
+
+// Every code of the console, the bottom-right cell included, laid out from the top left.
+Screen all_codes() {
+  Screen s;
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < kCols; ++c) s.cells[r][c] = static_cast<std::uint8_t>((r * kCols + c) % 256);
+  s.cells[kRows - 1][kCols - 1] = 0xDB;  // █, unmistakable in the corner curses finds awkward
+  s.row = 12;
+  s.col = 34;
+  return s;
+}
+
+std::string glyph(std::uint8_t code) {
+  std::string out;
+  append_utf8(out, cp437_to_unicode(code));
+  return out;
+}
+
+struct GlyphCase {
+  const char* term;
+  std::vector<std::string> env;
+};
+
+void PrintTo(const GlyphCase& g, std::ostream* os) { *os << g.term; }
+
+class TerminalBackendGlyphs : public ::testing::TestWithParam<GlyphCase> {};
+
+TEST_P(TerminalBackendGlyphs, EveryCodeShowsAsItsGlyphAndOnlyChangesAreSent) {
+  TempDir dir;
+  auto options = on(GetParam().term, dir.path());
+  for (const auto& e : GetParam().env) options.set_env.push_back(e);
+  VtermSession s(
+      [] {
+        TerminalBackend t;
+        Screen screen = all_codes();
+        t.present(screen);
+        if (!t.read_byte()) return 3;
+        screen.cells[5][5] = 'X';
+        screen.row = 2;
+        screen.col = 3;
+        t.present(screen);
+        if (!t.read_byte()) return 4;
+        Screen last;
+        put(last, 0, "END OF VELK");
+        put(last, 3, "  two   ");
+        t.finish(last);
+        return 0;
+      },
+      options);
+  const Screen want = all_codes();
+  auto all_shown = [&] {
+    for (int r = 0; r < kRows; ++r)
+      for (int c = 0; c < kCols; ++c)
+        if (s.cell(r, c) != glyph(want.cells[r][c])) return false;
+    return s.cursor().row == want.row && s.cursor().col == want.col;
+  };
+  ASSERT_TRUE(s.wait_until(all_shown)) << s.text();
+  EXPECT_EQ(s.cell(24, 79), "█");
+
+  std::size_t before = s.bytes_received();
+  s.send("x");
+  ASSERT_TRUE(s.wait_until([&] { return s.cell(5, 5) == "X" && s.cursor().row == 2 && s.cursor().col == 3; }))
+      << s.text();
+  // One cell and the cursor, not the screen again.
+  EXPECT_LT(s.bytes_received() - before, 100u);
+
+  s.send("y");
+  auto exit = s.wait_exit();
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_TRUE(exit->exited && exit->code == 0) << test::describe(*exit);
+  EXPECT_TRUE(shows(s, {"END OF VELK", "  two"})) << s.text();
+  EXPECT_EQ(s.cursor().row, 2);
+  EXPECT_EQ(s.cursor().col, 0);
+  expect_modes_restored(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, TerminalBackendGlyphs,
+                         ::testing::Values(GlyphCase{"xterm-256color", {}}, GlyphCase{"screen", {}},
+                                           GlyphCase{"linux", {}},
+                                           GlyphCase{"xterm-256color", {"LC_ALL=C"}}),
+                         [](const auto& p) {
+                           std::string name = p.param.term;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name + (p.param.env.empty() ? "" : "_LC_ALL_C");
+                         });
+
+// Shows each keyboard byte the backend reads, in hex on row 1, until Alt-Q.
+int show_keys() {
+  TerminalBackend t;
+  Screen s;
+  put(s, 0, "READY");
+  t.present(s);
+  std::string seen;
+  for (;;) {
+    auto b = t.read_byte();
+    if (!b) return 5;
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02X ", *b);
+    seen += hex;
+    put(s, 1, seen);
+    if (seen.size() >= 6 && seen.substr(seen.size() - 6) == "00 10 ") break;
+    t.present(s);
+  }
+  t.finish(s);
+  return 0;
+}
+
+TEST(TerminalBackendInput, RawBytesAndKeySequencesBecomeKeyboardBytes) {
+  TempDir dir;
+  VtermSession s(show_keys, on("xterm-256color", dir.path()));
+  ASSERT_TRUE(s.wait_for_row(0, "READY")) << s.text();
+  // Signal keys, Enter, DEL, an 8-bit character, Alt-F10 and Alt-Q.
+  s.send("\x03\x1a\x1c\r\x7f\xC3\x89\033[21;3~\033[A\033q");
+  auto exit = s.wait_exit();
+  ASSERT_TRUE(exit.has_value()) << s.text();
+  EXPECT_TRUE(exit->exited && exit->code == 0) << test::describe(*exit);
+  EXPECT_EQ(trimmed(s.row(1)), "03 1A 1C 0D 08 90 00 71 00 10") << s.text();
+}
+
+TEST(TerminalBackendInput, TheDestructorRestoresTheTerminalWithoutFinish) {
+  TempDir dir;
+  VtermSession s(
+      [] {
+        TerminalBackend t;
+        Screen screen;
+        screen.cells[0][0] = 'A';
+        t.present(screen);
+        return t.read_byte() ? 0 : 6;
+      },
+      on("xterm-256color", dir.path()));
+  ASSERT_TRUE(s.wait_for_row(0, "A")) << s.text();
+  auto running = s.modes();
+  ASSERT_TRUE(running.has_value());
+  EXPECT_TRUE(raw_mode(*running));
+  s.send("x");
+  auto exit = s.wait_exit();
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_TRUE(exit->exited && exit->code == 0) << test::describe(*exit);
+  expect_modes_restored(s);
+}
+
+}  // namespace
+}  // namespace velk

@@ -1,0 +1,323 @@
+#include "support/vterm_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "console/cp437.h"
+
+namespace velk::test {
+
+struct VtermCallbacks {
+  // The emulator's answers to the program's queries go back as the terminal's input.
+  static void answer(const char* s, std::size_t len, void* user) {
+    auto* self = static_cast<VtermSession*>(user);
+    while (self->master_ >= 0 && len > 0) {
+      ssize_t n = ::write(self->master_, s, len);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;
+      s += n;
+      len -= static_cast<std::size_t>(n);
+    }
+  }
+  static int termprop(VTermProp prop, VTermValue* val, void* user) {
+    if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<VtermSession*>(user)->cursor_visible_ = val->boolean != 0;
+    return 1;
+  }
+};
+
+namespace {
+
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+const VTermScreenCallbacks kScreenCallbacks = {
+    .damage = nullptr,
+    .moverect = nullptr,
+    .movecursor = nullptr,
+    .settermprop = &VtermCallbacks::termprop,
+    .bell = nullptr,
+    .resize = nullptr,
+    .sb_pushline = nullptr,
+    .sb_popline = nullptr,
+};
+
+constexpr uint32_t kRightHalf = static_cast<uint32_t>(-1);  // libvterm's mark after a wide cell
+
+void apply_env(const VtermSession::Options& options) {
+  for (const std::string& name : options.unset_env) ::unsetenv(name.c_str());
+  for (const std::string& entry : options.set_env) {
+    std::size_t eq = entry.find('=');
+    if (eq == std::string::npos) continue;
+    ::setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
+  }
+}
+
+// The test runner's own signal set-up (an ignored SIGHUP under nohup, say) must not leak in.
+void default_signals() {
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int sig = 1; sig < NSIG; ++sig)
+    if (sig != SIGKILL && sig != SIGSTOP) ::signal(sig, SIG_DFL);
+}
+
+}  // namespace
+
+VtermSession::VtermSession(const std::vector<std::string>& argv, const Options& options) {
+  if (argv.empty()) throw std::invalid_argument("no program to run");
+  std::vector<std::string> args = argv;
+  std::vector<char*> cargs;
+  for (std::string& a : args) cargs.push_back(a.data());
+  cargs.push_back(nullptr);
+  start(options, [&cargs] {
+    ::execv(cargs[0], cargs.data());
+    ::_exit(127);
+  });
+}
+
+VtermSession::VtermSession(const std::function<int()>& body, const Options& options) {
+  start(options, [&body] {
+    int status = 125;
+    try {
+      status = body();
+    } catch (...) {
+    }
+    ::_exit(status);
+  });
+}
+
+VtermSession::~VtermSession() {
+  if (pid_ > 0 && !exit_) {
+    ::kill(pid_, SIGKILL);
+    int status;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (master_ >= 0) ::close(master_);
+  if (vt_) vterm_free(vt_);
+}
+
+void VtermSession::open_terminal(const Options& options) {
+  rows_ = options.rows;
+  cols_ = options.cols;
+  vt_ = vterm_new(rows_, cols_);
+  vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(vt_, &VtermCallbacks::answer, this);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
+  vterm_screen_reset(screen_, 1);
+}
+
+void VtermSession::start(const Options& options, const std::function<void()>& in_child) {
+  open_terminal(options);
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows_);
+  ws.ws_col = static_cast<unsigned short>(cols_);
+  int slave = -1;
+  char name[256] = {};
+  if (::openpty(&master_, &slave, name, nullptr, &ws) != 0) throw std::runtime_error("openpty failed");
+  slave_name_ = name;
+  ::tcgetattr(slave, &initial_);
+  // Other sessions' children must not hold this terminal open.
+  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+
+  pid_ = ::fork();
+  if (pid_ < 0) {
+    ::close(slave);
+    throw std::runtime_error("fork failed");
+  }
+  if (pid_ == 0) {
+    ::close(master_);
+    if (::login_tty(slave) != 0) ::_exit(126);
+    default_signals();
+    if (!options.dir.empty() && ::chdir(options.dir.c_str()) != 0) ::_exit(126);
+    apply_env(options);
+    in_child();
+    ::_exit(127);
+  }
+  ::close(slave);
+}
+
+void VtermSession::feed(const char* bytes, std::size_t n) {
+  vterm_input_write(vt_, bytes, n);
+  received_ += n;
+}
+
+void VtermSession::send(std::string_view bytes) {
+  while (master_ >= 0 && !bytes.empty()) {
+    ssize_t n = ::write(master_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      // The program is not reading yet; keep its output flowing meanwhile.
+      pump(milliseconds(10));
+      continue;
+    }
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void VtermSession::pump(milliseconds wait) {
+  if (master_ < 0 || master_eof_) return;
+  pollfd p{master_, POLLIN, 0};
+  int ready = ::poll(&p, 1, static_cast<int>(wait.count()));
+  if (ready <= 0) return;
+  for (;;) {
+    char buf[4096];
+    ssize_t n = ::read(master_, buf, sizeof buf);
+    if (n > 0) {
+      feed(buf, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return;
+    // EIO: nothing holds the slave side any longer, and all it wrote has been read.
+    master_eof_ = true;
+    return;
+  }
+}
+
+bool VtermSession::wait_until(const std::function<bool()>& done, milliseconds deadline) {
+  auto end = Clock::now() + deadline;
+  for (;;) {
+    if (done()) return true;
+    if (master_ < 0 || master_eof_ || Clock::now() >= end) return false;
+    pump(milliseconds(20));
+  }
+}
+
+bool VtermSession::wait_for_text(std::string_view text, milliseconds deadline) {
+  return wait_until(
+      [&] {
+        for (int r = 0; r < rows_; ++r)
+          if (row(r).find(text) != std::string::npos) return true;
+        return false;
+      },
+      deadline);
+}
+
+bool VtermSession::wait_for_row(int r, std::string_view text, milliseconds deadline) {
+  return wait_until([&] { return row(r).find(text) != std::string::npos; }, deadline);
+}
+
+std::optional<VtermSession::Exit> VtermSession::wait_exit(milliseconds deadline) {
+  if (exit_) return exit_;
+  auto end = Clock::now() + deadline;
+  for (;;) {
+    int status = 0;
+    pid_t r = ::waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+      Exit e;
+      e.exited = WIFEXITED(status);
+      e.code = e.exited ? WEXITSTATUS(status) : -1;
+      e.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+      exit_ = e;
+      break;
+    }
+    if (r < 0 && errno != EINTR) return std::nullopt;
+    if (Clock::now() >= end) return std::nullopt;
+    if (master_ >= 0 && !master_eof_)
+      pump(milliseconds(20));
+    else
+      ::poll(nullptr, 0, 20);
+  }
+  // What it wrote last may still be on its way; a grandchild holding the terminal open must
+  // not keep the test waiting for ever.
+  auto drained = Clock::now() + milliseconds(5000);
+  while (master_ >= 0 && !master_eof_ && Clock::now() < drained) pump(milliseconds(20));
+  return exit_;
+}
+
+std::string VtermSession::cell(int r, int c) const {
+  VTermScreenCell vc{};
+  vterm_screen_get_cell(screen_, VTermPos{r, c}, &vc);
+  if (vc.chars[0] == kRightHalf) return "";
+  if (vc.chars[0] == 0) return " ";
+  std::string out;
+  for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && vc.chars[k] != 0; ++k) append_utf8(out, vc.chars[k]);
+  return out;
+}
+
+std::string VtermSession::row(int r) const {
+  std::string out;
+  for (int c = 0; c < cols_; ++c) out += cell(r, c);
+  return out;
+}
+
+std::vector<std::string> VtermSession::rows() const {
+  std::vector<std::string> out;
+  for (int r = 0; r < rows_; ++r) out.push_back(row(r));
+  return out;
+}
+
+std::string VtermSession::text() const {
+  std::string out;
+  for (int r = 0; r < rows_; ++r) out += row(r) + "\n";
+  return out;
+}
+
+VtermSession::Cursor VtermSession::cursor() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return Cursor{pos.row, pos.col, cursor_visible_};
+}
+
+void VtermSession::resize(int rows, int cols) {
+  rows_ = rows;
+  cols_ = cols;
+  vterm_set_size(vt_, rows, cols);
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  if (master_ >= 0) ::ioctl(master_, TIOCSWINSZ, &ws);
+}
+
+void VtermSession::hang_up() {
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+}
+
+void VtermSession::signal(int sig) {
+  if (pid_ > 0 && !exit_) ::kill(pid_, sig);
+}
+
+std::optional<termios> VtermSession::modes() const {
+  int fd = ::open(slave_name_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  termios t{};
+  bool ok = ::tcgetattr(fd, &t) == 0;
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  return t;
+}
+
+std::string describe(const VtermSession::Exit& e) {
+  if (e.exited) return "exit " + std::to_string(e.code);
+  return "killed by signal " + std::to_string(e.signal);
+}
+
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+std::string trimmed(std::string row) {
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  return row;
+}
+
+}  // namespace velk::test
