@@ -2,6 +2,10 @@
 # made of them.
 include(GNUInstallDirs)
 
+# Installing and packaging take what the build made: the package test runs cpack on the tests'
+# own build tree, which must not be rebuilt under the running tests.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
+
 find_program(VELK_GZIP gzip REQUIRED)
 set(VELK_MANPAGE ${CMAKE_CURRENT_BINARY_DIR}/velk.1.gz)
 # -n keeps the date out of the archive, so that equal sources give an equal package.
