@@ -6,7 +6,8 @@ velk_need_packages "${VELK_BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libvter
   cups cups-client cups-bsd dpkg-dev file groff-base
 velk_build build -DVELK_WERROR=ON
 cd "$VELK_ROOT/build"
-ctest --output-on-failure -j "$(nproc)" "$@"
+jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
+ctest --output-on-failure -j "$jobs" "$@"
 
 # The reliability runs: the tests once more under the sanitizers, and the fuzz targets.
 if [ -f "$VELK_ROOT/scripts/reliability.sh" ]; then
