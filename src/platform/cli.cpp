@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/fd_write.h"
+
 namespace velk {
 namespace {
 
@@ -40,16 +42,6 @@ Long long_option(std::string_view name) {
   if (std::string_view("help").starts_with(name)) return Long::kHelp;
   if (std::string_view("version").starts_with(name)) return Long::kVersion;
   return Long::kNone;
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace

@@ -12,20 +12,12 @@
 #include <cstring>
 #include <ctime>
 
+#include "console/fd_write.h"
+
 extern char** environ;
 
 namespace velk {
 namespace {
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 // The first line of what the spooler said, fit for one row of the screen.
 std::string first_line(std::string s) {

@@ -35,6 +35,12 @@ int Dispatcher::run() {
   return 0;
 }
 
+void Dispatcher::take_effective_date() {
+  w_.hyr = w_.rec[0].ayr;
+  w_.hmn = w_.rec[0].amn;
+  w_.hda = w_.rec[0].ada;
+}
+
 Dispatcher::State Dispatcher::choose(std::initializer_list<Choice> choices) {
   for (;;) {
     w_.key = c_.get_key();
@@ -71,7 +77,7 @@ Dispatcher::State Dispatcher::step(State s) {
   switch (s) {
     case State::kMenuEntry:
       w_.rec = scores_.load();
-      w_.hyr = w_.rec[0].ayr, w_.hmn = w_.rec[0].amn, w_.hda = w_.rec[0].ada;
+      take_effective_date();
       round.rating = w_.rec[0].arating;
       round.slope = w_.rec[0].aslope;
       w_.swc = 0;
@@ -122,7 +128,7 @@ Dispatcher::State Dispatcher::step(State s) {
                   {kAltQ, State::kQuit}});
       if (w_.key != kF1) return s;
       place_round(w_.rec, round, w_.hdiff, w_.swc ? w_.r : kSlots - 1);
-      w_.hyr = w_.rec[0].ayr, w_.hmn = w_.rec[0].amn, w_.hda = w_.rec[0].ada;
+      take_effective_date();
       if (w_.swc == 0) return State::kRecordAnother;
       w_.swc = 0;
       return save(false, State::kScoresList);

@@ -62,6 +62,8 @@ class Dispatcher {
   // Waits for one of the choices' keys (left in w_.key); end of input quits.
   State choose(std::initializer_list<Choice> choices);
   State after_exit(Exit e, State done);
+  // The effective date is the newest round's.
+  void take_effective_date();
   // Stores the history, or empties it; when that fails, says so and lets the golfer try again.
   // Returns `next` once stored, else the menu entry or quit as the golfer chose.
   State save(bool empty, State next);

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/fd_write.h"
+
 namespace velk {
 namespace {
 
@@ -65,18 +67,7 @@ Files::Content Files::read(std::string_view name, std::size_t limit) const {
   return c;
 }
 
-bool Files::write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
+bool Files::write_all(int fd, std::string_view bytes) { return velk::write_all(fd, bytes); }
 
 std::string Files::keep(std::string_view name, std::string_view as) {
   // A hard link keeps the old file's bytes without copying them; the rename makes it appear at
@@ -126,7 +117,10 @@ std::string Files::replace(std::string_view name, std::string_view bytes,
 }
 
 std::string Files::truncate(std::string_view name) {
-  int fd = ::open(path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Without O_NONBLOCK a FIFO in the file's place would hold the program until someone read it;
+  // a link is not followed, so that no other file is emptied.
+  int fd = ::open(path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY,
+                  0666);
   if (fd < 0) return error_text();
   ::close(fd);
   return {};
