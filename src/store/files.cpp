@@ -92,7 +92,10 @@ std::string Files::keep(std::string_view name, std::string_view as) {
 std::string Files::replace(std::string_view name, std::string_view bytes,
                            std::optional<std::string_view> keep_old_as) {
   std::string target = path(name), tmp = path(std::string(name) + ".tmp");
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // Whatever a crash or a hand left under the temporary name goes first: opening a FIFO there
+  // would wait for a reader, and a link would be written through.
+  ::unlink(tmp.c_str());
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return error_text();
   bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
   std::string e = ok ? std::string() : error_text();

@@ -73,6 +73,9 @@ bool parse_line(std::string_view line, sdata& out) {
   if (!parse_int16(p, s.ayr) || !parse_int16(p, s.amn) || !parse_int16(p, s.ada) || !parse_int16(p, s.anet) ||
       !parse_float(p, s.arating) || !parse_int16(p, s.aslope) || !parse_float(p, s.ahdiff))
     return false;
+  // Storing writes every digit of a number: a round whose stored line would be longer than the
+  // loader takes would be lost at the next load.
+  if (stored_line(s).size() > kLineTaken + 1) return false;
   out = s;
   return true;
 }
@@ -110,8 +113,8 @@ History ScoresFile::load() {
 }
 
 std::string ScoresFile::replace(const std::string& bytes) {
-  if (!unreadable_.empty())
-    return "the file could not be read (" + unreadable_ + "), so it is not replaced";
+  // Short enough for one row of the notice, whose next row says that nothing changed.
+  if (!unreadable_.empty()) return "the file could not be read (" + unreadable_ + ")";
   std::string e = damaged_ ? files_.replace(kName, bytes, std::string_view(kBackup)) : files_.replace(kName, bytes);
   if (e.empty()) damaged_ = false;
   return e;

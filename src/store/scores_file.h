@@ -12,7 +12,8 @@ namespace velk {
 std::string stored_line(const sdata& s);
 std::string empty_line();
 
-// Reads one line's seven fields as the loader does; false when they do not all parse.
+// Reads one line's seven fields as the loader does; false when they do not all parse, or when
+// the round's stored line could not be read back whole.
 bool parse_line(std::string_view line, sdata& out);
 
 // The history's file, "scores".

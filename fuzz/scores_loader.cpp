@@ -1,0 +1,83 @@
+// "scores" holding arbitrary bytes: loading never crashes, storing what was loaded writes twenty
+// readable lines, and from then on a load and a store change nothing.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "scratch.h"
+#include "store/files.h"
+#include "store/scores_file.h"
+
+namespace {
+
+using velk::History;
+using velk::sdata;
+using velk::fuzz::fail;
+
+std::string stored(const History& h) {
+  std::string s;
+  for (const sdata& slot : h) s += velk::stored_line(slot);
+  return s;
+}
+
+bool same_ints(const sdata& a, const sdata& b) {
+  return a.ayr == b.ayr && a.amn == b.amn && a.ada == b.ada && a.anet == b.anet && a.aslope == b.aslope;
+}
+
+// Bit for bit, so that -0.0 and 0.0 count as different.
+bool same(const sdata& a, const sdata& b) {
+  return same_ints(a, b) && std::memcmp(&a.arating, &b.arating, sizeof(float)) == 0 &&
+         std::memcmp(&a.ahdiff, &b.ahdiff, sizeof(float)) == 0;
+}
+
+// Written with `decimals` decimals and read back: off by at most half the last decimal, plus the
+// float's own rounding.
+bool rounded_from(float before, float after, int decimals) {
+  double half = 0.5 * std::pow(10.0, -decimals);
+  return std::fabs(double(after) - double(before)) <= half + std::fabs(double(before)) * 1.2e-7 + 1e-30;
+}
+
+std::string at(int slot, const std::string& what) { return "slot " + std::to_string(slot) + ": " + what; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static velk::fuzz::Scratch dir;
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  dir.clean();
+  dir.put("scores", input);
+  velk::Files files(dir.path());
+
+  velk::ScoresFile first(files);
+  const History loaded = first.load();
+  if (dir.get("scores") != input) fail("loading changed the file");
+  if (std::string e = first.store(loaded); !e.empty()) fail("storing failed: " + e);
+  const std::string once = *dir.get("scores");
+  if (auto bak = dir.get("scores.bak"); bak && *bak != input) fail("scores.bak is not the file as it stood");
+  if (dir.has("scores.tmp")) fail("scores.tmp left behind");
+
+  std::size_t lines = 0, from = 0;
+  for (std::size_t nl; (nl = once.find('\n', from)) != std::string::npos; from = nl + 1, ++lines)
+    if (nl - from > 49) fail("stored line " + std::to_string(lines) + " is longer than the loader reads");
+  if (lines != velk::kSlots || from != once.size()) fail("storing did not write twenty whole lines");
+
+  std::filesystem::remove(dir.at("scores.bak"));
+  velk::ScoresFile second(files);
+  const History again = second.load();
+  if (std::string e = second.store(again); !e.empty()) fail("storing again failed: " + e);
+  if (dir.get("scores") != once) fail("a stored file, loaded and stored, changed");
+  if (dir.has("scores.bak")) fail("a file the program stored was taken as damaged");
+
+  velk::ScoresFile third(files);
+  const History third_load = third.load();
+  for (int n = 0; n < velk::kSlots; ++n) {
+    const sdata &a = loaded[n], &b = again[n];
+    if (!same_ints(a, b)) fail(at(n, "an integer field changed on the round trip"));
+    if (!rounded_from(a.arating, b.arating, 1)) fail(at(n, "the rating moved by more than its rounding"));
+    if (!rounded_from(a.ahdiff, b.ahdiff, 2)) fail(at(n, "the differential moved by more than its rounding"));
+    if (!same(b, third_load[n])) fail(at(n, "a second round trip changed the slot"));
+  }
+  if (stored(third_load) != once) fail("the history stored does not give back its file");
+  return 0;
+}
