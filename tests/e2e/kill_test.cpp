@@ -1,0 +1,451 @@
+// The real program on a pseudo-terminal, killed with SIGKILL again and again while it records
+// and stores rounds. After every kill "scores" must be whole: the file as it stood, or the file
+// one of the stores that were under way would have written.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/program.h"
+#include "support/tty_keys.h"
+#include "support/vterm_session.h"
+
+namespace velk {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+using test::Program;
+using test::TempDir;
+using test::VtermSession;
+
+// Fixed so that a failure can be replayed; VELK_KILL_SEED picks another run.
+constexpr unsigned kDefaultSeed = 1996;
+constexpr int kProcessesPerStart = 80;
+constexpr int kFirstRuns = 60;
+constexpr int kBatchesPerProcess = 3;
+const std::string kName = "Pat Golfer\n";
+
+unsigned seed() {
+  const char* s = std::getenv("VELK_KILL_SEED");
+  return s && *s ? static_cast<unsigned>(std::strtoul(s, nullptr, 10)) : kDefaultSeed;
+}
+
+std::optional<std::string> read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void write_file(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+std::string line(int y, int m, int d, int net, double rating, int slope, double diff) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%2d %2d %2d %d  %.1f  %d %5.2f", y, m, d, net, rating, slope, diff);
+  return buf;
+}
+
+// What "scores" holds when an episode of kills begins.
+struct Start {
+  const char* name;
+  std::optional<std::string> scores;  // nullopt: no file yet
+  // To be kept as scores.bak before it is replaced; put back after every store.
+  bool damaged;
+};
+
+std::vector<Start> starts() {
+  std::vector<std::string> twenty;
+  for (int k = 0; k < 20; ++k)
+    twenty.push_back(line(1999 - k / 2, 12 - k % 2 * 6, 10, 80 + k, 71.0, 120, 8.0 + k / 4.0));
+  std::string crlf;
+  for (const char* l : {"1998 7 4 88 72.0 113 16.00\r\n", "1997 3 1 95 70.1 131 21.45\r\n"}) crlf += l;
+  for (int k = 2; k < 20; ++k) crlf += "1980 88 88 190 0.0 0 50.99\r\n";
+  // Lines that do not parse and too few of them.
+  std::string damaged = line(1998, 5, 1, 90, 71.5, 125, 16.72) + "\n" + "this is not a round\n" +
+                        line(1997, 6, 2, 85, 70.0, 118, 14.36) + "\n" + std::string("1996 4\0 3 88", 12) + "\n";
+  return {
+      {"missing", std::nullopt, false},
+      {"empty", test::empty_scores(), false},
+      {"three_rounds",
+       test::scores_of({line(1998, 8, 2, 92, 71.3, 128, 18.27), line(1998, 7, 4, 79, 70.5, 121, 7.94),
+                        line(1997, 6, 15, 85, 72.0, 113, 13.00)}),
+       false},
+      {"twenty_rounds", test::scores_of(twenty), false},
+      {"crlf_single_blanks", crlf, false},
+      {"damaged", damaged, true},
+  };
+}
+
+// One round typed on one line, as the four fields take it.
+std::string random_round(std::mt19937& rng) {
+  auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  return std::to_string(pick(1, 12)) + "/" + std::to_string(pick(1, 28)) + "/" + std::to_string(pick(80, 99)) + " " +
+         std::to_string(pick(60, 130)) + " " + std::to_string(pick(60, 89)) + "." + std::to_string(pick(0, 9)) + " " +
+         std::to_string(pick(55, 155)) + "\n";
+}
+
+// One batch: its rounds confirmed, then F2 at the record-another question stores them; the list
+// follows, and F3 goes back to the menu.
+std::string random_batch(std::mt19937& rng) {
+  std::string keys = "<F2>" + random_round(rng) + "<F1>";
+  if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) keys += "<F1>" + random_round(rng) + "<F1>";
+  return keys + "<F2>";
+}
+
+// "scores" after the headless program ran these keys on it (nullopt: no file to start with).
+std::string headless_after(const std::optional<std::string>& scores, const std::string& keys) {
+  Program p;
+  if (scores) p.with_scores(*scores);
+  p.keys(keys);
+  return p.file("scores");
+}
+
+// Watches a directory for the moments a store passes through, whichever way the program
+// writes: the bytes going into "scores" or a file beside it, and "scores" complete (renamed
+// into place, or closed after writing it in place).
+class StoreWatch {
+ public:
+  enum class Moment { kWriting, kDone };
+
+  explicit StoreWatch(const std::string& dir) {
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ >= 0) ::inotify_add_watch(fd_, dir.c_str(), IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO);
+  }
+  ~StoreWatch() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  StoreWatch(const StoreWatch&) = delete;
+  StoreWatch& operator=(const StoreWatch&) = delete;
+  bool ok() const { return fd_ >= 0; }
+
+  // Until the `n`th such moment since the watch began; the session's output keeps flowing.
+  bool wait(VtermSession& s, Moment m, int n) {
+    auto end = Clock::now() + VtermSession::kPatience;
+    while ((m == Moment::kWriting ? writing_ : done_) < n) {
+      if (Clock::now() > end) return false;
+      pollfd p{fd_, POLLIN, 0};
+      ::poll(&p, 1, 1);
+      take();
+      s.pump();
+    }
+    return true;
+  }
+
+ private:
+  void take() {
+    alignas(inotify_event) char buf[4096];
+    for (;;) {
+      ssize_t n = ::read(fd_, buf, sizeof buf);
+      if (n <= 0) return;
+      for (char* p = buf; p < buf + n;) {
+        auto* e = reinterpret_cast<inotify_event*>(p);
+        std::string name = e->len ? e->name : "";
+        // One write of the whole file makes one event; a second for the same store is
+        // counted as well, which only moves the moment earlier.
+        if ((e->mask & IN_MODIFY) && (name == "scores" || name == "scores.tmp") && !in_store_) {
+          ++writing_;
+          in_store_ = true;
+        }
+        if (((e->mask & IN_MOVED_TO) || (e->mask & IN_CLOSE_WRITE)) && name == "scores") {
+          ++done_;
+          in_store_ = false;
+        }
+        p += sizeof(inotify_event) + e->len;
+      }
+    }
+  }
+  int fd_ = -1;
+  int writing_ = 0;
+  int done_ = 0;
+  bool in_store_ = false;
+};
+
+// A delay from 0 to `span`, as often under a tenth of a millisecond as over ten: the stores
+// take well under a millisecond here, and the moments around them are the ones that matter.
+microseconds spread(std::mt19937& rng, microseconds span) {
+  const double lo = 20, hi = static_cast<double>(span.count());
+  if (hi <= lo) return span;
+  double us = std::exp(std::uniform_real_distribution<double>(std::log(lo), std::log(hi))(rng));
+  // Now and then no delay at all.
+  if (std::uniform_int_distribution<int>(0, 9)(rng) == 0) us = 0;
+  return microseconds(static_cast<long>(us));
+}
+
+// Keeps the program's output flowing until `until`.
+void pump_until(VtermSession& s, Clock::time_point until) {
+  while (Clock::now() < until) s.pump();
+}
+
+VtermSession::Options options(const std::string& dir) {
+  VtermSession::Options o;
+  o.dir = dir;
+  o.unset_env = {"LINES", "COLUMNS", "VELK_PRINTER"};
+  o.set_env = {"TERM=xterm-256color"};
+  return o;
+}
+
+enum class When { kStartingUp, kAnyMoment, kAtAStore };
+
+struct Tally {
+  int kills = 0;
+  std::map<std::string, int> when;
+  int unchanged = 0;
+  int part_stored = 0;  // some of the process's batches stored, not all
+  int all_stored = 0;
+  int created_empty = 0;  // a first run that got as far as making the empty history
+  int temporary_left = 0;
+  int backup_temporary_left = 0;
+  int backups_seen = 0;
+};
+
+TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
+  const unsigned the_seed = seed();
+  std::cout << "kill test seed " << the_seed << " (VELK_KILL_SEED=" << the_seed << " replays it)" << std::endl;
+  std::mt19937 rng(the_seed);
+  Tally tally;
+  const auto began = Clock::now();
+
+  // How long the program takes to show the menu and to work through one process's keys here,
+  // so that random delays span the whole of it whatever the machine.
+  milliseconds startup{20}, work{20};
+  {
+    TempDir d;
+    write_file(fs::path(d.path()) / "name.fil", kName);
+    StoreWatch watch(d.path());
+    ASSERT_TRUE(watch.ok()) << "inotify is not available";
+    std::string keys;
+    for (int b = 0; b < kBatchesPerProcess; ++b) keys += random_batch(rng) + "<F3>";
+    auto t0 = Clock::now();
+    VtermSession s({VELK_BINARY}, options(d.path()));
+    ASSERT_TRUE(s.wait_for_row(7, "M  E  N  U")) << s.text();
+    auto t1 = Clock::now();
+    s.send(test::tty_keys(keys, test::Term::kXterm));
+    ASSERT_TRUE(watch.wait(s, StoreWatch::Moment::kDone, kBatchesPerProcess + 1)) << s.text();
+    ASSERT_TRUE(s.wait_for_row(7, "M  E  N  U")) << s.text();
+    auto t2 = Clock::now();
+    // Never under 20 ms: one quick run here must not narrow the spread for the rest.
+    startup = std::max(milliseconds(20), std::chrono::duration_cast<milliseconds>(t1 - t0) * 2);
+    work = std::max(milliseconds(20), std::chrono::duration_cast<milliseconds>(t2 - t1) * 2);
+    std::cout << "calibration: menu after " << (t1 - t0) / milliseconds(1) << " ms, " << kBatchesPerProcess
+              << " batches in " << (t2 - t1) / milliseconds(1) << " ms" << std::endl;
+  }
+
+  for (const Start& start : starts()) {
+    SCOPED_TRACE(start.name);
+    TempDir d;
+    const fs::path dir = d.path();
+    write_file(dir / "name.fil", kName);
+    if (start.scores) write_file(dir / "scores", *start.scores);
+    std::optional<std::string> scores = start.scores;
+    const Tally was = tally;
+
+    for (int proc = 0; proc < kProcessesPerStart && !HasFailure(); ++proc) {
+      SCOPED_TRACE("process " + std::to_string(proc));
+      // The damaged file again, whenever a store has replaced it, so that every process has the
+      // backup to make.
+      if (start.damaged && scores != start.scores) {
+        write_file(dir / "scores", *start.scores);
+        fs::remove(dir / "scores.bak");
+        fs::remove(dir / "scores.bak.tmp");
+        scores = start.scores;
+      }
+      std::vector<std::string> batches;
+      std::string keys;
+      for (int b = 0; b < kBatchesPerProcess; ++b) {
+        batches.push_back(random_batch(rng));
+        keys += batches.back() + "<F3>";
+      }
+      const When when = static_cast<When>(std::discrete_distribution<int>({15, 40, 45})(rng));
+      const auto moment =
+          std::uniform_int_distribution<int>(0, 1)(rng) ? StoreWatch::Moment::kDone : StoreWatch::Moment::kWriting;
+      const int nth = std::uniform_int_distribution<int>(1, kBatchesPerProcess)(rng);
+      const microseconds after_store = spread(rng, microseconds(3000));
+      const microseconds into_start = spread(rng, startup), into_work = spread(rng, work);
+
+      StoreWatch watch(dir.string());
+      std::string what;
+      {
+        VtermSession s({VELK_BINARY}, options(dir.string()));
+        if (when == When::kStartingUp) {
+          pump_until(s, Clock::now() + into_start);
+          what = "starting up";
+        } else {
+          ASSERT_TRUE(s.wait_for_row(7, "M  E  N  U")) << s.text();
+          s.send(test::tty_keys(keys, test::Term::kXterm));
+          if (when == When::kAnyMoment) {
+            pump_until(s, Clock::now() + into_work);
+            what = "any moment";
+          } else {
+            // A first run makes its empty file with a store of its own before the menu.
+            const int before = scores ? 0 : 1;
+            ASSERT_TRUE(watch.wait(s, moment, before + nth)) << "no store " << nth << "\n" << s.text();
+            pump_until(s, Clock::now() + after_store);
+            what = moment == StoreWatch::Moment::kDone ? "right after a store" : "during a store";
+          }
+        }
+        s.signal(SIGKILL);
+        auto exit = s.wait_exit();
+        ASSERT_TRUE(exit.has_value());
+        EXPECT_FALSE(exit->exited) << "the program ended by itself: " << test::describe(*exit);
+      }
+      ++tally.kills;
+      ++tally.when[what];
+
+      // What the kill left.
+      std::map<std::string, std::string> left;
+      for (const auto& e : fs::directory_iterator(dir)) left[e.path().filename().string()] = *read_file(e.path());
+      for (const auto& [name, bytes] : left)
+        EXPECT_TRUE(name == "name.fil" || name == "scores" || name == "scores.tmp" || name == "scores.bak" ||
+                    name == "scores.bak.tmp")
+            << "unexpected file " << name;
+      EXPECT_EQ(left["name.fil"], kName);
+      tally.temporary_left += left.count("scores.tmp");
+      tally.backup_temporary_left += left.count("scores.bak.tmp");
+
+      std::optional<std::string> now;
+      if (left.count("scores")) now = left["scores"];
+      if (now == scores) {
+        ++tally.unchanged;
+      } else if (!scores && now == test::empty_scores()) {
+        ++tally.created_empty;
+      } else {
+        ASSERT_TRUE(now.has_value()) << "scores disappeared";
+        // Which of the stores under way wrote it.
+        std::optional<std::string> expected = scores;
+        int reached = 0;
+        for (int b = 0; b < kBatchesPerProcess && reached == 0; ++b) {
+          expected = headless_after(expected, batches[b]);
+          if (*now == *expected) reached = b + 1;
+        }
+        ASSERT_NE(reached, 0) << "scores is neither the old file nor one a store wrote, killed " << what << "\nold:\n"
+                              << scores.value_or("(none)") << "\nnow:\n"
+                              << *now;
+        ++(reached == kBatchesPerProcess ? tally.all_stored : tally.part_stored);
+      }
+
+      // The backup: never for a sound file; for a damaged one, its exact bytes, there as soon as
+      // anything replaced it.
+      if (!start.damaged) {
+        EXPECT_EQ(left.count("scores.bak") + left.count("scores.bak.tmp"), 0u) << "a backup of a sound file";
+      } else {
+        for (const char* b : {"scores.bak", "scores.bak.tmp"}) {
+          if (left.count(b)) {
+            EXPECT_EQ(left[b], *start.scores) << b << " is not the damaged file";
+          }
+        }
+        if (now != start.scores) {
+          EXPECT_EQ(left.count("scores.bak"), 1u) << "replaced without a backup";
+        }
+        tally.backups_seen += left.count("scores.bak");
+      }
+      scores = now;
+    }
+    std::cout << start.name << ": " << tally.kills - was.kills << " kills, unchanged "
+              << tally.unchanged - was.unchanged << ", stored "
+              << tally.part_stored + tally.all_stored - was.part_stored - was.all_stored << std::endl;
+    // Whatever the kills left, the program starts on it and lists its rounds as the headless
+    // program does from the same file.
+    if (HasFailure()) break;
+    Program p;
+    if (scores) p.with_scores(*scores);
+    p.keys("<F6>");
+    VtermSession s({VELK_BINARY}, options(dir.string()));
+    ASSERT_TRUE(s.wait_for_row(7, "M  E  N  U")) << s.text();
+    s.send(test::tty_keys("<F6>", test::Term::kXterm));
+    EXPECT_TRUE(s.wait_until([&] { return s.rows() == p.rows(); })) << s.text() << "\nheadless:\n" << p.text();
+    s.send(test::tty_keys("<AltQ>", test::Term::kXterm));
+    auto exit = s.wait_exit();
+    ASSERT_TRUE(exit.has_value());
+    EXPECT_TRUE(exit->exited && exit->code == 0) << test::describe(*exit);
+  }
+
+  const auto seconds = std::chrono::duration<double>(Clock::now() - began).count();
+  std::cout << "kills: " << tally.kills << " in " << seconds << " s (";
+  for (const auto& [what, n] : tally.when) std::cout << what << " " << n << ", ";
+  std::cout << ")\n"
+            << "scores after the kill: unchanged " << tally.unchanged << ", some of the process's batches stored "
+            << tally.part_stored << ", all of them stored " << tally.all_stored << ", the first run's empty file "
+            << tally.created_empty << (HasFailure() ? "; SEE THE FAILURES ABOVE" : "; never anything else") << "\n"
+            << "present after the kill: scores.tmp " << tally.temporary_left << " times, scores.bak.tmp "
+            << tally.backup_temporary_left << " times; scores.bak of the damaged file " << tally.backups_seen
+            << " times" << std::endl;
+  RecordProperty("seed", static_cast<int>(the_seed));
+  RecordProperty("kills", tally.kills);
+  RecordProperty("unchanged", tally.unchanged);
+  RecordProperty("part_stored", tally.part_stored);
+  RecordProperty("all_stored", tally.all_stored);
+  RecordProperty("temporary_left", tally.temporary_left);
+}
+
+// The first run makes "scores" as an empty history before the menu; killed then, it leaves no
+// file or the whole empty one, and the next run finishes the job.
+TEST(KillTest, AFirstRunKilledWhileMakingItsFileLeavesNoneOrTheWholeEmptyHistory) {
+  const unsigned the_seed = seed() + 1;
+  std::cout << "first-run kills seed " << the_seed << std::endl;
+  std::mt19937 rng(the_seed);
+  int none = 0, whole = 0, temporary_left = 0;
+  for (int run = 0; run < kFirstRuns && !HasFailure(); ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    TempDir d;
+    const fs::path dir = d.path();
+    write_file(dir / "name.fil", kName);
+    const bool at_the_store = std::uniform_int_distribution<int>(0, 1)(rng) == 1;
+    const microseconds delay = spread(rng, at_the_store ? microseconds(3000) : microseconds(20000));
+    {
+      StoreWatch watch(dir.string());
+      VtermSession s({VELK_BINARY}, options(dir.string()));
+      if (at_the_store) {
+        ASSERT_TRUE(watch.wait(s, StoreWatch::Moment::kWriting, 1)) << s.text();
+      }
+      pump_until(s, Clock::now() + delay);
+      s.signal(SIGKILL);
+      ASSERT_TRUE(s.wait_exit().has_value());
+    }
+    for (const auto& e : fs::directory_iterator(dir)) {
+      std::string name = e.path().filename().string();
+      EXPECT_TRUE(name == "name.fil" || name == "scores" || name == "scores.tmp") << "unexpected file " << name;
+    }
+    auto scores = read_file(dir / "scores");
+    if (scores) {
+      EXPECT_EQ(*scores, test::empty_scores());
+      ++whole;
+    } else {
+      ++none;
+    }
+    temporary_left += fs::exists(dir / "scores.tmp");
+
+    VtermSession again({VELK_BINARY}, options(dir.string()));
+    ASSERT_TRUE(again.wait_for_row(7, "M  E  N  U")) << again.text();
+    again.send("\033q");
+    ASSERT_TRUE(again.wait_exit().has_value());
+    EXPECT_EQ(read_file(dir / "scores"), test::empty_scores());
+    EXPECT_EQ(read_file(dir / "name.fil"), kName);
+  }
+  std::cout << "first-run kills: " << kFirstRuns << "; no scores yet " << none << ", the whole empty history " << whole
+            << ", scores.tmp left " << temporary_left << " times; every next run made the file" << std::endl;
+  RecordProperty("kills", kFirstRuns);
+}
+
+}  // namespace
+}  // namespace velk
