@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -122,6 +123,16 @@ TEST(CardNotPrinted, APrintedCardBringsNoNotice) {
 TEST(SpoolerClient, NoSpoolerInstalledSaysSo) {
   SystemPrinter printer("", "velk-no-such-lp");
   EXPECT_EQ(printer.print("\n==\n"), "no print spooler is installed (velk-no-such-lp was not found)");
+}
+
+TEST(SpoolerClient, AClientThatHangsIsStoppedAndTheCardReportedNotPrinted) {
+  TempDir dir;
+  const std::string lp = dir.path() + "/lp", pid_file = dir.path() + "/pid";
+  write_file(lp, "#!/bin/sh\necho $$ > " + pid_file + "\ncat >/dev/null\nexec sleep 60\n", true);
+  EXPECT_EQ(SystemPrinter("", lp, std::chrono::milliseconds(300)).print("\n==\n"),
+            lp + " did not finish in time; the card was not printed");
+  const pid_t pid = std::stoi(read_file(pid_file));
+  EXPECT_NE(::kill(pid, 0), 0) << "the client is still running";
 }
 
 TEST(SpoolerClient, TheClientGetsTheRawOptionsAndTheCardOnItsInput) {

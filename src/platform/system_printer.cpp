@@ -1,6 +1,7 @@
 #include "platform/system_printer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -139,9 +141,19 @@ std::string SystemPrinter::to_spooler(std::string_view bytes) {
   }
   bool sent = write_all(in[1], bytes);
   ::close(in[1]);
+  // A spooler client that hangs must not hold the program: it gets a deadline, then is stopped.
+  const auto deadline = std::chrono::steady_clock::now() + patience_;
+  auto ms_left = [&] {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return left.count() < 0 ? 0 : static_cast<int>(left.count());
+  };
   std::string said;
   char buf[512];
   for (;;) {
+    pollfd pfd{err[0], POLLIN, 0};
+    int ready = ::poll(&pfd, 1, ms_left());
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
     ssize_t n = ::read(err[0], buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
@@ -149,7 +161,16 @@ std::string SystemPrinter::to_spooler(std::string_view bytes) {
   }
   ::close(err[0]);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  for (;;) {
+    pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) break;
+    if (ms_left() == 0) {
+      ::kill(pid, SIGKILL);
+      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      return lp_ + " did not finish in time; the card was not printed";
+    }
+    ::poll(nullptr, 0, 20);
   }
   const bool exited = WIFEXITED(status);
   if (exited && WEXITSTATUS(status) == 0 && sent) return {};

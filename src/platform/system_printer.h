@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,11 @@ namespace velk {
 class SystemPrinter : public Printer {
  public:
   // `device` empty: the spooler. `lp` is the spooler client's name, looked up on PATH.
-  explicit SystemPrinter(std::string device, std::string lp = "lp") : device_(std::move(device)), lp_(std::move(lp)) {}
+  // `patience`: how long the spooler client may take before it is stopped and the card reported
+  // as not printed.
+  explicit SystemPrinter(std::string device, std::string lp = "lp",
+                         std::chrono::milliseconds patience = std::chrono::seconds(30))
+      : device_(std::move(device)), lp_(std::move(lp)), patience_(patience) {}
   static SystemPrinter from_environment();
 
   std::string print(std::string_view bytes) override;
@@ -25,6 +30,7 @@ class SystemPrinter : public Printer {
 
   std::string device_;
   std::string lp_;
+  std::chrono::milliseconds patience_;
 };
 
 }  // namespace velk
