@@ -307,7 +307,8 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
         s.signal(SIGKILL);
         auto exit = s.wait_exit();
         ASSERT_TRUE(exit.has_value());
-        EXPECT_FALSE(exit->exited) << "the program ended by itself: " << test::describe(*exit);
+        // Anything but the kill (an abort from a sanitizer, say) is a finding.
+        EXPECT_TRUE(!exit->exited && exit->signal == SIGKILL) << "not ended by the kill: " << test::describe(*exit);
       }
       ++tally.kills;
       ++tally.when[what];
@@ -420,7 +421,9 @@ TEST(KillTest, AFirstRunKilledWhileMakingItsFileLeavesNoneOrTheWholeEmptyHistory
       }
       pump_until(s, Clock::now() + delay);
       s.signal(SIGKILL);
-      ASSERT_TRUE(s.wait_exit().has_value());
+      auto exit = s.wait_exit();
+      ASSERT_TRUE(exit.has_value());
+      EXPECT_TRUE(!exit->exited && exit->signal == SIGKILL) << "not ended by the kill: " << test::describe(*exit);
     }
     for (const auto& e : fs::directory_iterator(dir)) {
       std::string name = e.path().filename().string();
