@@ -13,6 +13,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -84,6 +85,30 @@ void write_all(int fd, std::string_view bytes) {
 constexpr std::string_view kMetaSendsEscapeOn = "\033[?1036h";
 constexpr std::string_view kMetaSendsEscapeOff = "\033[?1036l";
 
+// A terminal capability without its padding ("$<5>"), which terminals that keep up ignore.
+std::string without_padding(const char* cap) {
+  std::string out;
+  for (const char* p = cap; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* close = std::strchr(p, '>');
+      if (close) {
+        p = close;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
+const char* string_cap(const char* name) {
+  char* cap = tigetstr(name);
+  return cap == nullptr || cap == reinterpret_cast<char*>(-1) ? nullptr : cap;
+}
+
+// The cursor addressing of nearly every terminal in use, formatted without tiparm().
+constexpr std::string_view kAnsiCup = "\033[%i%p1%d;%p2%dH";
+
 std::string last_text(const Screen& last) {
   std::string out = "\033[H\033[2J";
   for (int r = 0; r < kRows; ++r) {
@@ -114,8 +139,18 @@ struct TerminalBackend::State {
   Screen want;
   bool have_want = false;
   Screen shown;
-  bool shown_valid = false;  // `shown` is what the curses window holds
+  bool shown_valid = false;  // `shown` is what the terminal (or the curses window) holds
   bool notice = false;       // the too-small notice is up
+
+  // ncurses spends most of a screen change choosing cursor movements; where the terminal allows
+  // it, the changed cells are written here instead, with one cursor addressing per run of them.
+  bool direct = false;
+  const char* cup = nullptr;
+  bool ansi_cup = false;
+  std::string clear_seq, el_seq, ed_seq;
+  std::string glyph_utf8[256];
+  char32_t glyph[256] = {};
+  std::string out;
 
   ~State() {
     restore();
@@ -128,6 +163,13 @@ struct TerminalBackend::State {
   void start();
   void restore();
   void paint();
+  void paint_direct();
+  void move_to(int row, int col);
+  bool blank_row(const Screen& s, int r) const {
+    for (std::uint8_t code : s.cells[r])
+      if (glyph[code] != U' ') return false;
+    return true;
+  }
   void redraw_all();
   void show_notice();
   std::optional<std::uint8_t> read_byte();
@@ -173,6 +215,25 @@ void TerminalBackend::State::start() {
   scrollok(stdscr, FALSE);
   curs_set(1);
   write_all(fd, kMetaSendsEscapeOn);
+
+  for (int code = 0; code < 256; ++code) {
+    glyph[code] = cp437_to_unicode(static_cast<std::uint8_t>(code));
+    append_utf8(glyph_utf8[code], glyph[code]);
+  }
+  cup = string_cap("cup");
+  const char* clear = string_cap("clear");
+  const char* el = string_cap("el");
+  const char* ed = string_cap("ed");
+  // Writing the bottom-right cell scrolls a terminal that wraps at once; curses knows its ways
+  // around that, and around a character type other than UTF-8.
+  bool wraps_at_once = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  direct = cup && clear && !wraps_at_once && std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+  if (direct) {
+    ansi_cup = std::string_view(cup) == kAnsiCup;
+    clear_seq = without_padding(clear);
+    if (el) el_seq = without_padding(el);
+    if (ed) ed_seq = without_padding(ed);
+  }
 }
 
 void TerminalBackend::State::restore() {
@@ -211,6 +272,8 @@ void TerminalBackend::State::show_notice() {
       "VELK needs 80 x 25; it is " + std::to_string(COLS) + " x " + std::to_string(LINES) + ".",
   };
   werase(stdscr);
+  // After direct painting curses' idea of the terminal is stale.
+  if (direct) clearok(curscr, TRUE);
   int top = LINES / 2 - 1;
   for (int k = 0; k < 2; ++k) {
     std::string text = lines[k];
@@ -237,6 +300,10 @@ void TerminalBackend::State::paint() {
     werase(stdscr);
     notice = false;
   }
+  if (direct) {
+    paint_direct();
+    return;
+  }
   bool changed = !shown_valid;
   for (int r = 0; r < kRows; ++r) {
     int first = 0, last = kCols - 1;
@@ -262,6 +329,88 @@ void TerminalBackend::State::paint() {
   wmove(stdscr, want.row, want.col);
   wnoutrefresh(stdscr);
   doupdate();
+}
+
+void TerminalBackend::State::move_to(int row, int col) {
+  if (ansi_cup) {
+    out += "\033[";
+    out += std::to_string(row + 1);
+    out += ';';
+    out += std::to_string(col + 1);
+    out += 'H';
+  } else if (const char* s = tiparm(cup, row, col)) {
+    out += without_padding(s);
+  }
+}
+
+void TerminalBackend::State::paint_direct() {
+  bool full = !shown_valid;
+  if (!full && shown.cells == want.cells && shown.row == want.row && shown.col == want.col) return;
+  curs_set(1);
+  out.clear();
+  // The terminal's cursor (-1: not known): where the last screen left it, or home after a clear.
+  int cur_row = shown.row, cur_col = shown.col;
+  if (full) {
+    out += clear_seq;
+    cur_row = cur_col = 0;
+  }
+  auto shown_glyph = [&](int r, int c) { return full ? U' ' : glyph[shown.cells[r][c]]; };
+  auto go = [&](int r, int c) {
+    if (cur_row != r || cur_col != c) move_to(r, c);
+    cur_row = r;
+    cur_col = c;
+  };
+  int blank_below = kRows;  // the rows from here on are blank in `want`
+  while (blank_below > 0 && blank_row(want, blank_below - 1)) --blank_below;
+  // An unchanged stretch this short is cheaper written again than jumped over.
+  constexpr std::size_t kJump = 6;
+  bool rest_erased = false;
+  for (int r = 0; r < kRows && !rest_erased; ++r) {
+    const auto& w = want.cells[r];
+    auto same = [&](int c) { return glyph[w[c]] == shown_glyph(r, c); };
+    int blank_from = kCols;
+    while (blank_from > 0 && glyph[w[blank_from - 1]] == U' ') --blank_from;
+    for (int c = 0;;) {
+      while (c < kCols && same(c)) ++c;
+      if (c == kCols) break;
+      if (c >= blank_from) {
+        // The rest of the row, or of the screen, turns blank: erased when that is shorter.
+        std::size_t cells = 0;
+        for (int k = c; k < kCols; ++k) cells += !same(k);
+        bool to_end = r + 1 >= blank_below && !ed_seq.empty();
+        for (int rr = r + 1; to_end && rr < kRows; ++rr)
+          for (int k = 0; k < kCols; ++k) cells += shown_glyph(rr, k) != U' ';
+        const std::string& erase = to_end ? ed_seq : el_seq;
+        if (!erase.empty() && cells > erase.size()) {
+          go(r, c);
+          out += erase;
+          rest_erased = to_end;
+          break;
+        }
+      }
+      go(r, c);
+      int end = c;
+      for (int k = c; k < kCols;) {
+        if (!same(k)) {
+          end = ++k;
+          continue;
+        }
+        std::size_t gap = 0;
+        int g = k;
+        for (; g < kCols && same(g) && gap <= kJump; ++g) gap += glyph_utf8[w[g]].size();
+        if (g == kCols || gap > kJump || same(g)) break;
+        k = g;
+      }
+      for (int k = c; k < end; ++k) out += glyph_utf8[w[k]];
+      c = end;
+      // After the last column the cursor waits to wrap; only addressing says where it is.
+      cur_col = end < kCols ? end : -1;
+    }
+  }
+  go(want.row, want.col);
+  shown = want;
+  shown_valid = true;
+  write_all(fd, out);
 }
 
 std::optional<std::uint8_t> TerminalBackend::State::read_byte() {
