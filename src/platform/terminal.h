@@ -8,9 +8,9 @@
 
 namespace velk {
 
-// The real terminal: shows the console's cells through ncursesw and turns the terminal's key
-// sequences into the keyboard's bytes. Construction takes the terminal over; finish() or the
-// destructor gives it back as it was.
+// The real terminal: set up through ncursesw, it shows the console's cells (the changed ones, in
+// one write per screen) and turns the terminal's key sequences into the keyboard's bytes.
+// Construction takes the terminal over; finish() or the destructor gives it back as it was.
 class TerminalBackend : public Backend {
  public:
   TerminalBackend();
