@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "console/fd_write.h"
 #include "platform/key_decoder.h"
 
 #ifndef NCURSES_WIDECHAR
@@ -69,16 +70,6 @@ int open_terminal(bool& owned) {
   owned = false;
   if (::isatty(STDIN_FILENO)) return STDIN_FILENO;
   return STDOUT_FILENO;
-}
-
-// Writes to a terminal that has gone away fail with EIO; they are given up, never retried.
-void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
 }
 
 // xterm sends Alt-Q as an 8-bit character unless asked for an Escape prefix.
@@ -410,6 +401,7 @@ void TerminalBackend::State::paint_direct() {
   go(want.row, want.col);
   shown = want;
   shown_valid = true;
+  // A terminal that has gone away fails with EIO: the write is given up, never retried.
   write_all(fd, out);
 }
 
