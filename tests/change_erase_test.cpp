@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "entry/change.h"
+#include "model/history.h"
 #include "support/program.h"
 
 namespace velk {

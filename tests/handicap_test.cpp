@@ -3,11 +3,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "console/format.h"
+#include "base/format.h"
 #include "handicap/card.h"
 #include "handicap/course.h"
 #include "handicap/index.h"
-#include "store/round.h"
+#include "model/card.h"
+#include "model/history.h"
+#include "model/index.h"
+#include "model/round.h"
 #include "support/program.h"
 
 namespace velk {
@@ -558,10 +561,9 @@ TEST(Arithmetic, AverageAndIndexAsShown) {
   for (const Case& c : cases) {
     History rec = with_differentials(c.diffs);
     sort_by_differential(rec);
-    float average = 0;
-    float index = handicap_index(rec, rounds_used(static_cast<int>(c.diffs.size())), &average);
-    EXPECT_EQ(format("%5.2f", average), c.average) << c.diffs[0];
-    EXPECT_EQ(index_field(index), c.index) << c.diffs[0];
+    const IndexFigures f = handicap_index(rec, static_cast<int16_t>(c.diffs.size()));
+    EXPECT_EQ(format("%5.2f", f.average), c.average) << c.diffs[0];
+    EXPECT_EQ(index_text(f.index), c.index) << c.diffs[0];
   }
 }
 
@@ -571,7 +573,7 @@ TEST(Arithmetic, IndexFieldAsShown) {
     const char* shown;
   } cases[] = {{1.125f, " 1.12"}, {1.375f, " 1.38"}, {-1.125f, "+1.12"}, {-0.001f, "+0.00"}, {0.0f, " 0.00"},
                {99.995f, "100.00"}, {-10.0f, "+10.00"}};
-  for (const Case& c : cases) EXPECT_EQ(index_field(c.index), c.shown) << c.index;
+  for (const Case& c : cases) EXPECT_EQ(index_text(c.index), c.shown) << c.index;
 }
 
 TEST(Arithmetic, CourseHandicapMultipliesFirstInExtendedPrecision) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/history.h"
 #include "platform/headless.h"
 #include "store/scores_file.h"
 #include "support/program.h"
@@ -236,7 +237,7 @@ TEST(PlaceRound, IntoTheGivenSlotThenSortedWithAllSevenFields) {
   rec[0] = round_of(1996, 3, 1);
   rec[1] = round_of(1996, 2, 1);
   rec[2] = round_of(1996, 1, 1);
-  place_round(rec, Round{1995, 12, 24, 99, 70.5f, 140}, 9.75f, 0);  // a change of slot 0
+  place_round(rec, sdata{1995, 12, 24, 99, 70.5f, 140, 9.75f}, 0);  // a change of slot 0
   EXPECT_EQ(dates(rec)[0], (std::vector<int>{1996, 2, 1, 85}));
   EXPECT_EQ(dates(rec)[1], (std::vector<int>{1996, 1, 1, 85}));
   const sdata& moved = rec[2];

@@ -1,6 +1,6 @@
 #include "console/months.h"
 
-#include "console/format.h"
+#include "base/format.h"
 
 namespace velk {
 

@@ -4,7 +4,8 @@
 #include <array>
 #include <string>
 
-#include "console/format.h"
+#include "base/format.h"
+#include "model/fields.h"
 #include "console/frame.h"
 #include "console/wait.h"
 
@@ -16,16 +17,6 @@ constexpr std::size_t kRoom = 6;  // cells between the prompt and the legend's c
 const std::string kLegendTail = std::string(kRoom, ' ') + run(2) + box::kBottomRight;
 
 }  // namespace
-
-std::optional<int16_t> parse_round_number(std::string_view word, int count) {
-  int n = 0;
-  for (std::size_t k = 0; k < word.size() && k < 2; ++k) {
-    if (word[k] < '0' || word[k] > '9') return std::nullopt;
-    n = n * 10 + (word[k] - '0');
-  }
-  if (n == 0 || n > count) return std::nullopt;
-  return static_cast<int16_t>(n);
-}
 
 RoundNumber ask_round_number(Console& c, int16_t count, int16_t& rr) {
   int row = count + 3;
@@ -62,13 +53,6 @@ RoundNumber ask_round_number(Console& c, int16_t count, int16_t& rr) {
     c.locate_c(at, 0);
     c.write(message);
   }
-}
-
-int16_t slot_of_round(const History& rec, int16_t rr) {
-  int16_t n = 0;
-  for (int16_t slot = 0; slot < kSlots; ++slot)
-    if (!no_round(rec[slot]) && ++n == rr) return slot;
-  return 0;
 }
 
 void draw_round_to_change(Console& c, const MonthTable& mon, const sdata& s, int16_t rr) {

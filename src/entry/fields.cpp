@@ -8,26 +8,6 @@
 namespace velk {
 namespace {
 
-// Large enough to fail every range, small enough never to overflow.
-constexpr int32_t kSaturated = 1000000;
-
-bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
-
-int32_t add_digit(int32_t v, char d) {
-  v = v * 10 + (d - '0');
-  return v > kSaturated ? kSaturated : v;
-}
-
-// The first `limit` characters as one run of digits; nullopt at any other character.
-std::optional<int32_t> digits(std::string_view word, std::size_t limit) {
-  int32_t v = 0;
-  for (std::size_t k = 0; k < word.size() && k < limit; ++k) {
-    if (!is_digit(word[k])) return std::nullopt;
-    v = add_digit(v, word[k]);
-  }
-  return v;
-}
-
 const std::string kFooter =
     bottom_border(18, {"  G", " - GOLFING TERMS, ", " M", " - MENU, ", " Q", " - QUIT "}, 18);
 constexpr const char* kPrompt = "   AND PRESS ENTER:              >>>>>";
@@ -63,56 +43,6 @@ void keyslo(Console& c, int16_t swc) {
 }
 
 }  // namespace
-
-std::optional<Date> parse_date(std::string_view w) {
-  std::size_t k = 0;
-  int32_t part[2] = {0, 0};
-  for (int32_t& v : part) {
-    for (;; ++k) {
-      if (k >= w.size()) return std::nullopt;
-      if (w[k] == '/') break;
-      if (!is_digit(w[k])) return std::nullopt;
-      v = add_digit(v, w[k]);
-    }
-    ++k;
-  }
-  // The year is read no further than the word's eighth character.
-  auto yr = digits(w.substr(k), k < 8 ? 8 - k : 0);
-  if (!yr) return std::nullopt;
-  int32_t mn = part[0], da = part[1], y = *yr;
-  if (mn == 0 || mn > 12 || da == 0 || da > 31) return std::nullopt;
-  if (da > 29 && mn == 2) return std::nullopt;
-  if (da > 30 && (mn == 4 || mn == 6 || mn == 9 || mn == 11)) return std::nullopt;
-  if (y > 99 && (y < 1970 || y > 2099)) return std::nullopt;
-  if (y < 70) y += 2000;
-  else if (y < 100) y += 1900;
-  return Date{static_cast<int16_t>(mn), static_cast<int16_t>(da), static_cast<int16_t>(y)};
-}
-
-std::optional<int16_t> parse_score(std::string_view word) {
-  auto v = digits(word, 5);
-  // No upper limit but the field's own: a score must fit the record.
-  if (!v || *v < 18 || *v > INT16_MAX) return std::nullopt;
-  return static_cast<int16_t>(*v);
-}
-
-std::optional<float> parse_rating(std::string_view w) {
-  if (w.size() < 2 || !is_digit(w[0]) || !is_digit(w[1])) return std::nullopt;
-  double v = (w[0] - '0') * 10 + (w[1] - '0');
-  if (w.size() > 2) {
-    if (w[2] != '.' || w.size() < 4 || !is_digit(w[3])) return std::nullopt;
-    v += (w[3] - '0') * 0.1;
-  }
-  float rating = static_cast<float>(v);
-  if (rating < 60.0f || rating > 90.0f) return std::nullopt;
-  return rating;
-}
-
-std::optional<int16_t> parse_slope(std::string_view word) {
-  auto v = digits(word, 5);
-  if (!v || *v < 55 || *v > 155) return std::nullopt;
-  return static_cast<int16_t>(*v);
-}
 
 Exit enter_round(Console& c, Round& r, int16_t swc, const sdata& newest, bool full) {
   const int down = swc ? 7 : 0;
@@ -176,7 +106,7 @@ Exit enter_round(Console& c, Round& r, int16_t swc, const sdata& newest, bool fu
         if (v) r.rating = *v;
         return v.has_value();
       },
-      [&] { return r.rating >= 60.0f && r.rating <= 90.0f; },
+      [&] { return rating_in_range(r.rating); },
       [](const std::string& w) {
         return "     COURSE RATING " + w + " IS INVALID, COURSE RATINGS VARY BETWEEN 60 AND 90.";
       },
@@ -191,7 +121,7 @@ Exit enter_round(Console& c, Round& r, int16_t swc, const sdata& newest, bool fu
         if (v) r.slope = *v;
         return v.has_value();
       },
-      [&] { return r.slope >= 55 && r.slope <= 155; },
+      [&] { return slope_in_range(r.slope); },
       [](const std::string& w) { return "    COURSE SLOPE " + w + " IS INVALID, SLOPES VARY BETWEEN 55 AND 155."; },
       [&] { r.slope = newest.aslope; });
 }

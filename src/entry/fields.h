@@ -5,7 +5,8 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "store/round.h"
+#include "model/fields.h"
+#include "model/round.h"
 
 namespace velk {
 
@@ -15,17 +16,6 @@ struct Round {
   float rating = 0;
   int16_t slope = 0;
 };
-
-struct Date {
-  int16_t mn, da, yr;  // yr with four digits
-};
-
-// The fields' parses and checks; nullopt when the word is refused.
-std::optional<Date> parse_date(std::string_view word);
-std::optional<int16_t> parse_score(std::string_view word);
-std::optional<float> parse_rating(std::string_view word);
-// Also the slope of a course handicap.
-std::optional<int16_t> parse_slope(std::string_view word);
 
 // How a field sequence or prompt ended.
 enum class Exit { kDone, kMenu, kTerms, kQuit };

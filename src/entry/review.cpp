@@ -3,7 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "console/format.h"
+#include "base/format.h"
+#include "model/history.h"
 #include "console/frame.h"
 
 namespace velk {
@@ -12,18 +13,7 @@ namespace {
 const std::string kYesNoLegend = bottom_border(
     14, {" PRESS: ", "F1", " - YES, ", "F2", " - NO, ", "F3", " - MENU, ", "Alt-Q", " - QUIT "}, 13);
 
-bool older(const sdata& a, int16_t yr, int16_t mn, int16_t da) {
-  if (a.ayr != yr) return a.ayr < yr;
-  if (a.amn != mn) return a.amn < mn;
-  return a.ada < da;
-}
-
 }  // namespace
-
-float differential(int16_t net, float rating, int16_t slope) {
-  long double d = (static_cast<long double>(net) - rating) * 113 / static_cast<long double>(slope);
-  return static_cast<float>(d);
-}
 
 void draw_review(Console& c, const MonthTable& mon, const Round& r, float hdiff, const History& rec) {
   c.clear();
@@ -45,8 +35,7 @@ void draw_review(Console& c, const MonthTable& mon, const Round& r, float hdiff,
   c.write(content_row("     >>>>>    HD = (ADJUSTED SCORE - COURSE RATING) * 113/SLOPE      <<<<<"));
   c.write(separator());
 
-  const sdata& oldest = rec[kSlots - 1];
-  if (!no_round(oldest) && older(sdata{r.yr, r.mn, r.da, 0, 0, 0, 0}, oldest.ayr, oldest.amn, oldest.ada))
+  if (older_than_oldest(rec, sdata{r.yr, r.mn, r.da, 0, 0, 0, 0}))
     c.write(content_row("   THE DATE IS OLDER THAN THE OLDEST OF YOUR CURRENT TWENTY SCORES."));
   if (r.net > 120)
     c.write(content_row("   YOUR GOLF SCORE IS ALARMINGLY HIGH!"));
@@ -67,20 +56,6 @@ void head2(Console& c) {
   c.write(top_border());
   c.write(content_row("   DO YOU WANT TO RECORD ANOTHER SCORE AT THIS TIME?."));
   c.write(kYesNoLegend);
-}
-
-void sort_by_date(History& rec) {
-  for (int x = 0; x < kSlots - 1; ++x)
-    for (int y = x + 1; y < kSlots; ++y) {
-      const sdata &a = rec[x], &b = rec[y];
-      bool after = no_round(b) ? false : no_round(a) || older(a, b.ayr, b.amn, b.ada);
-      if (after) std::swap(rec[x], rec[y]);
-    }
-}
-
-void place_round(History& rec, const Round& r, float hdiff, int slot) {
-  rec[slot] = sdata{r.yr, r.mn, r.da, r.net, r.rating, r.slope, hdiff};
-  sort_by_date(rec);
 }
 
 }  // namespace velk

@@ -1,34 +1,22 @@
 #include "handicap/card.h"
 
-#include "console/format.h"
+#include "base/format.h"
 #include "console/frame.h"
-#include "handicap/course.h"
-#include "handicap/index.h"
+#include "model/card.h"
+#include "model/index.h"
 
 namespace velk {
 namespace {
 
 constexpr std::size_t kWidth = 32;
-// A spent row's score: no score a round can hold (a typed 999 is one), so it matches no cell.
-constexpr int16_t kSpent = -1;
-
 }  // namespace
-
-void mark_card(CardCells& prec, History& rec) {
-  for (psdata& cell : prec)
-    for (int y = 0; y < 10; ++y)
-      if (rec[y].anet == cell.pnet && cell.paster != '*') {
-        cell.paster = '*';
-        rec[y].anet = kSpent;
-      }
-}
 
 CardLines card_lines(const CardFacts& f, const CardCells& prec) {
   CardLines l;
   l[0] = " The \"Tamrel's\"  Handicap Card  ";
   l[1] = "  For: " + std::string(f.gname);
   l[2] = "  Effective Date: " + f.effective_date + "   ";
-  l[3] = "  Handicap Index:       " + index_field(f.shdiff) + "   ";
+  l[3] = "  Handicap Index:       " + index_text(f.shdiff) + "   ";
   l[4] = std::string(f.slope == 113 ? "  Avg. Course Handicap:" : "  Home Course Handicap:") + " " +
          course_handicap_text(f.handicap) + "      ";
   l[5] = "  Scores - Most Recent First    ";

@@ -7,14 +7,10 @@
 
 #include "console/console.h"
 #include "console/months.h"
-#include "handicap/card_cells.h"
-#include "store/round.h"
+#include "model/card.h"
+#include "model/round.h"
 
 namespace velk {
-
-// Marks the cells whose scores match the first ten rows of the history sorted by differential,
-// most recent cells first; each matched row is spent.
-void mark_card(CardCells& prec, History& rec);
 
 struct CardFacts {
   std::string_view gname;

@@ -2,19 +2,13 @@
 
 #include <string>
 
-#include "console/format.h"
+#include "base/format.h"
 #include "console/frame.h"
 #include "console/wait.h"
+#include "model/card.h"
+#include "model/fields.h"
 
 namespace velk {
-
-float course_handicap(int16_t slope, float shdiff) {
-  return static_cast<float>(static_cast<long double>(slope) * shdiff / 113.0L);
-}
-
-std::string course_handicap_text(float handicap) {
-  return handicap < 0 ? format("%+2.0f", -handicap) : format("%2.0f", handicap);
-}
 
 void hanslo(Console& c, int16_t swp) {
   c.clear();

@@ -7,12 +7,6 @@
 
 namespace velk {
 
-// Slope times index, then divided by 113, in extended precision; stored as float.
-float course_handicap(int16_t slope, float shdiff);
-
-// The course handicap's text: a negative one as a plus handicap, rounded to a whole number.
-std::string course_handicap_text(float handicap);
-
 // The slope prompt: for the card (`swp` 0) or for a playing handicap (`swp` 1).
 void hanslo(Console& c, int16_t swp);
 

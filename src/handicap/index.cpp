@@ -3,35 +3,11 @@
 #include <string>
 #include <utility>
 
-#include "console/format.h"
+#include "base/format.h"
 #include "console/frame.h"
+#include "model/index.h"
 
 namespace velk {
-
-void fill_card_cells(const History& rec, CardCells& prec) {
-  for (int n = 0; n < kSlots; ++n) prec[n] = psdata{no_score(rec[n]) ? int16_t{0} : rec[n].anet, ' '};
-}
-
-void sort_by_differential(History& rec) {
-  for (int x = 0; x < kSlots - 1; ++x)
-    for (int y = x + 1; y < kSlots; ++y) {
-      const sdata &a = rec[x], &b = rec[y];
-      bool after = no_round(b) ? false : no_round(a) || a.ahdiff > b.ahdiff;
-      if (after) std::swap(rec[x], rec[y]);
-    }
-}
-
-int rounds_used(int count) { return count > 10 ? 10 : (count < 5 ? 1 : count); }
-
-float handicap_index(const History& rec, int n, float* average) {
-  float sum = 0;
-  for (int k = 0; k < n; ++k) sum = rec[k].ahdiff + sum;  // rounded to float at every step
-  float avg = sum / static_cast<float>(n);
-  if (average) *average = avg;
-  return static_cast<float>(avg * 0.96);
-}
-
-std::string index_field(float shdiff) { return shdiff < 0 ? format("%+5.2f", -shdiff) : format("%5.2f", shdiff); }
 
 float draw_handicap_information(Console& c, const MonthTable& mon, const History& rec, int16_t count) {
   const int n = rounds_used(count);
@@ -52,8 +28,8 @@ float draw_handicap_information(Console& c, const MonthTable& mon, const History
   else
     c.write(content_row("                               THIS IS YOUR BEST SCORE                        "));
 
-  float average = 0;
-  const float shdiff = handicap_index(rec, n, &average);
+  const IndexFigures f = handicap_index(rec, count);
+  const float average = f.average, shdiff = f.index;
   if (n == 10)
     c.write(content_row(format("       THE AVERAGE OF YOUR 10 BEST HANDICAP DIFFERENTIALS IS:  %5.2f          ", average)));
   else if (n >= 5)
@@ -62,7 +38,7 @@ float draw_handicap_information(Console& c, const MonthTable& mon, const History
   else
     c.write(content_row(format("       YOUR BEST HANDICAP DIFFERENTIAL IS:                     %5.2f          ", average)));
   c.write(content_row("       MULTIPLYING BY 96 PERCENT:                               x.96          "));
-  c.write(content_row("       GIVES YOUR HANDICAP INDEX:                              " + index_field(shdiff) +
+  c.write(content_row("       GIVES YOUR HANDICAP INDEX:                              " + index_text(shdiff) +
                       "          "));
 
   // head3

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/format.h"
+#include "base/format.h"
 #include "console/frame.h"
 
 namespace velk {

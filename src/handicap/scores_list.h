@@ -4,7 +4,7 @@
 
 #include "console/console.h"
 #include "console/months.h"
-#include "store/round.h"
+#include "model/round.h"
 
 namespace velk {
 

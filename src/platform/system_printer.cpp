@@ -14,7 +14,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "console/fd_write.h"
+#include "base/fd_write.h"
 
 extern char** environ;
 

@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
-#include "console/fd_write.h"
+#include "base/fd_write.h"
 #include "platform/key_decoder.h"
 
 #ifndef NCURSES_WIDECHAR

@@ -14,6 +14,9 @@
 #include "handicap/index.h"
 #include "handicap/scores_list.h"
 #include "help/terms.h"
+#include "model/card.h"
+#include "model/history.h"
+#include "model/index.h"
 #include "shell/menu.h"
 #include "shell/store_failure.h"
 #include "store/golfer_name.h"
@@ -127,7 +130,8 @@ Dispatcher::State Dispatcher::step(State s) {
                   {kF3, State::kMenuEntry},
                   {kAltQ, State::kQuit}});
       if (w_.key != kF1) return s;
-      place_round(w_.rec, round, w_.hdiff, w_.swc ? w_.r : kSlots - 1);
+      place_round(w_.rec, sdata{round.yr, round.mn, round.da, round.net, round.rating, round.slope, w_.hdiff},
+                  w_.swc ? w_.r : kSlots - 1);
       take_effective_date();
       if (w_.swc == 0) return State::kRecordAnother;
       w_.swc = 0;

@@ -8,9 +8,9 @@
 #include "console/months.h"
 #include "console/printer.h"
 #include "entry/fields.h"
-#include "handicap/card_cells.h"
+#include "model/card.h"
 #include "store/files.h"
-#include "store/round.h"
+#include "model/round.h"
 #include "store/scores_file.h"
 
 namespace velk {

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "console/fd_write.h"
+#include "base/fd_write.h"
 
 namespace velk {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/format.h"
+#include "base/format.h"
 
 namespace velk {
 namespace {
@@ -47,12 +47,6 @@ std::string empty_file() {
 }
 
 }  // namespace
-
-History empty_history() {
-  History h;
-  h.fill(kEmptySlot);
-  return h;
-}
 
 std::string stored_line(const sdata& s) {
   return format("%2d %2d %2d %d  %.1f  %d %5.2f\n", s.ayr, s.amn, s.ada, s.anet, s.arating, s.aslope,

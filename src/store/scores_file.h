@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "store/files.h"
-#include "store/round.h"
+#include "model/round.h"
 
 namespace velk {
 

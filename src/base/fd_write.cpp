@@ -1,4 +1,4 @@
-#include "console/fd_write.h"
+#include "base/fd_write.h"
 
 #include <unistd.h>
 

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace velk {
+
+struct Date {
+  int16_t mn, da, yr;  // yr with four digits
+};
+
+// What a typed word gives for each field; nullopt when the word is refused. Each looks at a
+// fixed number of the word's leading characters and ignores the rest.
+std::optional<Date> parse_date(std::string_view word);
+std::optional<int16_t> parse_score(std::string_view word);
+std::optional<float> parse_rating(std::string_view word);
+// Also the slope of a course handicap.
+std::optional<int16_t> parse_slope(std::string_view word);
+// The round number to change: 1 to `count`, from the word's first two characters.
+std::optional<int16_t> parse_round_number(std::string_view word, int count);
+
+// The ranges a value must lie in, also when U recalls it.
+constexpr bool rating_in_range(float rating) { return rating >= 60.0f && rating <= 90.0f; }
+constexpr bool slope_in_range(int slope) { return slope >= 55 && slope <= 155; }
+
+}  // namespace velk

@@ -1,0 +1,22 @@
+#include "model/index.h"
+
+#include "base/format.h"
+
+namespace velk {
+
+int16_t rounds_used(int count) { return static_cast<int16_t>(count > 10 ? 10 : (count < 5 ? 1 : count)); }
+
+IndexFigures handicap_index(const History& rec, int16_t recorded) {
+  IndexFigures f;
+  f.used = rounds_used(recorded);
+  float shdiff = 0;
+  for (int k = 0; k < f.used; ++k) shdiff = rec[k].ahdiff + shdiff;
+  shdiff = shdiff / static_cast<float>(f.used);
+  f.average = shdiff;
+  f.index = static_cast<float>(shdiff * 0.96);
+  return f;
+}
+
+std::string index_text(float index) { return index < 0 ? format("%+5.2f", -index) : format("%5.2f", index); }
+
+}  // namespace velk
