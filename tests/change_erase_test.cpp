@@ -48,6 +48,12 @@ std::string twenty_rounds() {
   return ss.str();
 }
 
+// The change legend with a word's echo left in its input cells.
+std::string legend_with(const std::string& echo) {
+  return "╚══       KEY IN: ROUND #  TO CHANGE, or M - MENU - AND PRESS ENTER:>> " + echo +
+         std::string(6 - echo.size(), ' ') + "══╝";
+}
+
 std::string message_row(const std::string& word) {
   std::string m = " ROUND # " + word + " IS INVALID. PLEASE TRY AGAIN.>>> ";
   return m.size() < 80 ? m + std::string(80 - m.size(), ' ') : m;
@@ -86,10 +92,11 @@ TEST(ChangeRoundNumber, ValidAndRefusedWords) {
       EXPECT_EQ(p.row(2), framed(k.panel_row)) << k.word;
       continue;
     }
-    // With twenty rounds the legend stands on row 23 and the message under it, on row 24.
+    // With twenty rounds the legend stands on row 23 and the message under it, on row 24; a
+    // line break there would scroll, so the legend is tidied instead of keeping the echo.
     const int legend = k.count + 3;
     EXPECT_EQ(p.row(0), kListTitle) << k.word << ": nothing scrolled";
-    EXPECT_EQ(p.row(legend), kChangeLegend) << k.word;
+    EXPECT_EQ(p.row(legend), k.count == 20 ? kChangeLegend : legend_with(k.word)) << k.word;
     EXPECT_EQ(p.row(k.count == 20 ? 24 : legend + 2), message_row(k.word)) << k.word;
     EXPECT_EQ(p.cursor_row(), legend) << k.word;
     EXPECT_EQ(p.cursor_col(), 71) << k.word;
@@ -106,7 +113,20 @@ TEST(ChangeRoundNumber, AWordThatBeginsWithMGoesToTheMenu) {
   }
 }
 
-TEST(ChangeRoundNumber, ALongWordGivesTheLegendBackAndTheNextMessageStandsAlone) {
+TEST(ChangeRoundNumber, ARefusedWordLeavesItsEchoAndALongerMessageItsTail) {
+  Program p;
+  p.with_scores(kFour);
+  p.keys("<F4>1234\n5\n");
+  EXPECT_EQ(p.row(7), legend_with("5234"));
+  EXPECT_EQ(p.row(8), kBlank);
+  EXPECT_EQ(p.row(9), (message_row("5").substr(0, 44) + ">> ") + std::string(80 - 47, ' '));
+  EXPECT_EQ(p.cursor_row(), 7);
+  EXPECT_EQ(p.cursor_col(), 71);
+  p.keys("<F4>1234\n5\n3\n");
+  EXPECT_EQ(p.row(2), framed("      3     OCT-10-1995      82         70.0            113         12.00     "));
+}
+
+TEST(ChangeRoundNumber, AWordPastTheRightEdgeGivesTheLegendBack) {
   Program p;
   p.with_scores(kFour);
   p.keys("<F4>abcdefghijklmnop\n");
@@ -114,8 +134,8 @@ TEST(ChangeRoundNumber, ALongWordGivesTheLegendBackAndTheNextMessageStandsAlone)
   EXPECT_EQ(p.row(8), kBlank);         // and on into the next row
   EXPECT_EQ(p.row(9), message_row("abcdefghijklmnop"));
   p.keys("<F4>abcdefghijklmnop\n5\n");
-  EXPECT_EQ(p.row(7), kChangeLegend);
-  EXPECT_EQ(p.row(9), message_row("5"));
+  EXPECT_EQ(p.row(7), legend_with("5"));
+  EXPECT_EQ(p.row(9), message_row("5").substr(0, 44) + message_row("abcdefghijklmnop").substr(44));
   p.keys("<F4>abcdefghijklmnop\n5 3\n");  // a second word on the line is the next try
   EXPECT_EQ(p.row(2), framed("      3     OCT-10-1995      82         70.0            113         12.00     "));
 }

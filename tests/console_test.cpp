@@ -8,7 +8,7 @@
 #include "console/frame.h"
 #include "console/keys.h"
 #include "console/months.h"
-#include "platform/headless.h"
+#include "console/headless.h"
 
 namespace velk {
 namespace {
@@ -127,8 +127,19 @@ TEST(ReadWord, BackspaceAtLineStartDoesNothing) {
 }
 
 TEST(ReadWord, ExtendedKeysAndControlBytesAreNotTyped) {
-  Fed f("1<F1>2<x03><PgDn>3\n");
+  Fed f("1<F1>2<x01><x1b><PgDn>3\n");
   EXPECT_EQ(f.c.read_word(), "123");
+}
+
+TEST(ReadWord, CtrlCWhileTypingEndsTheReadAsTheConsoleDid) {
+  for (const char* typed : {"12<x03>3\n", "<x03>"}) {
+    Fed word(typed);
+    EXPECT_EQ(word.c.read_word(), std::nullopt) << typed;
+    Fed line(typed);
+    EXPECT_EQ(line.c.read_line(), std::nullopt) << typed;
+  }
+  Fed key("<x03><F1>");
+  EXPECT_EQ(key.c.get_key(), 3) << "a key wait takes Ctrl-C as any other key";
 }
 
 TEST(ReadWord, AVeryLongLineIsCutWithoutHarm) {

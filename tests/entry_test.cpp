@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless.h"
+#include "console/headless.h"
+#include "model/fields.h"
 #include "support/program.h"
 
 namespace velk {
@@ -17,7 +18,7 @@ using test::scores_of;
 
 // The field sequence run on its own console from a key script, to the end of the script.
 struct Entry {
-  explicit Entry(std::string_view script, int16_t swc = 0, const sdata& newest = kEmptySlot, Round start = {})
+  explicit Entry(std::string_view script, int16_t swc = 0, const sdata& newest = kEmptySlot, sdata start = {})
       : backend(key_bytes(script)), c(backend), round(start) {
     exit = enter_round(c, round, swc, newest, swc == 0);
   }
@@ -34,7 +35,7 @@ struct Entry {
 
   HeadlessBackend backend;
   Console c;
-  Round round;
+  sdata round;
   Exit exit;
 };
 
@@ -108,7 +109,7 @@ TEST(DateField, WordsAndTheirDates) {
     for (const Case& k : cases) {
       const std::string what = std::string(k.word) + (m.swc ? " (change)" : " (add)");
       Entry e(std::string(k.word) + "\n", m.swc);
-      EXPECT_EQ(std::vector<int>({e.round.mn, e.round.da, e.round.yr}), std::vector<int>({k.mn, k.da, k.yr}))
+      EXPECT_EQ(std::vector<int>({e.round.amn, e.round.ada, e.round.ayr}), std::vector<int>({k.mn, k.da, k.yr}))
           << what;
       if (k.mn)
         expect_next_field(e, kDate, m.down, what);
@@ -133,7 +134,7 @@ TEST(ScoreField, WordsAndTheirScores) {
       const std::string what = std::string(k.word) + (m.swc ? " (change)" : " (add)");
       Entry e(std::string(kBefore[kScore]) + k.word + "\n", m.swc);
       if (k.net) {
-        EXPECT_EQ(e.round.net, k.net) << what;
+        EXPECT_EQ(e.round.anet, k.net) << what;
         expect_next_field(e, kScore, m.down, what);
       } else {
         expect_refused(e, kScore, k.word, m.down, what);
@@ -156,7 +157,7 @@ TEST(RatingField, WordsAndTheirRatings) {
       const std::string what = std::string(k.word) + (m.swc ? " (change)" : " (add)");
       Entry e(std::string(kBefore[kRating]) + k.word + "\n", m.swc);
       if (k.rating) {
-        EXPECT_EQ(e.round.rating, k.rating) << what;
+        EXPECT_EQ(e.round.arating, k.rating) << what;
         expect_next_field(e, kRating, m.down, what);
       } else {
         expect_refused(e, kRating, k.word, m.down, what);
@@ -187,7 +188,7 @@ TEST(SlopeField, WordsAndTheirSlopes) {
       const std::string what = std::string(k.word) + (m.swc ? " (change)" : " (add)");
       Entry e(std::string(kBefore[kSlope]) + k.word + "\n", m.swc);
       if (k.slope) {
-        EXPECT_EQ(e.round.slope, k.slope) << what;
+        EXPECT_EQ(e.round.aslope, k.slope) << what;
         expect_next_field(e, kSlope, m.down, what);
       } else {
         EXPECT_EQ(e.exit, Exit::kQuit) << what << ": the input ended while the slope was asked again";
@@ -226,11 +227,11 @@ TEST(EntryFields, LetterEscapesTestOnlyTheFirstCharacter) {
 
 TEST(EntryFields, UseLastRatingAndSlope) {
   const sdata newest{1995, 12, 10, 85, 71.3f, 128, 13.0f};
-  const Round typed_before{0, 0, 0, 0, 70.0f, 120};  // what the last accepted round left
+  const sdata typed_before{0, 0, 0, 0, 70.0f, 120, 0};  // what the last accepted round left
   struct Case {
     const char* script;  // typed into the rating field, then the slope field
     sdata newest;
-    Round start;
+    sdata start;
     float rating;
     int slope;
   } cases[] = {
@@ -244,8 +245,8 @@ TEST(EntryFields, UseLastRatingAndSlope) {
   for (const Case& k : cases) {
     Entry e(std::string(kBefore[kRating]) + k.script, 0, k.newest, k.start);
     EXPECT_EQ(e.exit, Exit::kDone) << k.script;
-    EXPECT_EQ(e.round.rating, k.rating) << k.script;
-    EXPECT_EQ(e.round.slope, k.slope) << k.script;
+    EXPECT_EQ(e.round.arating, k.rating) << k.script;
+    EXPECT_EQ(e.round.aslope, k.slope) << k.script;
   }
 }
 
@@ -270,7 +271,7 @@ TEST(EntryFields, UseRecallsTheRatingTypedForTheRoundBefore) {
 
 TEST(EntryFields, WordsTypedAheadOnOneLineFillTheNextFields) {
   Entry two("12/05/95 82\n");
-  EXPECT_EQ(std::vector<int>({two.round.mn, two.round.da, two.round.yr, two.round.net}),
+  EXPECT_EQ(std::vector<int>({two.round.amn, two.round.ada, two.round.ayr, two.round.anet}),
             std::vector<int>({12, 5, 1995, 82}));
   EXPECT_TRUE(two.waits_at(9, 39));
   EXPECT_EQ(two.cells(3, 39, 12), "12/05/95 82 ");
@@ -278,12 +279,12 @@ TEST(EntryFields, WordsTypedAheadOnOneLineFillTheNextFields) {
 
   Entry all("12/05/95 82 71.3 128\n");
   EXPECT_EQ(all.exit, Exit::kDone);
-  EXPECT_EQ(all.round.rating, 71.3f);
-  EXPECT_EQ(all.round.slope, 128);
+  EXPECT_EQ(all.round.arating, 71.3f);
+  EXPECT_EQ(all.round.aslope, 128);
 
   // A refused word's neighbour is the next try of the same field.
   Entry retry("13/1/95 1/2/95\n");
-  EXPECT_EQ(std::vector<int>({retry.round.mn, retry.round.da, retry.round.yr}), std::vector<int>({1, 2, 1995}));
+  EXPECT_EQ(std::vector<int>({retry.round.amn, retry.round.ada, retry.round.ayr}), std::vector<int>({1, 2, 1995}));
   EXPECT_TRUE(retry.waits_at(6, 39));
 }
 
@@ -353,7 +354,7 @@ TEST(EntryFields, DatePanelAloneShowsItsLegend) {
 
 TEST(EntryFields, ARefusedLaterFieldKeepsTheEarlierValues) {
   Entry e("3/4/96\n90\n7\n");
-  EXPECT_EQ(std::vector<int>({e.round.mn, e.round.da, e.round.yr, e.round.net}), std::vector<int>({3, 4, 1996, 90}));
+  EXPECT_EQ(std::vector<int>({e.round.amn, e.round.ada, e.round.ayr, e.round.anet}), std::vector<int>({3, 4, 1996, 90}));
   EXPECT_TRUE(e.waits_at(9, 39));
   EXPECT_EQ(e.cells(6, 39, 3), "90 ");  // the score field is not asked again
 }

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "model/history.h"
-#include "platform/headless.h"
+#include "model/remarks.h"
+#include "console/headless.h"
 #include "store/scores_file.h"
 #include "support/program.h"
 
@@ -58,9 +59,9 @@ std::string joined(const std::vector<std::string>& lines, std::size_t from, std:
 
 // The review drawn on a console of its own.
 struct Review {
-  Review(const Round& r, const History& rec) : backend(""), c(backend) {
-    hdiff = differential(r.net, r.rating, r.slope);
-    draw_review(c, month_table(), r, hdiff, rec);
+  Review(sdata r, const History& rec) : backend(""), c(backend) {
+    r.ahdiff = hdiff = differential(r.anet, r.arating, r.aslope);
+    draw_review(c, month_table(), r, remarks_on(rec, r));
   }
   std::string row(int n) const { return c.screen().row_text(n); }
   HeadlessBackend backend;
@@ -95,7 +96,7 @@ TEST(Review, DifferentialAndItsRow) {
        "║        DEC-05-1995      32767        60.0         55           67198.02      ║"},
   };
   for (const Case& k : cases) {
-    Review rv(Round{1995, 12, 5, k.net, k.rating, k.slope}, empty_history());
+    Review rv(sdata{1995, 12, 5, k.net, k.rating, k.slope, 0}, empty_history());
     EXPECT_EQ(rv.hdiff, k.hdiff) << k.net;
     EXPECT_EQ(rv.row(3), k.row) << k.net;
     EXPECT_EQ(rv.row(4), kSeparator) << k.net << ": nothing ran over into the next row";
@@ -103,7 +104,7 @@ TEST(Review, DifferentialAndItsRow) {
 }
 
 TEST(Review, ScreenWithoutRemarks) {
-  Review rv(Round{1996, 6, 15, 85, 72.0f, 113}, empty_history());
+  Review rv(sdata{1996, 6, 15, 85, 72.0f, 113, 0}, empty_history());
   const std::vector<std::string> expected = {
       kTop,
       framed("           DATE OF     ADJUSTED    COURSE      COURSE       HANDICAP"),
@@ -131,35 +132,35 @@ TEST(Review, RemarksTheirThresholdsAndOrder) {
   const char* kSloHigh = "   THE COURSE SLOPE IS UNUSUALLY HIGH!";
   const sdata oldest{1995, 6, 15, 85, 72.0f, 113, 13.0f};
   struct Case {
-    Round round;
+    sdata round;
     bool slot19_recorded;
     std::vector<const char*> remarks;
   } cases[] = {
-      {{1996, 6, 15, 120, 65.0f, 100}, true, {}},
-      {{1996, 6, 15, 80, 80.0f, 130}, true, {}},
-      {{1996, 6, 15, 121, 72.0f, 113}, true, {kHigh}},
-      {{1996, 6, 15, 79, 72.0f, 113}, true, {kGreat}},
-      {{1996, 6, 15, 85, 64.9f, 113}, true, {kRatLow}},
-      {{1996, 6, 15, 85, 80.1f, 113}, true, {kRatHigh}},
-      {{1996, 6, 15, 85, 72.0f, 99}, true, {kSloLow}},
-      {{1996, 6, 15, 85, 72.0f, 131}, true, {kSloHigh}},
+      {{1996, 6, 15, 120, 65.0f, 100, 0}, true, {}},
+      {{1996, 6, 15, 80, 80.0f, 130, 0}, true, {}},
+      {{1996, 6, 15, 121, 72.0f, 113, 0}, true, {kHigh}},
+      {{1996, 6, 15, 79, 72.0f, 113, 0}, true, {kGreat}},
+      {{1996, 6, 15, 85, 64.9f, 113, 0}, true, {kRatLow}},
+      {{1996, 6, 15, 85, 80.1f, 113, 0}, true, {kRatHigh}},
+      {{1996, 6, 15, 85, 72.0f, 99, 0}, true, {kSloLow}},
+      {{1996, 6, 15, 85, 72.0f, 131, 0}, true, {kSloHigh}},
       // The date against slot 19: the same day is not older; a day, a month or a year before is.
-      {{1995, 6, 15, 85, 72.0f, 113}, true, {}},
-      {{1995, 6, 14, 85, 72.0f, 113}, true, {kDate}},
-      {{1995, 5, 30, 85, 72.0f, 113}, true, {kDate}},
-      {{1994, 12, 31, 85, 72.0f, 113}, true, {kDate}},
-      {{1995, 7, 1, 85, 72.0f, 113}, true, {}},
-      {{1970, 1, 1, 85, 72.0f, 113}, false, {}},  // slot 19 empty
-      {{1994, 1, 1, 250, 64.9f, 99}, true, {kDate, kHigh, kRatLow, kSloLow}},
-      {{1996, 1, 1, 70, 80.1f, 131}, true, {kGreat, kRatHigh, kSloHigh}},
-      {{1996, 1, 1, 85, 80.1f, 99}, true, {kSloLow, kRatHigh}},
-      {{1996, 1, 1, 85, 64.9f, 131}, true, {kRatLow, kSloHigh}},
+      {{1995, 6, 15, 85, 72.0f, 113, 0}, true, {}},
+      {{1995, 6, 14, 85, 72.0f, 113, 0}, true, {kDate}},
+      {{1995, 5, 30, 85, 72.0f, 113, 0}, true, {kDate}},
+      {{1994, 12, 31, 85, 72.0f, 113, 0}, true, {kDate}},
+      {{1995, 7, 1, 85, 72.0f, 113, 0}, true, {}},
+      {{1970, 1, 1, 85, 72.0f, 113, 0}, false, {}},  // slot 19 empty
+      {{1994, 1, 1, 250, 64.9f, 99, 0}, true, {kDate, kHigh, kRatLow, kSloLow}},
+      {{1996, 1, 1, 70, 80.1f, 131, 0}, true, {kGreat, kRatHigh, kSloHigh}},
+      {{1996, 1, 1, 85, 80.1f, 99, 0}, true, {kSloLow, kRatHigh}},
+      {{1996, 1, 1, 85, 64.9f, 131, 0}, true, {kRatLow, kSloHigh}},
   };
   for (const Case& k : cases) {
     History rec = empty_history();
     if (k.slot19_recorded) rec[kSlots - 1] = oldest;
     Review rv(k.round, rec);
-    const std::string what = std::to_string(k.round.yr) + "/" + std::to_string(k.round.net);
+    const std::string what = std::to_string(k.round.ayr) + "/" + std::to_string(k.round.anet);
     int r = 8;
     for (const char* text : k.remarks) EXPECT_EQ(rv.row(r++), framed(text)) << what;
     EXPECT_EQ(rv.row(r), kSeparator) << what;
@@ -352,7 +353,7 @@ TEST(Recording, TheScreensAfterAStoreUseTheDifferentialBeforeItsRounding) {
 }
 
 TEST(Recording, TheRecordAnotherBoxSitsRightBelowTheReview) {
-  Review rv(Round{1996, 6, 15, 85, 72.0f, 113}, empty_history());
+  Review rv(sdata{1996, 6, 15, 85, 72.0f, 113, 0}, empty_history());
   head2(rv.c);
   EXPECT_EQ(rv.row(11), kTop);
   EXPECT_EQ(rv.row(12), framed("   DO YOU WANT TO RECORD ANOTHER SCORE AT THIS TIME?."));

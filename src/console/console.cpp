@@ -95,6 +95,8 @@ bool Console::type_line() {
       pending_ = line + '\n';
       return true;
     }
+    // Ctrl-C ends a typed line as the console's line input did: by ending the program.
+    if (*b == kCtrlC) return false;
     if (*b == kBackspace) {
       if (!line.empty()) {
         line.pop_back();

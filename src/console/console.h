@@ -41,7 +41,7 @@ class Console {
   int16_t get_key();
 
   // The next blank-delimited word, typed with echo; the rest of its line stays pending.
-  // nullopt once input has ended.
+  // nullopt once input has ended, or when Ctrl-C is typed: either way the program ends.
   std::optional<std::string> read_word();
   // A whole line with echo, blanks included, without its line end.
   std::optional<std::string> read_line();
@@ -53,7 +53,7 @@ class Console {
   std::optional<std::uint8_t> next_byte();
   void newline();
   void back_one();
-  // Reads one line with echo into pending_; false at end of input.
+  // Reads one line with echo into pending_; false at end of input or at Ctrl-C.
   bool type_line();
 
   Backend& backend_;

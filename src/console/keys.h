@@ -8,6 +8,7 @@ namespace velk {
 // its scan code. kEndOfInput is not a key: it reports that no key can ever arrive again.
 enum : int16_t {
   kEndOfInput = -1,
+  kCtrlC = 3,
   kBackspace = 8,
   kEnter = 13,
   kAltQ = 144,

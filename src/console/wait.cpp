@@ -4,13 +4,26 @@
 
 namespace velk {
 
-int16_t wait_for(Console& c, std::initializer_list<int16_t> accepted) {
+namespace {
+
+template <class Keys, class KeyOf>
+int16_t wait_until(Console& c, const Keys& accepted, KeyOf key_of) {
   for (;;) {
     int16_t k = c.get_key();
     if (k == kEndOfInput) return k;
-    for (int16_t a : accepted)
-      if (a == k) return k;
+    for (const auto& a : accepted)
+      if (key_of(a) == k) return k;
   }
+}
+
+}  // namespace
+
+int16_t wait_for(Console& c, std::initializer_list<int16_t> accepted) {
+  return wait_until(c, accepted, [](int16_t k) { return k; });
+}
+
+int16_t wait_for(Console& c, std::span<const LegendKey> accepted) {
+  return wait_until(c, accepted, [](const LegendKey& k) { return k.key; });
 }
 
 Escape escape_of(std::string_view word, std::string_view order) {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "base/format.h"
-#include "model/fields.h"
 #include "console/frame.h"
-#include "console/wait.h"
+#include "console/keys.h"
+#include "model/fields.h"
 
 namespace velk {
 namespace {
@@ -16,43 +16,47 @@ constexpr int kPromptCol = 71;
 constexpr std::size_t kRoom = 6;  // cells between the prompt and the legend's closing runs
 const std::string kLegendTail = std::string(kRoom, ' ') + run(2) + box::kBottomRight;
 
+constexpr LegendKey kChosenKeys[] = {{kF3, "F3", " - MENU, "}, {kF4, "F4", " - CHANGE, "}, {kAltQ, "Alt-Q", " - QUIT "}};
+
 }  // namespace
 
-RoundNumber ask_round_number(Console& c, int16_t count, int16_t& rr) {
-  int row = count + 3;
+const Legend kChosenRoundLegend{17, " PRESS: ", kChosenKeys, 16};
+
+Exit ask_round_number(Console& c, int16_t count, int16_t& rr) {
   // The legend up to the prompt, to find it again should a long word's echo scroll the screen.
   const auto& cells = c.screen().cells;
-  const std::array<std::uint8_t, kCols> legend = cells[row];
+  const std::array<std::uint8_t, kCols> legend = cells[count + 3];
   auto legend_at = [&](int r) { return std::equal(legend.begin(), legend.begin() + kPromptCol, cells[r].begin()); };
-  for (;;) {
-    c.locate_c(row, kPromptCol);
-    auto word = c.read_word();
-    if (!word) return RoundNumber::kEnd;
-    if (escape_of(*word, "M") == Escape::kMenu) return RoundNumber::kMenu;
-    if (auto n = parse_round_number(*word, count)) {
-      rr = *n;
-      return RoundNumber::kChosen;
-    }
-    int moved = row;
+
+  Field f{.row = count + 3, .col = kPromptCol, .escapes = "M"};
+  f.parse = [&](const std::string& w) {
+    auto n = parse_round_number(w, count);
+    if (n) rr = *n;
+    return n.has_value();
+  };
+  f.message = [&](const std::string& w) -> Message {
+    std::string text = " ROUND # " + w + " IS INVALID. PLEASE TRY AGAIN.>>> ";
+    // A line break and the message, leaving what earlier tries left, wherever that scrolls
+    // nothing: a word that fits the legend's input cells, with the legend above row 23.
+    if (count + 3 < kRows - 2 && w.size() <= kRoom) return {-1, 0, "\r\n" + text};
+    // Otherwise the message keeps to the screen and the legend is tidied for the next word.
+    int moved = f.row;
     while (moved > 0 && !legend_at(moved)) --moved;
-    if (legend_at(moved)) row = moved;
-    // A long echo ran over the legend's right edge; the next word is typed into an empty area.
-    c.locate_c(row, kPromptCol);
+    if (legend_at(moved)) f.row = moved;
+    c.locate_c(f.row, kPromptCol);
     c.write(kLegendTail);
-    // An earlier message or a long echo may still stand below the legend. The bottom row's last
-    // cell is never written: that would scroll.
-    for (int r = row + 1; r < kRows; ++r) {
+    // The bottom row's last cell is never written: that would scroll.
+    for (int r = f.row + 1; r < kRows; ++r) {
       c.locate_c(r, 0);
       c.write(std::string(r == kRows - 1 ? kCols - 1 : kCols, ' '));
     }
     // One row below the Enter's; with twenty rounds that is the bottom row itself.
-    const int at = std::min(row + 2, kRows - 1);
-    std::string message = " ROUND # " + *word + " IS INVALID. PLEASE TRY AGAIN.>>> ";
+    const int at = std::min(f.row + 2, kRows - 1);
     const std::size_t room = static_cast<std::size_t>((kRows - at) * kCols - 1);
-    if (message.size() > room) message.resize(room);
-    c.locate_c(at, 0);
-    c.write(message);
-  }
+    if (text.size() > room) text.resize(room);
+    return {at, 0, text};
+  };
+  return read_field(c, f);
 }
 
 void draw_round_to_change(Console& c, const MonthTable& mon, const sdata& s, int16_t rr) {
@@ -65,7 +69,7 @@ void draw_round_to_change(Console& c, const MonthTable& mon, const sdata& s, int
   c.write(separator());
   c.write(content_row("                   THIS IS THE ROUND THAT WILL BE CHANGED.                    "));
   c.write(separator());
-  c.write(bottom_border(17, {" PRESS: ", "F3", " - MENU, ", "F4", " - CHANGE, ", "Alt-Q", " - QUIT "}, 16));
+  c.write(legend_row(kChosenRoundLegend));
 }
 
 }  // namespace velk

@@ -1,21 +1,31 @@
 #include "entry/erase.h"
 
 #include "console/frame.h"
+#include "console/keys.h"
 
 namespace velk {
+namespace {
+
+constexpr LegendKey kEraseKeys[] = {{kAltF10, " ALT-F10", " - ERASE, "}, {kF3, "F3", " - MENU "}};
+// Alt-Q quits here as everywhere else; the runs give up three cells to its longer name.
+constexpr LegendKey kErasedKeys[] = {{kF3, " F3", " - MENU, "}, {kAltQ, "Alt-Q", " - QUIT "}};
+
+}  // namespace
+
+const Legend kEraseLegend{25, "", kEraseKeys, 25};
+const Legend kErasedLegend{27, "", kErasedKeys, 26};
 
 void edata(Console& c) {
   c.clear();
   c.write(top_border());
   c.write(content_row("                           ABOUT TO ERASE ALL SCORES                          "));
-  c.write(bottom_border(25, {" ALT-F10", " - ERASE, ", "F3", " - MENU "}, 25));
+  c.write(legend_row(kEraseLegend));
 }
 
 void edata1(Console& c) {
   c.write(top_border());
   c.write(content_row("                           ALL SCORES HAVE BEEN ERASED                        "));
-  // Alt-Q quits here as everywhere else; the runs give up three cells to its longer name.
-  c.write(bottom_border(27, {" F3", " - MENU, ", "Alt-Q", " - QUIT "}, 26));
+  c.write(legend_row(kErasedLegend));
 }
 
 }  // namespace velk

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/legend.h"
 
 namespace velk {
 
 // Clears the screen and asks before erasing every round.
+extern const Legend kEraseLegend;
 void edata(Console& c);
 // The notice under the question once the rounds are erased.
+extern const Legend kErasedLegend;
 void edata1(Console& c);
 
 }  // namespace velk

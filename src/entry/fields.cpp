@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/frame.h"
-#include "console/wait.h"
+#include "model/fields.h"
 
 namespace velk {
 namespace {
@@ -44,86 +44,74 @@ void keyslo(Console& c, int16_t swc) {
 
 }  // namespace
 
-Exit enter_round(Console& c, Round& r, int16_t swc, const sdata& newest, bool full) {
+Exit enter_round(Console& c, sdata& r, int16_t swc, const sdata& newest, bool full) {
+  // Every field's message stands on the row of the next panel's input, three rows down.
   const int down = swc ? 7 : 0;
-  if (full) c.clear();
-  r.mn = r.da = r.yr = 0;
-  keydate(c, swc);
+  auto at = [down](int row) { return row + down; };
+  auto message = [&](int row, std::string text) { return Message{at(row) + 3, 5, std::move(text)}; };
 
-  // Reads one field: kDone once `accept` takes a word (or U's value), else the letter's exit.
-  auto ask = [&](int row, std::size_t area, std::string_view letters, auto accept, auto use_last, auto message,
-                 auto reset) -> Exit {
-    for (;;) {
-      c.locate_c(row + down, 39);
-      auto word = c.read_word();
-      if (!word) return Exit::kQuit;
-      bool ok = false;
-      switch (escape_of(*word, letters)) {
-        case Escape::kMenu: return Exit::kMenu;
-        case Escape::kTerms: return Exit::kTerms;
-        case Escape::kQuit: return Exit::kQuit;
-        case Escape::kUse: ok = use_last(); break;
-        case Escape::kNone: ok = accept(*word); break;
-      }
-      if (ok) return Exit::kDone;
-      c.locate_c(row + 3 + down, 5);
-      c.write(message(*word));
-      reset();
-      c.locate_c(row + down, 39);
-      c.write(std::string(area, ' '));
-    }
+  struct Step {
+    void (*panel)(Console&, int16_t);
+    Field field;
   };
-  auto none = [] { return false; };
+  const Step steps[] = {
+      {keydate,
+       {.row = at(3), .col = 39, .width = 8, .escapes = "MGQ",
+        .parse =
+            [&](const std::string& w) {
+              auto d = parse_date(w);
+              if (d) r.amn = d->mn, r.ada = d->da, r.ayr = d->yr;
+              return d.has_value();
+            },
+        .message = [&](const std::string& w) { return message(3, "     DATE " + w + " IS INVALID, PLEASE TRY AGAIN."); },
+        .refused = [&] { r.amn = r.ada = r.ayr = 0; }}},
+      {keynet,
+       {.row = at(6), .col = 39, .width = 3, .escapes = "MGQ",
+        .parse =
+            [&](const std::string& w) {
+              auto v = parse_score(w);
+              if (v) r.anet = *v;
+              return v.has_value();
+            },
+        .message =
+            [&](const std::string& w) { return message(6, "     ADJUSTED SCORE " + w + " IS INVALID, PLEASE TRY AGAIN"); }}},
+      {keyrat,
+       {.row = at(9), .col = 39, .width = 4, .escapes = "GMUQ",
+        .parse =
+            [&](const std::string& w) {
+              auto v = parse_rating(w);
+              if (v) r.arating = *v;
+              return v.has_value();
+            },
+        .use_last = [&] { return rating_in_range(r.arating); },
+        .message =
+            [&](const std::string& w) {
+              return message(9, "     COURSE RATING " + w + " IS INVALID, COURSE RATINGS VARY BETWEEN 60 AND 90.");
+            },
+        .refused = [&] { r.arating = newest.arating; }}},
+      {keyslo,
+       {.row = at(12), .col = 39, .width = 3, .escapes = "GMQU",
+        .parse =
+            [&](const std::string& w) {
+              auto v = parse_slope(w);
+              if (v) r.aslope = *v;
+              return v.has_value();
+            },
+        .use_last = [&] { return slope_in_range(r.aslope); },
+        .message =
+            [&](const std::string& w) {
+              return message(12, "    COURSE SLOPE " + w + " IS INVALID, SLOPES VARY BETWEEN 55 AND 155.");
+            },
+        .refused = [&] { r.aslope = newest.aslope; }}},
+  };
 
-  Exit e = ask(
-      3, 8, "MGQ",
-      [&](const std::string& w) {
-        auto d = parse_date(w);
-        if (d) r.mn = d->mn, r.da = d->da, r.yr = d->yr;
-        return d.has_value();
-      },
-      none, [](const std::string& w) { return "     DATE " + w + " IS INVALID, PLEASE TRY AGAIN."; },
-      [&] { r.mn = r.da = r.yr = 0; });
-  if (e != Exit::kDone) return e;
-
-  keynet(c, swc);
-  e = ask(
-      6, 3, "MGQ",
-      [&](const std::string& w) {
-        auto v = parse_score(w);
-        if (v) r.net = *v;
-        return v.has_value();
-      },
-      none, [](const std::string& w) { return "     ADJUSTED SCORE " + w + " IS INVALID, PLEASE TRY AGAIN"; },
-      [] {});
-  if (e != Exit::kDone) return e;
-
-  keyrat(c, swc);
-  e = ask(
-      9, 4, "GMUQ",
-      [&](const std::string& w) {
-        auto v = parse_rating(w);
-        if (v) r.rating = *v;
-        return v.has_value();
-      },
-      [&] { return rating_in_range(r.rating); },
-      [](const std::string& w) {
-        return "     COURSE RATING " + w + " IS INVALID, COURSE RATINGS VARY BETWEEN 60 AND 90.";
-      },
-      [&] { r.rating = newest.arating; });
-  if (e != Exit::kDone) return e;
-
-  keyslo(c, swc);
-  return ask(
-      12, 3, "GMQU",
-      [&](const std::string& w) {
-        auto v = parse_slope(w);
-        if (v) r.slope = *v;
-        return v.has_value();
-      },
-      [&] { return slope_in_range(r.slope); },
-      [](const std::string& w) { return "    COURSE SLOPE " + w + " IS INVALID, SLOPES VARY BETWEEN 55 AND 155."; },
-      [&] { r.slope = newest.aslope; });
+  if (full) c.clear();
+  r.amn = r.ada = r.ayr = 0;
+  for (const Step& s : steps) {
+    s.panel(c, swc);
+    if (Exit e = read_field(c, s.field); e != Exit::kDone) return e;
+  }
+  return Exit::kDone;
 }
 
 }  // namespace velk

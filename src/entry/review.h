@@ -1,15 +1,19 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/legend.h"
 #include "console/months.h"
-#include "entry/fields.h"
+#include "model/remarks.h"
 #include "model/round.h"
 
 namespace velk {
 
-// The review of a round: its row, the formula, the remarks and the question. `rec` is the
-// history as it stands, for the date remark.
-void draw_review(Console& c, const MonthTable& mon, const Round& r, float hdiff, const History& rec);
+// The review's question and the record-another box's share one legend: F1 yes, F2 no, F3, Alt-Q.
+extern const Legend kYesNoLegend;
+
+// The review of a round with its differential: its row, the formula, the remarks and the
+// question.
+void draw_review(Console& c, const MonthTable& mon, const sdata& round, const Remarks& remarks);
 
 // The record-another-score box, below the review.
 void head2(Console& c);

@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "console/frame.h"
+#include "console/keys.h"
 #include "model/card.h"
 #include "model/index.h"
 
@@ -9,7 +10,11 @@ namespace velk {
 namespace {
 
 constexpr std::size_t kWidth = 32;
+
+constexpr LegendKey kKeys[] = {{kF3, "F3", " - MENU, "}, {kF7, "F7", " - PRINT HANDICAP CARD, "}, {kAltQ, "Alt-Q", " - QUIT"}};
 }  // namespace
+
+const Legend kCardLegend{10, " PRESS: ", kKeys, 11};
 
 CardLines card_lines(const CardFacts& f, const CardCells& prec) {
   CardLines l;
@@ -33,7 +38,7 @@ CardLines card_lines(const CardFacts& f, const CardCells& prec) {
   return l;
 }
 
-void draw_card(Console& c, const CardLines& lines) {
+void draw_card(Console& c, const CardLines& lines, std::string_view print_failure) {
   const std::string left(23, ' '), right(21, ' ');
   c.clear();
   c.write(top_border());
@@ -43,12 +48,27 @@ void draw_card(Console& c, const CardLines& lines) {
   c.write(content_row(left + box::kBottomLeft + run(32) + box::kBottomRight + right));
   for (int k = 0; k < 4; ++k) c.write(content_row(""));
   c.write(separator());
-  c.write(bottom_border(10, {" PRESS: ", "F3", " - MENU, ", "F7", " - PRINT HANDICAP CARD, ", "Alt-Q", " - QUIT"}, 11));
+  c.write(legend_row(kCardLegend));
+  if (!print_failure.empty()) {
+    // One row under the frame, short of the last cell so that nothing scrolls.
+    std::string notice = " THE CARD WAS NOT PRINTED: " + std::string(print_failure);
+    if (notice.size() > kCols - 1) notice = notice.substr(0, kCols - 4) + "...";
+    c.write(notice);
+  }
 }
 
 std::string printed_card(const CardLines& lines) {
+  // A control byte from a hand-made name.fil would drive the printer (ESC, BEL, the 8-bit CSI
+  // 0x9B); it goes out as a blank, like every byte that is not printable.
+  auto printable = [](std::string line) {
+    for (char& ch : line) {
+      auto b = static_cast<unsigned char>(ch);
+      if (b < 0x20 || b == 0x7F || (b >= 0x80 && b < 0xA0)) ch = ' ';
+    }
+    return line;
+  };
   std::string out = "\n" + std::string(34, '=') + "\n";
-  for (const std::string& line : lines) out += "=" + line + "=\n";
+  for (const std::string& line : lines) out += "=" + printable(line) + "=\n";
   out += std::string(34, '=') + "\n";
   return out;
 }

@@ -6,9 +6,8 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/months.h"
+#include "console/legend.h"
 #include "model/card.h"
-#include "model/round.h"
 
 namespace velk {
 
@@ -25,10 +24,12 @@ using CardLines = std::array<std::string, 10>;
 // The ten lines of 32 characters shown and printed.
 CardLines card_lines(const CardFacts& f, const CardCells& prec);
 
-// Clears the screen and draws the card.
-void draw_card(Console& c, const CardLines& lines);
+// Clears the screen and draws the card; `print_failure`, when not empty, says on one row under
+// the frame why the card last sent was not printed.
+extern const Legend kCardLegend;
+void draw_card(Console& c, const CardLines& lines, std::string_view print_failure);
 
-// The card as the printer receives it.
+// The card as the printer receives it: only printable bytes and line feeds.
 std::string printed_card(const CardLines& lines);
 
 }  // namespace velk

@@ -4,11 +4,18 @@
 
 #include "base/format.h"
 #include "console/frame.h"
-#include "console/wait.h"
+#include "console/keys.h"
 #include "model/card.h"
 #include "model/fields.h"
 
 namespace velk {
+namespace {
+
+constexpr LegendKey kKeys[] = {{kF1, " F1", " - GOLFING TERMS, "}, {kF3, "F3", " - MENU, "}, {kAltQ, "Alt-Q", " - QUIT "}};
+
+}  // namespace
+
+const Legend kPlayingHandicapLegend{16, "", kKeys, 17};
 
 void hanslo(Console& c, int16_t swp) {
   c.clear();
@@ -22,23 +29,18 @@ void hanslo(Console& c, int16_t swp) {
 }
 
 Exit ask_course_slope(Console& c, int16_t& slope) {
-  for (;;) {
-    c.locate_c(2, 39);
-    auto word = c.read_word();
-    if (!word) return Exit::kQuit;
-    switch (escape_of(*word, "GMQ")) {
-      case Escape::kTerms: return Exit::kTerms;
-      case Escape::kMenu: return Exit::kMenu;
-      case Escape::kQuit: return Exit::kQuit;
-      default: break;
-    }
-    if (auto s = parse_slope(*word)) {
-      slope = *s;
-      return Exit::kDone;
-    }
-    c.locate_c(5, 5);
-    c.write("\r\n   SLOPE OF " + *word + " IS INVALID, PLEASE TRY AGAIN.");
-  }
+  // The message starts a row down from (5, 5) and erases nothing: traces of earlier tries stay.
+  return read_field(c, {.row = 2, .col = 39, .escapes = "GMQ",
+                        .parse =
+                            [&](const std::string& w) {
+                              auto s = parse_slope(w);
+                              if (s) slope = *s;
+                              return s.has_value();
+                            },
+                        .message =
+                            [](const std::string& w) {
+                              return Message{5, 5, "\r\n   SLOPE OF " + w + " IS INVALID, PLEASE TRY AGAIN."};
+                            }});
 }
 
 void dhand(Console& c, float handicap, int16_t slope) {
@@ -47,7 +49,7 @@ void dhand(Console& c, float handicap, int16_t slope) {
   c.write(content_row("                     FOR A SLOPE OF" + format(" %d", slope) + " YOUR HANDICAP IS " +
                       course_handicap_text(handicap) + "   "));
   c.write(separator());
-  c.write(bottom_border(16, {" F1", " - GOLFING TERMS, ", "F3", " - MENU, ", "Alt-Q", " - QUIT "}, 17));
+  c.write(legend_row(kPlayingHandicapLegend));
 }
 
 }  // namespace velk

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "entry/fields.h"
+#include "console/field.h"
+#include "console/legend.h"
 
 namespace velk {
 
@@ -14,6 +15,7 @@ void hanslo(Console& c, int16_t swp);
 Exit ask_course_slope(Console& c, int16_t& slope);
 
 // The playing-handicap panel.
+extern const Legend kPlayingHandicapLegend;
 void dhand(Console& c, float handicap, int16_t slope);
 
 }  // namespace velk

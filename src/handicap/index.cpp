@@ -1,16 +1,27 @@
 #include "handicap/index.h"
 
 #include <string>
-#include <utility>
 
 #include "base/format.h"
 #include "console/frame.h"
+#include "console/keys.h"
 #include "model/index.h"
 
 namespace velk {
+namespace {
 
-float draw_handicap_information(Console& c, const MonthTable& mon, const History& rec, int16_t count) {
-  const int n = rounds_used(count);
+constexpr LegendKey kKeys[] = {{kF3, "F3", " - MENU, "},
+                               {kF7, "F7", " - HANDICAP CARD, "},
+                               {kF8, "F8", " - PLAYING HANDICAP, "},
+                               {kAltQ, "Alt-Q", " - QUIT "}};
+
+}  // namespace
+
+const Legend kHandicapInformationLegend{2, " PRESS: ", kKeys, 1};
+
+void draw_handicap_information(Console& c, const MonthTable& mon, const History& rec, const IndexFigures& f,
+                               int16_t count) {
+  const int n = f.used;
   c.clear();
   c.write(top_border(28, " Handicap Information ", 28));
   c.write(content_row("         DATE      ADJ. SCORE   COURSE RATING   COURSE SLOPE    HAND. DIFF.   "));
@@ -28,7 +39,6 @@ float draw_handicap_information(Console& c, const MonthTable& mon, const History
   else
     c.write(content_row("                               THIS IS YOUR BEST SCORE                        "));
 
-  const IndexFigures f = handicap_index(rec, count);
   const float average = f.average, shdiff = f.index;
   if (n == 10)
     c.write(content_row(format("       THE AVERAGE OF YOUR 10 BEST HANDICAP DIFFERENTIALS IS:  %5.2f          ", average)));
@@ -48,11 +58,7 @@ float draw_handicap_information(Console& c, const MonthTable& mon, const History
   c.write(content_row("          PLAYING HANDICAP = (HANDICAP INDEX * COURSE SLOPE/113)              "));
   c.write(content_row("                      ROUNDED OFF TO A WHOLE NUMBER                           "));
   c.write(separator());
-  c.write(bottom_border(2,
-                        {" PRESS: ", "F3", " - MENU, ", "F7", " - HANDICAP CARD, ", "F8", " - PLAYING HANDICAP, ",
-                         "Alt-Q", " - QUIT "},
-                        1));
-  return shdiff;
+  c.write(legend_row(kHandicapInformationLegend));
 }
 
 }  // namespace velk

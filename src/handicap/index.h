@@ -3,13 +3,18 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/legend.h"
 #include "console/months.h"
+#include "model/index.h"
 #include "model/round.h"
 
 namespace velk {
 
-// The "Handicap Information" screen for a history sorted by differential with `count` rounds.
-// Returns the index.
-float draw_handicap_information(Console& c, const MonthTable& mon, const History& rec, int16_t count);
+extern const Legend kHandicapInformationLegend;
+
+// The "Handicap Information" screen: the rounds the index uses from a history sorted by
+// differential, their figures, the count of recorded rounds for the headline, and `head3`.
+void draw_handicap_information(Console& c, const MonthTable& mon, const History& rec, const IndexFigures& f,
+                               int16_t count);
 
 }  // namespace velk

@@ -4,19 +4,33 @@
 
 #include "base/format.h"
 #include "console/frame.h"
+#include "console/keys.h"
 
 namespace velk {
+namespace {
 
-int16_t draw_scores_list(Console& c, const MonthTable& mon, const History& rec, int16_t swc) {
+constexpr LegendKey kListKeys[] = {{kF1, "F1", " - GOLFING TERMS, "},
+                                   {kF3, "F3", " - MENU,"},
+                                   {kF6, "F6", " - DISP.HANDICAP INDEX,"},
+                                   {kAltQ, " Alt-Q", " - QUIT "}};
+constexpr LegendKey kNoRoundsKeys[] = {
+    {kF1, "F1", " - GOLFING TERMS, "}, {kF3, "F3", " - MENU,"}, {kAltQ, "Alt-Q", "- QUIT "}};
+
+}  // namespace
+
+const Legend kListLegend{1, "PRESS: ", kListKeys, 1};
+const Legend kNoRoundsLegend{1, "PRESS: ", kNoRoundsKeys, 28};
+
+void draw_scores_list(Console& c, const MonthTable& mon, const History& rec, int16_t count, int16_t swc) {
   c.clear();
   c.write(top_border(29, " Most Recent Scores ", 29));
   c.write(content_row(std::string("   ROUND #     DATE      ADJ. SCORE    RATING ") + box::kPointLeft + "COURSE" +
                       box::kPointRight + " SLOPE   HAND. DIFF.    "));
-  int16_t i = 0;
+  int16_t n = 0;
   for (const sdata& s : rec) {
     if (no_round(s)) continue;
-    ++i;
-    c.write(content_row(format("    %2d     %s      %3d         %3.1f            %3d        %5.2f      ", i,
+    ++n;
+    c.write(content_row(format("    %2d     %s      %3d         %3.1f            %3d        %5.2f      ", n,
                                date_text_list(mon, s.amn, s.ada, s.ayr).c_str(), s.anet, s.arating, s.aslope,
                                s.ahdiff)));
   }
@@ -26,15 +40,11 @@ int16_t draw_scores_list(Console& c, const MonthTable& mon, const History& rec, 
                           {"       KEY IN: ", "ROUND #", "  TO CHANGE, or", " M",
                            " - MENU - AND PRESS ENTER:>>       "},
                           2));
-  } else if (i == 0) {
-    c.write(bottom_border(1, {"PRESS: ", "F1", " - GOLFING TERMS, ", "F3", " - MENU,", "Alt-Q", "- QUIT "}, 28));
   } else {
-    c.write(bottom_border(
-        1,
-        {"PRESS: ", "F1", " - GOLFING TERMS, ", "F3", " - MENU,", "F6", " - DISP.HANDICAP INDEX,", " Alt-Q", " - QUIT "},
-        1));
+    c.write(legend_row(count == 0 ? kNoRoundsLegend : kListLegend));
   }
 
+  const int16_t i = count;
   if (i == 0) {
     c.write(std::string("\r\n\r\n") + std::string(24, ' ') +
             (swc ? "NO SCORES TO CHANGE AS YET." : "NO SCORES TO DISPLAY AS YET."));
@@ -48,7 +58,6 @@ int16_t draw_scores_list(Console& c, const MonthTable& mon, const History& rec, 
     c.write(format("\r\n   SINCE YOU HAVE ONLY %d SCORES, YOUR HANDICAP INDEX WILL BE BASED", i));
     c.write("\r\n   ON THE AVERAGE OF THOSE SCORES. ");
   }
-  return i;
 }
 
 }  // namespace velk

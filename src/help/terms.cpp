@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/frame.h"
+#include "console/keys.h"
 
 namespace velk {
 namespace {
@@ -37,7 +38,17 @@ void draw_page(Console& c, std::initializer_list<Line> lines, std::string bottom
   c.write(bottom);
 }
 
+constexpr LegendKey kMenu = {kF3, "F3", " - MENU, "};
+constexpr LegendKey kQuit = {kAltQ, "Alt-Q", " - QUIT "};
+constexpr LegendKey kPage1Keys[] = {kMenu, {kPgDn, "Pg-Dn", " - FORWARD, "}, kQuit};
+constexpr LegendKey kPage2Keys[] = {kMenu, {kPgUp, "Pg-Up", " - BACKWARD, "}, {kPgDn, "Pg-Dn", " - FORWARD, "}, kQuit};
+constexpr LegendKey kPage3Keys[] = {kMenu, {kPgUp, "Pg-Up", " - BACKWARD, "}, kQuit};
+
 }  // namespace
+
+const Legend kTerms1Legend{14, " PRESS: ", kPage1Keys, 15};
+const Legend kTerms2Legend{5, " PRESS: ", kPage2Keys, 6};
+const Legend kTerms3Legend{14, " PRESS: ", kPage3Keys, 14};
 
 void gterm1(Console& c) {
   draw_page(c,
@@ -59,7 +70,7 @@ void gterm1(Console& c) {
                 {21, nullptr, false, {{36, "handicap exceeds 36 strokes; three over"}}},
                 {22, nullptr, false, {{36, "par on the rest of the holes."}}},
             },
-            bottom_border(14, {" PRESS: ", "F3", " - MENU, ", "Pg-Dn", " - FORWARD, ", "Alt-Q", " - QUIT "}, 15));
+            legend_row(kTerms1Legend));
 }
 
 void gterm2(Console& c) {
@@ -82,10 +93,7 @@ void gterm2(Console& c) {
                 {19, "HANDICAP", true, {{17, "A number derived from this calculation:"}}},
                 {20, "DIFFERENTIAL", false, {{17, "HD = (Adjusted Score - Course Rating) * (113/Course Slope)"}}},
             },
-            bottom_border(5,
-                          {" PRESS: ", "F3", " - MENU, ", "Pg-Up", " - BACKWARD, ", "Pg-Dn", " - FORWARD, ", "Alt-Q",
-                           " - QUIT "},
-                          6));
+            legend_row(kTerms2Legend));
 }
 
 void gterm3(Console& c) {
@@ -103,7 +111,7 @@ void gterm3(Console& c) {
                 {14, "YOUR", false, {{17, "less often than once a month and no more often than once"}}},
                 {15, "HANDICAP", false, {{17, "every two weeks."}}},
             },
-            bottom_border(14, {" PRESS: ", "F3", " - MENU, ", "Pg-Up", " - BACKWARD, ", "Alt-Q", " - QUIT "}, 14));
+            legend_row(kTerms3Legend));
 }
 
 }  // namespace velk

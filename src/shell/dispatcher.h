@@ -2,15 +2,19 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 
 #include "console/console.h"
+#include "console/field.h"
+#include "console/legend.h"
 #include "console/months.h"
 #include "console/printer.h"
-#include "entry/fields.h"
+#include "handicap/card.h"
 #include "model/card.h"
-#include "store/files.h"
+#include "model/index.h"
 #include "model/round.h"
+#include "store/files.h"
 #include "store/scores_file.h"
 
 namespace velk {
@@ -21,16 +25,16 @@ struct Working {
   CardCells prec{};
   MonthTable mon{};
   std::string gname;
-  int16_t nlen = 0;
   int16_t swc = 0;  // 1 while an existing round is being changed
   int16_t swp = 0;  // 1 when the slope prompt serves the playing handicap, 0 the card
-  int16_t key = 0;
-  Round round;  // yr, mn, da, net, rating, slope of the round being entered
-  float hdiff = 0;
+  // The round being entered (yr, mn, da, net, rating, slope, hdiff). Its rating and slope are
+  // also the last ones entered, which U reuses; the slope prompt reads its slope into it too.
+  sdata round{};
   float handicap = 0;                 // the course handicap last computed
   int16_t hyr = 0, hmn = 0, hda = 0;  // the effective date
   int16_t r = 0, rr = 0;              // the round chosen for a change: slot, number shown
   int16_t i = 0;                      // the count of recorded rounds
+  IndexFigures figures{};             // the index the handicap screens show
   float shdiff = 0;                   // the handicap index
 };
 
@@ -53,17 +57,30 @@ class Dispatcher {
     kQuit,
   };
 
+  // What a chosen key does on the way to its next state; it may lead elsewhere instead.
+  using Action = State (Dispatcher::*)(State next);
   struct Choice {
     int16_t key;
     State next;
+    Action then = nullptr;
   };
 
   State step(State s);
-  // Waits for one of the choices' keys (left in w_.key); end of input quits.
-  State choose(std::initializer_list<Choice> choices);
+  // Waits for one of the keys the screen offers and takes its choice; end of input quits.
+  // Every key offered has exactly one choice.
+  State choose(std::span<const LegendKey> offered, std::initializer_list<Choice> choices);
   State after_exit(Exit e, State done);
-  // The effective date is the newest round's.
   void take_effective_date();
+
+  // The choices' actions.
+  State enter_change_mode(State next);
+  State erase(State next);
+  State record_round(State next);
+  State store_batch(State next);
+  State want_playing_handicap(State next);
+  State change_chosen_round(State next);
+  State print_card(State next);
+
   // Stores the history, or empties it; when that fails, says so and lets the golfer try again.
   // Returns `next` once stored, else the menu entry or quit as the golfer chose.
   State save(bool empty, State next);
@@ -73,7 +90,8 @@ class Dispatcher {
   ScoresFile scores_;
   Printer& printer_;
   Working w_;
-  bool notice_shown_ = false;   // the last save showed its failure notice
+  CardLines card_{};           // the card on the screen, as it would be printed
+  bool notice_shown_ = false;  // the last save showed its failure notice
   std::string print_failure_;  // why the card last sent was not printed
 };
 

@@ -1,10 +1,26 @@
 #include "shell/menu.h"
 
+#include <array>
 #include <string>
 
 #include "console/frame.h"
+#include "console/keys.h"
 
 namespace velk {
+namespace {
+
+constexpr std::array<LegendKey, 6> kChoices = {{
+    {kF1, " F1", "- Golfing Terms"},
+    {kF2, " F2", "- Add A New Golf Score"},
+    {kF4, " F4", "- Change An Existing Score"},
+    {kF5, " F5", "- Erase All Golf Scores"},
+    {kF6, " F6", "- Display Scores & Handicap"},
+    {kAltQ, "Alt-Q", "- Quit"},
+}};
+
+}  // namespace
+
+const std::span<const LegendKey> kMenuKeys = kChoices;
 
 void hmenu(Console& c, std::string_view gname) {
   std::string name(gname);
@@ -21,12 +37,7 @@ void hmenu(Console& c, std::string_view gname) {
   c.write(content_row(""));
   c.write(placed_row({{33, "M  E  N  U"}}));
   c.write(content_row(""));
-  c.write(placed_row({{25, "F1"}, {30, "- Golfing Terms"}}));
-  c.write(placed_row({{25, "F2"}, {30, "- Add A New Golf Score"}}));
-  c.write(placed_row({{25, "F4"}, {30, "- Change An Existing Score"}}));
-  c.write(placed_row({{25, "F5"}, {30, "- Erase All Golf Scores"}}));
-  c.write(placed_row({{25, "F6"}, {30, "- Display Scores & Handicap"}}));
-  c.write(placed_row({{24, "Alt-Q"}, {30, "- Quit"}}));
+  for (const LegendKey& k : kChoices) c.write(placed_row({{24, k.name}, {30, k.action}}));
   c.write(content_row(""));
   c.write(placed_row({{21, "  Press The Appropriate Function Key  "}}));
   c.write(content_row(""));

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "console/console.h"
 #include "store/files.h"
 
 namespace velk {
@@ -22,9 +22,5 @@ std::optional<GolferName> read_name(const Files& files);
 
 // The held form of a name as typed or read: at most 22 characters, then one blank.
 GolferName held_name(std::string name);
-
-// The name from "name.fil", or asked for on the name prompt and stored there. nullopt when
-// input ends during the prompt.
-std::optional<GolferName> get_name(Console& c, Files& files);
 
 }  // namespace velk

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "console/console.h"
-#include "platform/headless.h"
+#include "console/headless.h"
 #include "shell/dispatcher.h"
 #include "store/files.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "platform/headless.h"
+#include "console/headless.h"
 #include "shell/dispatcher.h"
 
 namespace velk::test {

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "console/console.h"
-#include "platform/headless.h"
+#include "console/headless.h"
 #include "shell/dispatcher.h"
 #include "store/files.h"
 

@@ -1,4 +1,4 @@
-#include "platform/headless.h"
+#include "console/headless.h"
 
 #include <array>
 #include <cstdlib>

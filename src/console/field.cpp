@@ -1,0 +1,32 @@
+#include "console/field.h"
+
+#include "console/wait.h"
+
+namespace velk {
+
+Exit read_field(Console& c, const Field& f) {
+  for (;;) {
+    c.locate_c(f.row, f.col);
+    auto word = f.whole_line ? c.read_line() : c.read_word();
+    if (!word) return Exit::kQuit;
+    bool taken = false;
+    switch (escape_of(*word, f.escapes)) {
+      case Escape::kMenu: return Exit::kMenu;
+      case Escape::kTerms: return Exit::kTerms;
+      case Escape::kQuit: return Exit::kQuit;
+      case Escape::kUse: taken = f.use_last && f.use_last(); break;
+      case Escape::kNone: taken = f.parse(*word); break;
+    }
+    if (taken) return Exit::kDone;
+    Message m = f.message(*word);
+    if (m.row >= 0) c.locate_c(m.row, m.col);
+    c.write(m.text);
+    if (f.refused) f.refused();
+    if (f.width > 0) {
+      c.locate_c(f.row, f.col);
+      c.write(std::string(static_cast<std::size_t>(f.width), ' '));
+    }
+  }
+}
+
+}  // namespace velk

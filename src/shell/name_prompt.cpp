@@ -1,0 +1,86 @@
+#include "shell/name_prompt.h"
+
+#include <string>
+
+#include "console/field.h"
+#include "console/frame.h"
+#include "console/keys.h"
+#include "console/wait.h"
+
+namespace velk {
+namespace {
+
+const std::string kUnderscores(kMaxName, '_');
+
+constexpr LegendKey kKeys[] = {{kF1, "F1", " - NAME IS CORRECT, "}, {kF2, "F2", " - RETYPE THE NAME "}};
+
+void draw_field_rest(Console& c) {
+  c.locate_c(2, 39);
+  c.write(kUnderscores + std::string(18, ' ') + box::kVertical);
+  c.write(separator());
+  c.write(bottom_border());
+}
+
+void draw_prompt(Console& c) {
+  c.clear();
+  c.write(top_border());
+  c.write(content_row("   KEY IN: YOUR NAME(UP TO 22 CHARACTERS), "));
+  c.write(content_row("   AND PRESS ENTER:              >>>>>" + kUnderscores));
+  c.write(separator());
+  c.write(bottom_border());
+}
+
+}  // namespace
+
+const Legend kNameLegend{13, " PRESS: ", kKeys, 14};
+
+std::optional<GolferName> get_name(Console& c, Files& files) {
+  if (auto stored = read_name(files)) return stored;
+  files.truncate(kNameFile);
+  draw_prompt(c);
+  std::string name;
+  int message_end = 0;  // the last row a too-long message reached
+  const Field field{.row = 2, .col = 39, .whole_line = true,
+                    .parse =
+                        [&](const std::string& line) {
+                          name = line;
+                          return line.size() <= kMaxName;
+                        },
+                    .message = [](const std::string& line) {
+                      return Message{5, 0, " Name: " + line + " is too long, please try again"};
+                    },
+                    .refused =
+                        [&] {
+                          message_end = c.screen().row;
+                          draw_field_rest(c);
+                        }};
+  for (;;) {
+    if (read_field(c, field) != Exit::kDone) return std::nullopt;
+    c.locate_c(3, 0);
+    c.write(legend_row(kNameLegend));
+    c.write(std::string(242, ' '));
+    // A long name's message can run past row 6; blank what it left there too.
+    for (int r = 7; r <= message_end; ++r) {
+      c.locate_c(r, 0);
+      c.write(std::string(r == kRows - 1 ? kCols - 1 : kCols, ' '));
+    }
+    int16_t k = wait_for(c, kNameLegend.keys);
+    if (k == kEndOfInput) return std::nullopt;
+    if (k == kF2) {
+      draw_field_rest(c);
+      continue;
+    }
+    std::string error = files.replace(kNameFile, name + '\n');
+    if (!error.empty()) {
+      // The name serves this run; the next run asks again.
+      c.locate_c(5, 0);
+      c.write(" The name could not be stored in name.fil (" + error + ").");
+      c.locate_c(6, 0);
+      c.write(" It is used for this run only. PRESS: F1 - GO ON");
+      if (wait_for(c, {kF1}) == kEndOfInput) return std::nullopt;
+    }
+    return held_name(name);
+  }
+}
+
+}  // namespace velk
