@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -40,14 +41,33 @@ struct Setup {
   }
 };
 
+// The rounds a scores file loads as, each as storing writes it.
+std::multiset<std::string> rounds_of(std::string_view bytes) {
+  std::multiset<std::string> rounds;
+  for (int n = 0; n < velk::kSlots && !bytes.empty(); ++n) {
+    const std::size_t nl = bytes.find('\n');
+    velk::sdata s{};
+    if (velk::parse_line(bytes.substr(0, nl), s) && !velk::no_round(s)) rounds.insert(velk::stored_line(s));
+    bytes = nl == std::string_view::npos ? std::string_view() : bytes.substr(nl + 1);
+  }
+  return rounds;
+}
+
+bool shows(const Screen& s, std::string_view text) {
+  for (int r = 0; r < velk::kRows; ++r)
+    if (s.row_text(r).find(text) != std::string::npos) return true;
+  return false;
+}
+
 // The store's file layer with a full disk for the first few writes, each cut off halfway, and a
 // record of what "scores" last received whole.
 class FuzzFiles : public velk::Files {
  public:
-  FuzzFiles(std::string dir, int failing) : Files(std::move(dir)), failing_(failing) {}
+  FuzzFiles(std::string dir, int failing, const Screen& shown) : Files(std::move(dir)), failing_(failing), shown_(shown) {}
 
   std::string replace(std::string_view name, std::string_view bytes,
                       std::optional<std::string_view> keep_old_as) override {
+    if (name == velk::ScoresFile::kName) check_nothing_dropped(bytes);
     std::string e = Files::replace(name, bytes, keep_old_as);
     if (name == velk::ScoresFile::kName) {
       last_failed = !e.empty();
@@ -57,6 +77,22 @@ class FuzzFiles : public velk::Files {
   }
   std::optional<std::string> stored;
   bool last_failed = false;  // the last write of "scores" did not go through
+
+ private:
+  // A batch of new rounds drops no round of the history it was added to while the result still
+  // has an empty slot. (A change replaces its round, and erasing drops them all.)
+  void check_nothing_dropped(std::string_view bytes) {
+    if (!shows(shown_, "THE SCORES COULD NOT BE ")) batch_ = shows(shown_, "DO YOU WANT TO RECORD ANOTHER SCORE");
+    if (!batch_) return;
+    const std::multiset<std::string> after = rounds_of(bytes);
+    if (after.size() >= static_cast<std::size_t>(velk::kSlots)) return;
+    auto before = Files::read(velk::ScoresFile::kName, 1 << 20);
+    if (before.status != Read::kOk) return;
+    const std::multiset<std::string> had = rounds_of(before.bytes);
+    for (const std::string& round : had)
+      if (after.count(round) < had.count(round))
+        fail("a round was dropped while an empty slot was free: " + round);
+  }
 
  protected:
   bool write_all(int fd, std::string_view bytes) override {
@@ -69,6 +105,8 @@ class FuzzFiles : public velk::Files {
 
  private:
   int failing_;
+  const Screen& shown_;  // the screen at the last key wait
+  bool batch_ = false;   // the store in progress is a batch of new rounds
 };
 
 class Keys : public velk::Backend {
@@ -160,9 +198,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (setup.scores == Setup::Scores::kFile) dir.put("scores", start);
   if (setup.scores == Setup::Scores::kDirectory) std::filesystem::create_directory(dir.at("scores"));
 
-  FuzzFiles files(dir.path(), setup.failing_writes);
-  Paper paper(setup.printer_refuses);
   Keys backend(keys);
+  FuzzFiles files(dir.path(), setup.failing_writes, backend.last);
+  Paper paper(setup.printer_refuses);
   velk::Console console(backend);
   velk::Dispatcher dispatcher(console, files, paper);
   if (dispatcher.run() != 0) fail("the exit status is not 0");

@@ -277,6 +277,32 @@ TEST(Recording, AnOlderTwentyFirstRoundIsItselfTheOneLeftInSlot19) {
   EXPECT_EQ(p.row(21), framed("    20     DEC-31-1995       88         71.0            125        15.37      "));
 }
 
+TEST(Recording, ANewRoundTakesAnEmptySlotWhereverItStands) {
+  // Hand-edited files that load with empty slots before rounds: no round may go while one is free.
+  const std::string empty_line = "1980 88 88 190 0.0 0 50.99\n";
+  const std::vector<std::string> five = {"1996  5  1 85  72.0  113 13.00", "1996  4  1 86  72.0  113 14.00",
+                                         "1996  3  1 87  72.0  113 15.00", "1996  2  1 88  72.0  113 16.00",
+                                         "1996  1  1 89  72.0  113 17.00"};
+  std::string empties_first;
+  for (int n = 0; n < 15; ++n) empties_first += empty_line;
+  for (const auto& l : five) empties_first += l + "\n";
+
+  Program p;
+  p.with_scores(empties_first);
+  p.keys("<F2>6/1/96 90 72 113\n<F1><F2>");
+  std::vector<std::string> six = {"1996  6  1 90  72.0  113 18.00"};
+  six.insert(six.end(), five.begin(), five.end());
+  EXPECT_EQ(p.file("scores"), stored(six));
+  EXPECT_FALSE(p.has_file("scores.bak")) << "the file loaded as sound";
+
+  // Twenty rounds whose first line is garbage: nineteen load, and the new round makes twenty.
+  const auto lines = lines_of(twenty_rounds());
+  Program q;
+  q.with_scores("garbage\n" + joined(lines, 1, 20));
+  q.keys("<F2>12/1/96 88 71.0 125\n<F1><F2>");
+  EXPECT_EQ(q.file("scores"), "1996 12  1 88  71.0  125 15.37\n" + joined(lines, 1, 20));
+}
+
 TEST(Recording, ABatchLeftBeforeItsF2LeavesTheFileAsItWas) {
   const std::string before = twenty_rounds();
   const std::string batch = "<F2>12/1/96 88 71.0 125\n<F1>";
