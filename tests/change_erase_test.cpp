@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -8,20 +7,16 @@
 #include "entry/change.h"
 #include "model/history.h"
 #include "support/program.h"
+#include "support/text.h"
 
 namespace velk {
 namespace {
 
 using test::empty_scores;
+using test::framed;
 using test::Program;
+using test::stored;
 using test::scores_of;
-
-// ║, the text padded to 78 cells, ║.
-std::string framed(const std::string& text) {
-  std::size_t cells = 0;
-  for (unsigned char ch : text) cells += (ch & 0xC0) != 0x80;  // UTF-8 lead bytes
-  return "║" + text + std::string(78 - cells, ' ') + "║";
-}
 
 const std::string kBlank(80, ' ');
 const std::string kTop = "╔══════════════════════════════════════════════════════════════════════════════╗";
@@ -33,20 +28,8 @@ const std::string kListTitle = "╔═══════════════
 const std::string kFour = scores_of({"1995 12 10 80  70.0  113 10.00", "1995 11 10 81  70.0  113 11.00",
                                      "1995 10 10 82  70.0  113 12.00", "1995  9 10 83  70.0  113 13.00"});
 
-std::string stored(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\n";
-  for (std::size_t n = lines.size(); n < 20; ++n) s += "1980 88 88 190  0.0  0 50.99\n";
-  return s;
-}
-
 // Twenty stored rounds, newest first: 1996-11-20 back to 1996-01-02.
-std::string twenty_rounds() {
-  std::ifstream in(VELK_SOURCE_DIR "/tests/fixtures/entry/twenty_rounds.scores", std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string twenty_rounds() { return test::read_file(VELK_SOURCE_DIR "/tests/fixtures/entry/twenty_rounds.scores"); }
 
 // The change legend with a word's echo left in its input cells.
 std::string legend_with(const std::string& echo) {

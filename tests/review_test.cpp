@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,15 +11,15 @@
 #include "console/headless.h"
 #include "store/scores_file.h"
 #include "support/program.h"
+#include "support/text.h"
 
 namespace velk {
 namespace {
 
 using test::empty_scores;
+using test::framed;
 using test::Program;
-
-// ║, the text padded to 78 cells, ║.
-std::string framed(const std::string& text) { return "║" + text + std::string(78 - text.size(), ' ') + "║"; }
+using test::stored;
 
 const std::string kSeparator = "╠══════════════════════════════════════════════════════════════════════════════╣";
 const std::string kTop = "╔══════════════════════════════════════════════════════════════════════════════╗";
@@ -29,26 +28,13 @@ const std::string kQuestion =
     framed("      HERE IS THE SCORING INFORMATION AS YOU ENTERED IT. IS IT CORRECT?");
 
 // Twenty stored rounds, newest first: 1996-11-20 back to 1996-01-02.
-std::string twenty_rounds() {
-  std::ifstream in(VELK_SOURCE_DIR "/tests/fixtures/entry/twenty_rounds.scores", std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string twenty_rounds() { return test::read_file(VELK_SOURCE_DIR "/tests/fixtures/entry/twenty_rounds.scores"); }
 
 std::vector<std::string> lines_of(const std::string& file) {
   std::vector<std::string> out;
   std::istringstream in(file);
   for (std::string l; std::getline(in, l);) out.push_back(l + "\n");
   return out;
-}
-
-// A stored history: these lines, then empty slots written as storing writes them.
-std::string stored(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\n";
-  for (std::size_t n = lines.size(); n < kSlots; ++n) s += "1980 88 88 190  0.0  0 50.99\n";
-  return s;
 }
 
 std::string joined(const std::vector<std::string>& lines, std::size_t from, std::size_t to) {

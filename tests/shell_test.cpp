@@ -198,6 +198,16 @@ TEST(NamePrompt, TwentyTwoCharactersFitTwentyThreeDoNot) {
   EXPECT_EQ(p.row(3), "║                      GOLFER: " + n22 + " " + std::string(25, ' ') + "║");
 }
 
+TEST(NamePrompt, ALongNamesMessageIsBlankedOnEveryRowItReached) {
+  // 127 characters (all a line keeps): the message runs from row 5 into row 7.
+  const std::string long_name(127, 'n');
+  Program p = Program::first_run();
+  p.keys(long_name + "\n");
+  ASSERT_NE(p.row(7), std::string(80, ' '));
+  p.keys(long_name + "\nPat\n");
+  for (int r = 4; r <= 7; ++r) EXPECT_EQ(p.row(r), std::string(80, ' ')) << r;
+}
+
 TEST(NamePrompt, AnEmptyNameIsAccepted) {
   Program p = Program::first_run();
   p.keys("\n<F1>");
@@ -256,6 +266,44 @@ TEST(Quit, FromEveryKeyWaitLeavesOnlyEndOfVelk) {
     EXPECT_EQ(p.file("scores"), k.with_rounds && !erased ? rounds : test::empty_scores())
         << k.what << ": nothing stored";
   }
+}
+
+TEST(Quit, CtrlCInATypedFieldQuitsWithoutStoring) {
+  // Each script goes on to store a round, which it would do were the Ctrl-C only dropped.
+  const std::string rounds = scores_of({"1995  6 15 85  72.0  113 13.00", "1995  6 14 90  72.0  113 17.00"});
+  const std::string store = "\n<F1><F2>";
+  struct Case {
+    const char* what;
+    std::string keys;
+  } cases[] = {
+      {"date field", "<F2>1/1<x03>/96 85 72 113" + store},
+      {"score field", "<F2>1/1/96\n8<x03>5 72 113" + store},
+      {"rating field", "<F2>1/1/96 85\n<x03>72 113" + store},
+      {"slope field", "<F2>1/1/96 85 72\n11<x03>3" + store},
+      {"a field after a batch's first round", "<F2>1/1/96 85 72 113\n<F1><F1><x03>1/2/96 85 72 113" + store},
+      {"round number", "<F4>1<x03>\n<F4>1/1/96 85 72 113\n<F1>"},
+      {"course slope", "<F6><F6><F7>1<x03>13\n<F3><F2>1/1/96 85 72 113" + store},
+  };
+  for (const Case& k : cases) {
+    Program p;
+    p.with_scores(rounds);
+    p.keys(k.keys);
+    expect_quit(p, k.what);
+    EXPECT_EQ(p.file("scores"), rounds) << k.what;
+  }
+}
+
+TEST(Quit, CtrlCAtTheNamePromptQuitsAndLeavesTheFileEmpty) {
+  Program p = Program::first_run();
+  p.keys("Pat<x03>\n<F1>");
+  expect_quit(p, "Ctrl-C at the name prompt");
+  EXPECT_EQ(p.file("name.fil"), "");
+}
+
+TEST(Quit, KeyWaitsIgnoreCtrlC) {
+  Program p;
+  p.keys("<x03><F6><x03>");
+  EXPECT_EQ(p.row(6), std::string(24, ' ') + "NO SCORES TO DISPLAY AS YET." + std::string(28, ' '));
 }
 
 TEST(Dispatcher, FourThenF3OnAnEmptyListLeavesChangeMode) {

@@ -4,20 +4,14 @@
 #include <vector>
 
 #include "support/program.h"
+#include "support/text.h"
 
 namespace velk {
 namespace {
 
+using test::framed;
 using test::Program;
-
-std::string framed(const std::string& text) { return "║" + text + std::string(78 - text.size(), ' ') + "║"; }
-
-std::string stored(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\n";
-  for (std::size_t n = lines.size(); n < 20; ++n) s += "1980 88 88 190  0.0  0 50.99\n";
-  return s;
-}
+using test::stored;
 
 std::string twenty_empty() {
   std::string s;

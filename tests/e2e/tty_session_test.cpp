@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/program.h"
+#include "support/text.h"
 #include "support/tty_keys.h"
 #include "support/vterm_session.h"
 
@@ -20,7 +21,9 @@ namespace velk {
 namespace {
 
 namespace fs = std::filesystem;
+using test::framed;
 using test::Program;
+using test::stored;
 using test::TempDir;
 using test::Term;
 using test::VtermSession;
@@ -35,8 +38,6 @@ std::map<std::string, std::string> files_in(const std::string& dir) {
   }
   return out;
 }
-
-std::string framed(const std::string& text) { return "║" + text + std::string(78 - text.size(), ' ') + "║"; }
 
 // The headless program from a fresh directory after the same keys, as one run.
 struct Headless {
@@ -97,13 +98,6 @@ class TtySession : public ::testing::TestWithParam<Term> {
   }
   std::string row(int r) const { return s_->row(r); }
 };
-
-std::string stored(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\n";
-  for (std::size_t n = lines.size(); n < 20; ++n) s += "1980 88 88 190  0.0  0 50.99\n";
-  return s;
-}
 
 TEST_P(TtySession, NameRoundsListIndexCardChangeEraseQuit) {
   const std::string name = "Pat Golfer\n";

@@ -10,31 +10,20 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
-#include "console/console.h"
-#include "console/headless.h"
-#include "shell/dispatcher.h"
 #include "store/files.h"
+#include "support/text.h"
 
 extern char** environ;
 
 namespace velk::test {
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // A process that is gone or only waits to be reaped by someone else.
 bool ended(int pid) {
   if (::kill(pid, 0) != 0) return errno == ESRCH;
-  std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
   std::size_t paren = stat.rfind(')');
   return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z';
 }
@@ -81,7 +70,7 @@ CupsServer::Start CupsServer::start(const std::string& script, std::string& why)
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  std::istringstream lines(slurp(out));
+  std::istringstream lines(read_file(out));
   for (std::string line; std::getline(lines, line);) {
     std::size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
@@ -91,7 +80,7 @@ CupsServer::Start CupsServer::start(const std::string& script, std::string& why)
     else if (key == "queue") queue_ = value;
     else if (key == "output") output_ = value;
   }
-  why = slurp(err);
+  why = read_file(err);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && pid_ > 1 && !server_.empty() && !queue_.empty() &&
       !output_.empty())
     return Start::kRunning;
@@ -115,7 +104,7 @@ void CupsServer::stop() {
 std::string CupsServer::delivered(std::string_view expected) const {
   std::string got;
   for (int k = 0; k < 250; ++k) {
-    got = slurp(output_);
+    got = read_file(output_);
     if (got == expected) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
@@ -123,12 +112,8 @@ std::string CupsServer::delivered(std::string_view expected) const {
 }
 
 Screen run_with_printer(const std::string& dir, Printer& printer, std::string_view keys) {
-  HeadlessBackend backend(key_bytes(keys));
-  Console console(backend);
   Files files(dir);
-  Dispatcher dispatcher(console, files, printer);
-  dispatcher.run();
-  return backend.last_wait();
+  return run_program(files, printer, keys).last_wait;
 }
 
 }  // namespace velk::test

@@ -11,9 +11,6 @@
 #include <cstring>
 #include <vector>
 
-#include "console/console.h"
-#include "console/headless.h"
-#include "shell/dispatcher.h"
 
 namespace velk::test {
 
@@ -29,34 +26,9 @@ bool FullDiskFiles::write_all(int fd, std::string_view bytes) {
 
 namespace {
 
-class WatchedKeys : public HeadlessBackend {
- public:
-  WatchedKeys(std::string bytes, const std::function<void(const Screen&)>& at_wait)
-      : HeadlessBackend(std::move(bytes)), at_wait_(at_wait) {}
-  void present(const Screen& s) override {
-    HeadlessBackend::present(s);
-    if (at_wait_) at_wait_(s);
-  }
-
- private:
-  const std::function<void(const Screen&)>& at_wait_;
-};
-
 std::string errno_text(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 }  // namespace
-
-Finished run_program(Files& files, Printer& printer, std::string_view script,
-                     const std::function<void(const Screen&)>& at_wait) {
-  WatchedKeys backend(key_bytes(script), at_wait);
-  Console console(backend);
-  Dispatcher dispatcher(console, files, printer);
-  Finished f;
-  f.status = dispatcher.run();
-  f.last_wait = backend.last_wait();
-  f.final = console.screen();
-  return f;
-}
 
 std::optional<std::string> with_small_tmpfs(const std::string& dir, std::size_t bytes,
                                             const std::function<std::string()>& body, std::string& why) {

@@ -9,6 +9,7 @@
 #include "console/printer.h"
 #include "console/screen.h"
 #include "store/files.h"
+#include "support/program.h"
 
 namespace velk::test {
 
@@ -24,16 +25,6 @@ class FullDiskFiles : public Files {
   bool write_all(int fd, std::string_view bytes) override;
 };
 
-// The whole program run headless on `files` from a key script (see key_bytes). `at_wait` sees
-// the screen each time the program is about to read a key, so a test can change the world
-// in the middle of a run.
-struct Finished {
-  Screen last_wait;  // as it stood when the keys ran out
-  Screen final;      // after the program ended
-  int status = -1;
-};
-Finished run_program(Files& files, Printer& printer, std::string_view script,
-                     const std::function<void(const Screen&)>& at_wait = {});
 
 // Runs `body` in a forked child in which a tmpfs of `bytes` bytes is mounted over `dir`, in a
 // mount namespace of the child's own (so nothing outside sees it and it goes with the child).

@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "console/console.h"
 #include "console/headless.h"
 #include "shell/dispatcher.h"
 #include "store/files.h"
+#include "support/text.h"
 
 namespace velk::test {
 
@@ -37,17 +37,43 @@ Program& Program::with_file(std::string_view name, std::string_view content) {
   return *this;
 }
 
-Program& Program::keys(std::string_view script) {
+namespace {
+
+class WatchedKeys : public HeadlessBackend {
+ public:
+  WatchedKeys(std::string bytes, const std::function<void(const Screen&)>& at_wait)
+      : HeadlessBackend(std::move(bytes)), at_wait_(at_wait) {}
+  void present(const Screen& s) override {
+    HeadlessBackend::present(s);
+    if (at_wait_) at_wait_(s);
+  }
+
+ private:
+  const std::function<void(const Screen&)>& at_wait_;
+};
+
+}  // namespace
+
+Finished run_program(Files& files, Printer& printer, std::string_view script,
+                     const std::function<void(const Screen&)>& at_wait) {
   std::string error;
-  std::string bytes = key_bytes(script, &error);
+  WatchedKeys backend(key_bytes(script, &error), at_wait);
   EXPECT_EQ(error, "") << "in the key script " << script;
-  HeadlessBackend backend(bytes);
   Console console(backend);
+  Dispatcher dispatcher(console, files, printer);
+  Finished f;
+  f.status = dispatcher.run();
+  f.last_wait = backend.last_wait();
+  f.final = console.screen();
+  return f;
+}
+
+Program& Program::keys(std::string_view script) {
   Files files(dir());
-  Dispatcher dispatcher(console, files, printer_);
-  status_ = dispatcher.run();
-  at_wait_ = backend.last_wait();
-  final_ = console.screen();
+  Finished f = run_program(files, printer_, script);
+  status_ = f.status;
+  at_wait_ = f.last_wait;
+  final_ = f.final;
   return *this;
 }
 
@@ -80,10 +106,7 @@ std::string Program::text() const {
 }
 
 std::string Program::file(std::string_view name) const {
-  std::ifstream in(std::filesystem::path(dir()) / name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  return read_file((std::filesystem::path(dir()) / name).string());
 }
 
 bool Program::has_file(std::string_view name) const {

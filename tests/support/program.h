@@ -1,25 +1,43 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/printer.h"
 #include "console/screen.h"
+#include "store/files.h"
 
 namespace velk::test {
 
-// A printer that keeps what it receives, or refuses with a reason.
+// A printer that keeps what it receives, or refuses with a reason (`refusals` times, or always
+// while it is negative).
 class KeptPrinter : public Printer {
  public:
   std::string print(std::string_view bytes) override {
-    if (!refuse.empty()) return refuse;
+    if (!refuse.empty() && refusals != 0) {
+      if (refusals > 0) --refusals;
+      return refuse;
+    }
     printed.emplace_back(bytes);
     return {};
   }
   std::vector<std::string> printed;
   std::string refuse;
+  int refusals = -1;
 };
+
+// The whole program run headless on `files` from a key script (see key_bytes), to the end of
+// the script. `at_wait` sees the screen each time the program is about to read a key, so a test
+// can change the world in the middle of a run.
+struct Finished {
+  Screen last_wait;  // as it stood when the keys ran out
+  Screen final;      // after the program ended
+  int status = -1;
+};
+Finished run_program(Files& files, Printer& printer, std::string_view script,
+                     const std::function<void(const Screen&)>& at_wait = {});
 
 // A scratch directory of the test's own, removed afterwards.
 class TempDir {
