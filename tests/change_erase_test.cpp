@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "entry/change.h"
 #include "model/history.h"
+#include "support/fault_env.h"
 #include "support/program.h"
 #include "support/text.h"
 
@@ -281,6 +283,25 @@ const std::vector<std::string> kErasePanels = {
     "╚═══════════════════════════ F3 - MENU, Alt-Q - QUIT ══════════════════════════╝",
     kBlank,
 };
+
+TEST(Erase, AfterAFailedEraseTheQuestionStandsAboveTheNoticeAgain) {
+  // The first write fails on a full disk; F1 tries again once there is room.
+  test::TempDir dir;
+  test::FullDiskFiles files(dir.path());
+  std::ofstream(dir.path() + "/name.fil") << "Pat Golfer\n";
+  std::ofstream(dir.path() + "/scores") << kFour;
+  test::KeptPrinter printer;
+  bool failure_seen = false;
+  auto f = test::run_program(files, printer, "<F5><AltF10><F1>", [&](const Screen& s) {
+    if (s.row_text(1).find("THE SCORES COULD NOT BE ERASED:") != std::string::npos) {
+      failure_seen = true;
+      files.full = false;
+    }
+  });
+  ASSERT_TRUE(failure_seen);
+  for (int r = 0; r < static_cast<int>(kErasePanels.size()); ++r)
+    EXPECT_EQ(f.last_wait.row_text(r), kErasePanels[r]) << r;
+}
 
 TEST(Erase, F3AtTheQuestionLeavesTheFileAsItWas) {
   Program p;

@@ -447,6 +447,33 @@ TEST(Card, PrintingTwiceSendsTheSameCardAndKeepsTheMarks) {
   EXPECT_EQ(p.rows(), screen("card_twenty.txt"));
 }
 
+TEST(Card, ANotPrintedNoticeLastsUntilTheCardIsLeft) {
+  Program p;
+  p.printer().refuse = "the printer is out of paper";
+  p.printer().refusals = 1;
+  p.with_scores(first_rounds(20)).keys(std::string(kCardAt125) + "<F7>");
+  EXPECT_EQ(p.row(23), " THE CARD WAS NOT PRINTED: the printer is out of paper" + std::string(26, ' '));
+  // Back through the menu to a new card: the old reason is gone, and the card prints.
+  p.printer().refusals = 1;
+  p.keys(std::string(kCardAt125) + "<F7><F3>" + kCardAt125);
+  EXPECT_EQ(p.rows(), screen("card_twenty.txt"));
+  p.printer().refusals = 1;
+  p.keys(std::string(kCardAt125) + "<F7><F3>" + kCardAt125 + "<F7>");
+  EXPECT_EQ(p.rows(), screen("card_twenty.txt"));
+  EXPECT_EQ(p.printer().printed.size(), 1u);
+}
+
+TEST(Card, OnPaperEveryControlByteOfTheNameIsABlank) {
+  // A hand-made name.fil: ESC, BEL and the 8-bit CSI would drive the printer.
+  Program p;
+  p.with_file("name.fil", "Pat\x1b[2J\a\x9b" "5iGolfer\n");
+  p.with_scores(first_rounds(20)).keys(std::string(kCardAt125) + "<F7>");
+  ASSERT_EQ(p.printer().printed.size(), 1u);
+  const std::string& card = p.printer().printed[0];
+  EXPECT_NE(card.find("=  For: Pat [2J  5iGolfer        =\n"), std::string::npos) << card;
+  for (unsigned char ch : card) EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7F)) << int(ch);
+}
+
 TEST(Card, OnlyMenuPrintAndQuitAct) {
   Program p;
   p.with_scores(first_rounds(20)).keys(std::string(kCardAt125) + "<F1><F2><F6><F8>x\n");

@@ -18,7 +18,7 @@
 
 #include "console/console.h"
 #include "console/printer.h"
-#include "platform/headless.h"
+#include "console/headless.h"
 #include "shell/dispatcher.h"
 #include "store/files.h"
 
