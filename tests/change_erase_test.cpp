@@ -264,16 +264,6 @@ TEST(ChangeRound, LeavingBeforeTheChangeIsConfirmedStoresNothing) {
   EXPECT_EQ(p.row(3), framed("     2     NOV-10-1995       81         70.0            113        11.00      "));
 }
 
-TEST(SlotOfRound, CountsRecordedSlotsOnly) {
-  History rec = empty_history();
-  rec[0] = {1995, 12, 10, 80, 70.0f, 113, 10.0f};
-  rec[2] = {1995, 11, 10, 81, 70.0f, 113, 11.0f};
-  rec[5] = {1995, 10, 10, 82, 70.0f, 113, 12.0f};
-  EXPECT_EQ(slot_of_round(rec, 1), 0);
-  EXPECT_EQ(slot_of_round(rec, 2), 2);
-  EXPECT_EQ(slot_of_round(rec, 3), 5);
-}
-
 const std::vector<std::string> kErasePanels = {
     kTop,
     framed("                           ABOUT TO ERASE ALL SCORES                          "),

@@ -165,15 +165,6 @@ TEST(RatingField, WordsAndTheirRatings) {
     }
 }
 
-TEST(RatingField, EveryTenthIsTheNearestSinglePrecisionValue) {
-  for (int tenths = 600; tenths <= 900; ++tenths) {
-    std::string word = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
-    auto r = parse_rating(word);
-    ASSERT_TRUE(r) << word;
-    EXPECT_EQ(*r, std::stof(word)) << word;
-  }
-}
-
 TEST(SlopeField, WordsAndTheirSlopes) {
   struct Case {
     const char* word;

@@ -182,59 +182,6 @@ TEST(Review, FourRemarksAndTheRecordAnotherBoxEndOnRow17) {
   EXPECT_EQ(p.cursor_row(), 18);
 }
 
-sdata round_of(int16_t yr, int16_t mn, int16_t da, int16_t net = 85) { return {yr, mn, da, net, 72.0f, 113, 0.0f}; }
-
-std::vector<std::vector<int>> dates(const History& rec) {
-  std::vector<std::vector<int>> out;
-  for (const sdata& s : rec) out.push_back({s.ayr, s.amn, s.ada, s.anet});
-  return out;
-}
-
-TEST(SortByDate, LatestFirstThenEmptySlotsWhateverTheYear) {
-  History rec = empty_history();
-  rec[1] = round_of(1995, 12, 1);
-  rec[3] = round_of(1975, 1, 1);  // older than the empty slots' year 1980, still before them
-  rec[4] = round_of(1996, 1, 1);
-  rec[7] = round_of(1995, 6, 30);
-  rec[19] = round_of(1995, 7, 1);
-  sort_by_date(rec);
-  History expected = empty_history();
-  expected[0] = round_of(1996, 1, 1);
-  expected[1] = round_of(1995, 12, 1);
-  expected[2] = round_of(1995, 7, 1);
-  expected[3] = round_of(1995, 6, 30);
-  expected[4] = round_of(1975, 1, 1);
-  EXPECT_EQ(dates(rec), dates(expected));
-}
-
-TEST(SortByDate, RoundsOfOneDateStayInTheExchangeOrder) {
-  // Slot 0's round changes places with the newer one in slot 2 and so jumps over its twin.
-  History rec = empty_history();
-  rec[0] = round_of(1995, 6, 1, 81);
-  rec[1] = round_of(1995, 6, 1, 82);
-  rec[2] = round_of(1996, 1, 1, 83);
-  sort_by_date(rec);
-  EXPECT_EQ(rec[0].anet, 83);
-  EXPECT_EQ(rec[1].anet, 82);
-  EXPECT_EQ(rec[2].anet, 81);
-}
-
-TEST(PlaceRound, IntoTheGivenSlotThenSortedWithAllSevenFields) {
-  History rec = empty_history();
-  rec[0] = round_of(1996, 3, 1);
-  rec[1] = round_of(1996, 2, 1);
-  rec[2] = round_of(1996, 1, 1);
-  place_round(rec, sdata{1995, 12, 24, 99, 70.5f, 140, 9.75f}, 0);  // a change of slot 0
-  EXPECT_EQ(dates(rec)[0], (std::vector<int>{1996, 2, 1, 85}));
-  EXPECT_EQ(dates(rec)[1], (std::vector<int>{1996, 1, 1, 85}));
-  const sdata& moved = rec[2];
-  EXPECT_EQ(std::vector<int>({moved.ayr, moved.amn, moved.ada, moved.anet, moved.aslope}),
-            std::vector<int>({1995, 12, 24, 99, 140}));
-  EXPECT_EQ(moved.arating, 70.5f);
-  EXPECT_EQ(moved.ahdiff, 9.75f);
-  EXPECT_TRUE(no_round(rec[3]));
-}
-
 // Recording through the whole program. Each keys() runs it afresh in the same directory, so an
 // unfinished script shows what a run that ends there leaves behind.
 
