@@ -176,6 +176,28 @@ TEST_P(TtySession, NameRoundsListIndexCardChangeEraseQuit) {
   EXPECT_EQ(ss.str(), printed.printed[0]);
 }
 
+TEST_P(TtySession, CtrlCWhileTypingEndsTheProgramAndAKeyWaitIgnoresIt) {
+  type("");
+  s_->send("Pat\x03");  // at the name prompt, before F1
+  auto exit = s_->wait_exit();
+  ASSERT_TRUE(exit.has_value()) << s_->text();
+  EXPECT_TRUE(exit->exited && exit->code == 0) << test::describe(*exit);
+  EXPECT_EQ(test::trimmed(s_->row(0)), "END OF VELK");
+  EXPECT_EQ(file("name.fil"), "");
+
+  // The next run asks again; Ctrl-C at the menu does nothing, in the date field it quits.
+  SetUp();
+  keys_.clear();
+  type("Pat\n<F1>");
+  s_->send("\x03");
+  type("<F2>");
+  s_->send("1/2\x03");
+  exit = s_->wait_exit();
+  ASSERT_TRUE(exit.has_value()) << s_->text();
+  EXPECT_TRUE(exit->exited && exit->code == 0) << test::describe(*exit);
+  EXPECT_EQ(file("scores"), test::empty_scores());
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminal, TtySession, ::testing::Values(Term::kXterm, Term::kLinux), [](const auto& p) {
   return p.param == Term::kXterm ? std::string("xterm_256color") : std::string("linux");
 });
