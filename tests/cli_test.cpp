@@ -231,6 +231,30 @@ TEST(CommandLine, HelpFollowsTheGnuLayout) {
   EXPECT_EQ(help_text().find('@'), std::string::npos);
 }
 
+TEST(CommandLine, TheManualAndTheReadmeDescribeEveryCommandAndOption) {
+  auto source = [](const char* name) {
+    std::ifstream in(std::string(VELK_SOURCE_DIR) + "/" + name);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  const std::string page = source("docs/velk.1"), readme = source("README.md");
+  EXPECT_NE(page.find("\n.SH COMMANDS\n"), std::string::npos);
+  for (const char* word : {"export", "import", "report", "chart"}) {
+    EXPECT_NE(page.find(std::string(".B ") + word), std::string::npos) << word;
+    EXPECT_NE(readme.find(std::string("velk ") + word), std::string::npos) << word;
+    EXPECT_NE(help_text().find(std::string("  ") + word + " "), std::string::npos) << word;
+  }
+  for (const char* option : {"csv", "json", "slope", "rating", "par", "directory"}) {
+    EXPECT_NE(page.find(std::string("\\-\\-") + option), std::string::npos) << option;
+    EXPECT_NE(readme.find(std::string("--") + option), std::string::npos) << option;
+    EXPECT_NE(help_text().find(std::string("--") + option), std::string::npos) << option;
+  }
+  // No address takes bug reports, so none is given.
+  EXPECT_EQ(page.find("REPORTING BUGS"), std::string::npos);
+  EXPECT_EQ(page.find("example.invalid"), std::string::npos);
+}
+
 TEST(CommandLine, VersionNamesTheProjectVersionAndLicence) {
   std::vector<std::string> lines = lines_of(version_text());
   ASSERT_GE(lines.size(), 2u);
