@@ -42,15 +42,15 @@ mkdir "$work/record"
 echo "Pat Golfer" >"$work/record/name.fil"
 "$velk" -C "$work/record" import "$work/rounds.csv" >/dev/null
 
-now_us() { local t=$EPOCHREALTIME; echo "${t/./}"; }
+
 
 # median_ms CMD...: the median of $runs runs, in milliseconds with two decimals.
 median_ms() {
   local times=() k t0 t1
   for ((k = 0; k < runs; k++)); do
-    t0=$(now_us)
+    t0=${EPOCHREALTIME/./}
     "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-    t1=$(now_us)
+    t1=${EPOCHREALTIME/./}
     times+=($((t1 - t0)))
   done
   local sorted

@@ -135,7 +135,10 @@ Outcome report(const std::string& dir, const ReportCourse& given) {
                   iso_date(by_date[0]).c_str());
     out += rounds_table(*rec, f);
   }
-  out += "\n" + classic_lines(f) + whs_lines(f) + course_lines(f, course) + "\n" + kLeftOut;
+  out += '\n';
+  out += classic_lines(f) + whs_lines(f) + course_lines(f, course);
+  out += '\n';
+  out += kLeftOut;
   return Outcome{0, out, ""};
 }
 

@@ -69,7 +69,7 @@ std::string tenths_text(int tenths) {
 }
 
 std::string whs_index_text(int tenths) {
-  return tenths < 0 ? "+" + tenths_text(-tenths) : tenths_text(tenths);
+  return tenths < 0 ? format("+%s", tenths_text(-tenths).c_str()) : tenths_text(tenths);
 }
 
 int whs_course_handicap(int index_tenths, int16_t slope, int rating_tenths, int par) {
