@@ -72,14 +72,14 @@ floor=$(median_ms /bin/true)
 row() {  # row NAME MS
   local verdict
   verdict=$(awk -v ms="$2" -v t="$target_ms" 'BEGIN { print (ms <= t) ? "met" : "MISSED" }')
-  printf '| %-44s | %7s ms | %7s ms | at most %d ms | %s |\n' "$1" "$2" "$floor" "$target_ms" "$verdict"
+  printf '| %-44s | %7s ms | %7s ms | %-13s | %s |\n' "$1" "$2" "$floor" "at most $target_ms ms" "$verdict"
 }
 
 echo "velk commands on a record of twenty rounds, $runs runs each, medians ($(nproc) cores)"
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
-printf '| %-44s | %10s | %10s | %-13s | %s |\n' "Command" "velk" "/bin/true" "Target" ""
-printf '|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..46})" "------------" "------------" "---------------" "---"
+printf '| %-44s | %10s | %10s | %-13s | %-6s |\n' "Command" "velk" "/bin/true" "Target" ""
+printf '|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..46})" "------------" "------------" "---------------" "--------"
 row "export" "$(median_ms "$velk" -C "$work/record" export)"
 row "export --json" "$(median_ms "$velk" -C "$work/record" export --json)"
 row "import FILE (into an empty folder, stored)" "$(median_ms import_once)"

@@ -24,6 +24,21 @@ class ReadOnlyFiles : public Files {
   }
 };
 
+// The import stores once: the empty "scores" that a first load makes would be replaced at once
+// by the rounds, and each store waits for the disk twice.
+class StoreAfterLoad : public Files {
+ public:
+  using Files::Files;
+  void loaded() { loaded_ = true; }
+  std::string replace(std::string_view name, std::string_view bytes,
+                      std::optional<std::string_view> keep_old_as) override {
+    return loaded_ ? Files::replace(name, bytes, keep_old_as) : "not written";
+  }
+
+ private:
+  bool loaded_ = false;
+};
+
 }  // namespace
 
 std::string directory_problem(const std::string& dir) {
@@ -51,9 +66,10 @@ std::optional<History> read_record(const std::string& dir, std::string& error) {
 }
 
 std::string update_record(const std::string& dir, const std::function<bool(History&)>& change) {
-  Files files(dir);
+  StoreAfterLoad files(dir);
   ScoresFile scores(files);
   History rec = scores.load();
+  files.loaded();
   if (!change(rec)) return {};
   return scores.store(rec);
 }

@@ -23,14 +23,19 @@ constexpr option kGlobalOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 constexpr option kExportOptions[] = {
-    {"csv", no_argument, nullptr, kCsv},   {"json", no_argument, nullptr, kJson},
-    {"directory", required_argument, nullptr, kDirectory}, {"help", no_argument, nullptr, kHelp},
+    {"csv", no_argument, nullptr, kCsv},
+    {"json", no_argument, nullptr, kJson},
+    {"directory", required_argument, nullptr, kDirectory},
+    {"help", no_argument, nullptr, kHelp},
     {nullptr, 0, nullptr, 0},
 };
 constexpr option kReportOptions[] = {
-    {"slope", required_argument, nullptr, kSlope},         {"rating", required_argument, nullptr, kRating},
-    {"par", required_argument, nullptr, kPar},             {"directory", required_argument, nullptr, kDirectory},
-    {"help", no_argument, nullptr, kHelp},                 {nullptr, 0, nullptr, 0},
+    {"slope", required_argument, nullptr, kSlope},
+    {"rating", required_argument, nullptr, kRating},
+    {"par", required_argument, nullptr, kPar},
+    {"directory", required_argument, nullptr, kDirectory},
+    {"help", no_argument, nullptr, kHelp},
+    {nullptr, 0, nullptr, 0},
 };
 constexpr option kFileOptions[] = {
     {"directory", required_argument, nullptr, kDirectory},
