@@ -60,11 +60,11 @@ median_ms() {
   printf '%d.%02d' $((mid / 1000)) $((mid % 1000 / 10))
 }
 
-# Each run of the import gets an empty folder of its own.
+# Each run of the import gets an empty folder of its own, made before the clock starts.
+for ((k = 1; k <= runs; k++)); do mkdir "$work/in$k"; done
 next=0
 import_once() {
   next=$((next + 1))
-  mkdir "$work/in$next"
   "$velk" -C "$work/in$next" import "$work/rounds.csv"
 }
 
