@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
   // Settled before the terminal is touched: a pipe must never receive a drawn screen.
   velk::Start start = velk::decide_start(args, ::isatty(STDIN_FILENO), ::isatty(STDOUT_FILENO));
   if (start.action == velk::Action::kAnswer) return velk::deliver(start, STDOUT_FILENO, STDERR_FILENO);
-  if (std::string why = velk::directory_problem(start.dir); !why.empty())
+  // Without -C the program runs where it was started, usable or not, as it always has.
+  std::string why = start.dir_given ? velk::directory_problem(start.dir) : std::string();
+  if (!why.empty())
     return velk::deliver(2, "", "velk: cannot use the directory '" + velk::shown(start.dir) + "': " + why + "\n",
                          STDOUT_FILENO, STDERR_FILENO);
   if (start.action == velk::Action::kRun) return run_program(start);

@@ -181,7 +181,10 @@ TEST(CommandLine, TheDirectoryAlsoServesTheFullScreenProgram) {
   Start s = decide_start({"-C", "/some/record"}, true, true);
   EXPECT_EQ(s.action, Action::kRun);
   EXPECT_EQ(s.dir, "/some/record");
+  EXPECT_TRUE(s.dir_given);
   EXPECT_EQ(decide_start({}, true, true).dir, ".");
+  EXPECT_FALSE(decide_start({}, true, true).dir_given);
+  EXPECT_TRUE(decide_start({"export", "-C", "."}, true, true).dir_given);
 }
 
 TEST(CommandLine, RefusesToRunUnlessBothEndsAreTerminals) {

@@ -145,7 +145,10 @@ Start decide_start(const std::vector<std::string_view>& args, bool stdin_tty, bo
   auto take = [&s](int got, const std::string& arg) {
     switch (got) {
       case 'C':
-      case kDirectory: s.dir = arg; break;
+      case kDirectory:
+        s.dir = arg;
+        s.dir_given = true;
+        break;
       case kCsv: s.json = false; break;
       case kJson: s.json = true; break;
       case kSlope: s.slope = arg; break;

@@ -25,6 +25,7 @@ struct Start {
   std::string err;  // for standard error
 
   std::string dir = ".";  // -C, --directory: where "scores" and "name.fil" are
+  bool dir_given = false;
   bool json = false;      // export --json (the last of --csv and --json counts)
   std::string file;       // import's FILE, chart's FILE.svg
   std::optional<std::string> slope, rating, par;  // report's course, unchecked
