@@ -32,4 +32,4 @@ velk_build() {
   cmake --build "$dir" -j "$(nproc)"
 }
 
-VELK_BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev)
+VELK_BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev nlohmann-json3-dev libexpat1-dev)

@@ -6,6 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/chart.h"
+#include "commands/export.h"
+#include "commands/import.h"
+#include "commands/record.h"
+#include "commands/report.h"
 #include "console/console.h"
 #include "platform/cli.h"
 #include "platform/system_printer.h"
@@ -13,17 +18,25 @@
 #include "shell/dispatcher.h"
 #include "store/files.h"
 
-int main(int argc, char** argv) {
-  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  // Settled before the terminal is touched: a pipe must never receive a drawn screen.
-  velk::Start start = velk::decide_start(args, ::isatty(STDIN_FILENO), ::isatty(STDOUT_FILENO));
-  if (!start.run) return velk::deliver(start, STDOUT_FILENO, STDERR_FILENO);
+namespace {
 
+velk::Outcome run_command(const velk::Start& s) {
+  switch (s.action) {
+    case velk::Action::kExport:
+      return velk::export_rounds(s.dir, s.json ? velk::ExportFormat::kJson : velk::ExportFormat::kCsv);
+    case velk::Action::kImport: return velk::import_rounds(s.dir, s.file);
+    case velk::Action::kReport: return velk::report(s.dir, {s.slope, s.rating, s.par});
+    case velk::Action::kChart: return velk::chart(s.dir, s.file);
+    default: return {};
+  }
+}
+
+int run_program(const velk::Start& s) {
   // A spooler client that goes away must not take the program with it.
   ::signal(SIGPIPE, SIG_IGN);
   try {
     velk::SystemPrinter printer = velk::SystemPrinter::from_environment();
-    velk::Files files(".");
+    velk::Files files(s.dir);
     velk::TerminalBackend terminal;
     velk::Console console(terminal);
     velk::Dispatcher dispatcher(console, files, printer);
@@ -35,4 +48,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velk: %s\n", e.what());
     return 1;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // Settled before the terminal is touched: a pipe must never receive a drawn screen.
+  velk::Start start = velk::decide_start(args, ::isatty(STDIN_FILENO), ::isatty(STDOUT_FILENO));
+  if (start.action == velk::Action::kAnswer) return velk::deliver(start, STDOUT_FILENO, STDERR_FILENO);
+  // Without -C the program runs where it was started, usable or not, as it always has.
+  std::string why = start.dir_given ? velk::directory_problem(start.dir) : std::string();
+  if (!why.empty())
+    return velk::deliver(2, "", "velk: cannot use the directory '" + velk::shown(start.dir) + "': " + why + "\n",
+                         STDOUT_FILENO, STDERR_FILENO);
+  if (start.action == velk::Action::kRun) return run_program(start);
+  // A reader that goes away ends the command with a write error, not a signal.
+  ::signal(SIGPIPE, SIG_IGN);
+  velk::Outcome o = run_command(start);
+  return velk::deliver(o.status, o.out, o.err, STDOUT_FILENO, STDERR_FILENO);
 }

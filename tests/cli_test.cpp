@@ -49,6 +49,7 @@ struct ArgCase {
 const ArgCase kArgCases[] = {
     {{}, Answer::kRun, ""},
     {{"--"}, Answer::kRun, ""},
+    {{"-C", "."}, Answer::kRun, ""},
     {{"--help"}, Answer::kHelp, ""},
     {{"--he"}, Answer::kHelp, ""},
     {{"--h"}, Answer::kHelp, ""},
@@ -56,8 +57,9 @@ const ArgCase kArgCases[] = {
     {{"--v"}, Answer::kVersion, ""},
     {{"--help", "--bogus"}, Answer::kHelp, ""},
     {{"--version", "--help"}, Answer::kVersion, ""},
-    // Options count before plain arguments wherever they stand, as with getopt.
-    {{"scores", "--help"}, Answer::kHelp, ""},
+    {{"-C", "dir", "--help"}, Answer::kHelp, ""},
+    {{"export", "--help"}, Answer::kHelp, ""},
+    {{"report", "--slope=x", "--he"}, Answer::kHelp, ""},
     {{"--x"}, Answer::kError, "velk: unrecognized option '--x'"},
     {{"--helpme"}, Answer::kError, "velk: unrecognized option '--helpme'"},
     {{"--x=1"}, Answer::kError, "velk: unrecognized option '--x=1'"},
@@ -66,13 +68,30 @@ const ArgCase kArgCases[] = {
     {{"--vers="}, Answer::kError, "velk: option '--version' doesn't allow an argument"},
     {{"-h"}, Answer::kError, "velk: invalid option -- 'h'"},
     {{"-qx"}, Answer::kError, "velk: invalid option -- 'q'"},
-    {{"x"}, Answer::kError, "velk: unexpected argument 'x'"},
-    {{"-"}, Answer::kError, "velk: unexpected argument '-'"},
-    {{""}, Answer::kError, "velk: unexpected argument ''"},
-    {{"a", "b"}, Answer::kError, "velk: unexpected argument 'a'"},
-    {{"--", "--help"}, Answer::kError, "velk: unexpected argument '--help'"},
-    {{"two\nlines"}, Answer::kError, "velk: unexpected argument 'two?lines'"},
+    {{"-C"}, Answer::kError, "velk: option requires an argument -- 'C'"},
+    {{"--dir"}, Answer::kError, "velk: option '--directory' requires an argument"},
+    // The command word ends the program's own options; what follows is the command's.
+    {{"scores", "--help"}, Answer::kError, "velk: unknown command 'scores'"},
+    {{"x"}, Answer::kError, "velk: unknown command 'x'"},
+    {{"-"}, Answer::kError, "velk: unknown command '-'"},
+    {{""}, Answer::kError, "velk: unknown command ''"},
+    {{"a", "b"}, Answer::kError, "velk: unknown command 'a'"},
+    {{"--", "--help"}, Answer::kError, "velk: unknown command '--help'"},
+    {{"Export"}, Answer::kError, "velk: unknown command 'Export'"},
+    {{"exp"}, Answer::kError, "velk: unknown command 'exp'"},
+    {{"two\nlines"}, Answer::kError, "velk: unknown command 'two?lines'"},
     {{"--\x1b[2J"}, Answer::kError, "velk: unrecognized option '--?[2J'"},
+    {{"export", "now"}, Answer::kError, "velk: unexpected argument 'now'"},
+    {{"export", "--slope=120"}, Answer::kError, "velk: unrecognized option '--slope=120'"},
+    {{"export", "--json=1"}, Answer::kError, "velk: option '--json' doesn't allow an argument"},
+    {{"export", "--version"}, Answer::kError, "velk: unrecognized option '--version'"},
+    {{"import"}, Answer::kError, "velk: import needs a FILE to read (- for standard input)"},
+    {{"import", "a.csv", "b.csv"}, Answer::kError, "velk: unexpected argument 'b.csv'"},
+    {{"import", "-x"}, Answer::kError, "velk: invalid option -- 'x'"},
+    {{"chart"}, Answer::kError, "velk: chart needs a FILE.svg to write"},
+    {{"report", "--slope"}, Answer::kError, "velk: option '--slope' requires an argument"},
+    {{"report", "-C"}, Answer::kError, "velk: option requires an argument -- 'C'"},
+    {{"report", "120"}, Answer::kError, "velk: unexpected argument '120'"},
 };
 
 std::string joined(const std::vector<std::string_view>& args) {
@@ -90,18 +109,18 @@ TEST(CommandLine, EachArgumentListGetsItsAnswer) {
       switch (c.answer) {
         case Answer::kRun:
           if (ttys) {
-            EXPECT_TRUE(s.run) << what;
+            EXPECT_EQ(s.action, Action::kRun) << what;
           }
           break;
         case Answer::kHelp:
         case Answer::kVersion:
-          EXPECT_FALSE(s.run) << what;
+          EXPECT_EQ(s.action, Action::kAnswer) << what;
           EXPECT_EQ(s.status, 0) << what;
           EXPECT_EQ(s.out, c.answer == Answer::kHelp ? help_text() : version_text()) << what;
           EXPECT_EQ(s.err, "") << what;
           break;
         case Answer::kError:
-          EXPECT_FALSE(s.run) << what;
+          EXPECT_EQ(s.action, Action::kAnswer) << what;
           EXPECT_EQ(s.status, 2) << what;
           EXPECT_EQ(s.out, "") << what;
           EXPECT_EQ(s.err, c.first_error_line + "\n" + kTry) << what;
@@ -109,6 +128,63 @@ TEST(CommandLine, EachArgumentListGetsItsAnswer) {
       }
     }
   }
+}
+
+TEST(CommandLine, CommandsAndTheirOptions) {
+  struct Case {
+    std::vector<std::string_view> args;
+    Action action;
+    std::string dir, file;
+    bool json;
+    std::optional<std::string> slope, rating, par;
+  };
+  const std::optional<std::string> none;
+  const Case cases[] = {
+      {{"export"}, Action::kExport, ".", "", false, none, none, none},
+      {{"export", "--json"}, Action::kExport, ".", "", true, none, none, none},
+      {{"export", "--j", "--csv"}, Action::kExport, ".", "", false, none, none, none},
+      {{"-C", "rec", "export", "--js"}, Action::kExport, "rec", "", true, none, none, none},
+      {{"-Crec", "export"}, Action::kExport, "rec", "", false, none, none, none},
+      {{"--directory=rec", "export"}, Action::kExport, "rec", "", false, none, none, none},
+      {{"--dir", "a b", "export"}, Action::kExport, "a b", "", false, none, none, none},
+      {{"export", "-C", "rec"}, Action::kExport, "rec", "", false, none, none, none},
+      {{"-C", "one", "export", "--directory", "two"}, Action::kExport, "two", "", false, none, none, none},
+      {{"-C", "export", "export"}, Action::kExport, "export", "", false, none, none, none},
+      {{"import", "-"}, Action::kImport, ".", "-", false, none, none, none},
+      {{"import", "--", "--odd.csv"}, Action::kImport, ".", "--odd.csv", false, none, none, none},
+      {{"import", "r.csv", "-C", "rec"}, Action::kImport, "rec", "r.csv", false, none, none, none},
+      {{"chart", "t.svg"}, Action::kChart, ".", "t.svg", false, none, none, none},
+      {{"report"}, Action::kReport, ".", "", false, none, none, none},
+      {{"report", "--slope=125"}, Action::kReport, ".", "", false, "125", none, none},
+      {{"report", "--s", "125", "--r=71.3", "--p", "72"}, Action::kReport, ".", "", false, "125", "71.3", "72"},
+      // The values are the report's to judge.
+      {{"report", "--slope", "oops"}, Action::kReport, ".", "", false, "oops", none, none},
+  };
+  for (const Case& c : cases) {
+    // No command needs a terminal.
+    for (bool ttys : {true, false}) {
+      Start s = decide_start(c.args, ttys, ttys);
+      std::string what = joined(c.args);
+      EXPECT_EQ(s.action, c.action) << what << s.err;
+      EXPECT_EQ(s.dir, c.dir) << what;
+      EXPECT_EQ(s.file, c.file) << what;
+      EXPECT_EQ(s.json, c.json) << what;
+      EXPECT_EQ(s.slope, c.slope) << what;
+      EXPECT_EQ(s.rating, c.rating) << what;
+      EXPECT_EQ(s.par, c.par) << what;
+      EXPECT_EQ(s.out + s.err, "") << what;
+    }
+  }
+}
+
+TEST(CommandLine, TheDirectoryAlsoServesTheFullScreenProgram) {
+  Start s = decide_start({"-C", "/some/record"}, true, true);
+  EXPECT_EQ(s.action, Action::kRun);
+  EXPECT_EQ(s.dir, "/some/record");
+  EXPECT_TRUE(s.dir_given);
+  EXPECT_EQ(decide_start({}, true, true).dir, ".");
+  EXPECT_FALSE(decide_start({}, true, true).dir_given);
+  EXPECT_TRUE(decide_start({"export", "-C", "."}, true, true).dir_given);
 }
 
 TEST(CommandLine, RefusesToRunUnlessBothEndsAreTerminals) {
@@ -122,9 +198,9 @@ TEST(CommandLine, RefusesToRunUnlessBothEndsAreTerminals) {
       {false, false, "velk: standard input and standard output are not terminals\n"},
   };
   for (const Case& c : cases) {
-    for (std::vector<std::string_view> args : {std::vector<std::string_view>{}, {"--"}}) {
+    for (std::vector<std::string_view> args : {std::vector<std::string_view>{}, {"--"}, {"-C", "."}}) {
       Start s = decide_start(args, c.in, c.out);
-      EXPECT_FALSE(s.run) << c.err;
+      EXPECT_EQ(s.action, Action::kAnswer) << c.err;
       EXPECT_EQ(s.status, 2) << c.err;
       EXPECT_EQ(s.out, "") << c.err;
       EXPECT_EQ(s.err, c.err);
@@ -135,7 +211,7 @@ TEST(CommandLine, RefusesToRunUnlessBothEndsAreTerminals) {
 TEST(CommandLine, HelpFollowsTheGnuLayout) {
   std::vector<std::string> lines = lines_of(help_text());
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.front(), "Usage: velk [OPTION]");
+  EXPECT_EQ(lines.front(), "Usage: velk [-C DIR] [COMMAND [OPTION]... [FILE]]");
   EXPECT_TRUE(help_text().ends_with("\n"));
   for (const std::string& l : lines) EXPECT_LE(l.size(), 79u) << l;
   auto has = [&](const std::string& line) {
@@ -143,12 +219,43 @@ TEST(CommandLine, HelpFollowsTheGnuLayout) {
       if (l.starts_with(line)) return true;
     return false;
   };
-  EXPECT_TRUE(has("      --help     display this help and exit"));
-  EXPECT_TRUE(has("      --version  output version information and exit"));
+  EXPECT_TRUE(has("  -C, --directory=DIR  "));
+  EXPECT_TRUE(has("      --help           display this help and exit"));
+  EXPECT_TRUE(has("      --version        output version information and exit"));
+  EXPECT_TRUE(has("  export [--csv|--json]  "));
+  EXPECT_TRUE(has("  import FILE  "));
+  EXPECT_TRUE(has("  report [--slope=N [--rating=R --par=P]]"));
+  EXPECT_TRUE(has("  chart FILE.svg  "));
   EXPECT_TRUE(has("  scores "));
   EXPECT_TRUE(has("  name.fil "));
-  EXPECT_TRUE(has("Report bugs to: "));
   EXPECT_NE(help_text().find("VELK_PRINTER"), std::string::npos);
+  // There is no address that takes bug reports.
+  EXPECT_EQ(help_text().find("Report bugs"), std::string::npos);
+  EXPECT_EQ(help_text().find('@'), std::string::npos);
+}
+
+TEST(CommandLine, TheManualAndTheReadmeDescribeEveryCommandAndOption) {
+  auto source = [](const char* name) {
+    std::ifstream in(std::string(VELK_SOURCE_DIR) + "/" + name);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  const std::string page = source("docs/velk.1"), readme = source("README.md");
+  EXPECT_NE(page.find("\n.SH COMMANDS\n"), std::string::npos);
+  for (const char* word : {"export", "import", "report", "chart"}) {
+    EXPECT_NE(page.find(std::string(".B ") + word), std::string::npos) << word;
+    EXPECT_NE(readme.find(std::string("velk ") + word), std::string::npos) << word;
+    EXPECT_NE(help_text().find(std::string("  ") + word + " "), std::string::npos) << word;
+  }
+  for (const char* option : {"csv", "json", "slope", "rating", "par", "directory"}) {
+    EXPECT_NE(page.find(std::string("\\-\\-") + option), std::string::npos) << option;
+    EXPECT_NE(readme.find(std::string("--") + option), std::string::npos) << option;
+    EXPECT_NE(help_text().find(std::string("--") + option), std::string::npos) << option;
+  }
+  // No address takes bug reports, so none is given.
+  EXPECT_EQ(page.find("REPORTING BUGS"), std::string::npos);
+  EXPECT_EQ(page.find("example.invalid"), std::string::npos);
 }
 
 TEST(CommandLine, VersionNamesTheProjectVersionAndLicence) {
@@ -290,7 +397,8 @@ TEST(VelkBinary, AnswersOptionsOnItsStandardStreams) {
       {{"--help"}, 0, help_text(), ""},
       {{"--version"}, 0, version_text(), ""},
       {{"--x"}, 2, "", "velk: unrecognized option '--x'\n" + kTry},
-      {{"scores"}, 2, "", "velk: unexpected argument 'scores'\n" + kTry},
+      {{"scores"}, 2, "", "velk: unknown command 'scores'\n" + kTry},
+      {{"-C", "/nonexistent/velk", "--help"}, 0, help_text(), ""},
   };
   for (const Case& c : cases) {
     // In a pipe and on a terminal alike: options never need one.
@@ -316,6 +424,30 @@ TEST(VelkBinary, RunsAndQuitsOnATerminal) {
   ASSERT_TRUE(e) << "still running after Alt-Q\n" << s.text();
   EXPECT_TRUE(e->exited && e->code == 0) << test::describe(*e);
   EXPECT_NE(s.text().find("END OF VELK"), std::string::npos) << s.text();
+}
+
+TEST(VelkBinary, RunsOnTheRecordInTheDirectoryGiven) {
+  test::TempDir cwd, record;
+  std::ofstream(record.path() + "/name.fil") << "Pat Golfer\n";
+  VtermSession s({VELK_BINARY, "-C", record.path()}, on_terminal(cwd.path()));
+  ASSERT_TRUE(s.wait_for_text("M  E  N  U")) << s.text();
+  EXPECT_NE(s.text().find("Pat Golfer"), std::string::npos) << s.text();
+  s.send("\033q");
+  std::optional<VtermSession::Exit> e = s.wait_exit();
+  ASSERT_TRUE(e) << s.text();
+  EXPECT_TRUE(e->exited && e->code == 0) << test::describe(*e);
+  // The first load made the record's "scores" there, and nothing where the program started.
+  EXPECT_TRUE(std::ifstream(record.path() + "/scores").good());
+  EXPECT_FALSE(std::ifstream(cwd.path() + "/scores").good());
+  EXPECT_FALSE(std::ifstream(cwd.path() + "/name.fil").good());
+}
+
+TEST(VelkBinary, AnUnusableDirectoryIsRefusedBeforeTheTerminalIsTouched) {
+  std::optional<Outcome> o = run_velk({"-C", "/nonexistent/velk"}, false, false);
+  ASSERT_TRUE(o) << "the program kept running";
+  EXPECT_TRUE(o->exit.exited && o->exit.code == 2) << test::describe(o->exit);
+  EXPECT_EQ(o->err, "velk: cannot use the directory '/nonexistent/velk': No such file or directory\n");
+  EXPECT_EQ(o->drawn, 0u) << o->screen;
 }
 
 }  // namespace

@@ -27,6 +27,13 @@ std::optional<int32_t> digits(std::string_view word, std::size_t limit) {
 
 }  // namespace
 
+bool valid_date(int32_t mn, int32_t da, int32_t yr) {
+  if (mn < 1 || mn > 12 || da < 1 || da > 31) return false;
+  if (da > 29 && mn == 2) return false;
+  if (da > 30 && (mn == 4 || mn == 6 || mn == 9 || mn == 11)) return false;
+  return yr >= 1970 && yr <= 2099;
+}
+
 std::optional<Date> parse_date(std::string_view w) {
   std::size_t k = 0;
   int32_t part[2] = {0, 0};
@@ -43,12 +50,9 @@ std::optional<Date> parse_date(std::string_view w) {
   auto yr = digits(w.substr(k), k < 8 ? 8 - k : 0);
   if (!yr) return std::nullopt;
   int32_t mn = part[0], da = part[1], y = *yr;
-  if (mn == 0 || mn > 12 || da == 0 || da > 31) return std::nullopt;
-  if (da > 29 && mn == 2) return std::nullopt;
-  if (da > 30 && (mn == 4 || mn == 6 || mn == 9 || mn == 11)) return std::nullopt;
-  if (y > 99 && (y < 1970 || y > 2099)) return std::nullopt;
   if (y < 70) y += 2000;
   else if (y < 100) y += 1900;
+  if (!valid_date(mn, da, y)) return std::nullopt;
   return Date{static_cast<int16_t>(mn), static_cast<int16_t>(da), static_cast<int16_t>(y)};
 }
 

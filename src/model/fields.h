@@ -20,6 +20,10 @@ std::optional<int16_t> parse_slope(std::string_view word);
 // The round number to change: 1 to `count`, from the word's first two characters.
 std::optional<int16_t> parse_round_number(std::string_view word, int count);
 
+// The date field's calendar: month 1 to 12, day 1 to 31 but at most 29 in February (in any
+// year) and 30 in April, June, September and November, year 1970 to 2099.
+bool valid_date(int32_t mn, int32_t da, int32_t yr);
+
 // The ranges a value must lie in, also when U recalls it.
 constexpr bool rating_in_range(float rating) { return rating >= 60.0f && rating <= 90.0f; }
 constexpr bool slope_in_range(int slope) { return slope >= 55 && slope <= 155; }

@@ -1,28 +1,47 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace velk {
 
-// What the command line asks for, decided before anything touches the terminal.
+// What the command line asks for.
+enum class Action {
+  kAnswer,  // nothing to run: `status`, `out` and `err` say it all (--help, a wrong argument)
+  kRun,     // the full-screen program
+  kExport,
+  kImport,
+  kReport,
+  kChart,
+};
+
+// Decided before anything touches the terminal or a file.
 struct Start {
-  bool run = false;  // go on to the full-screen program; the rest is unused then
+  Action action = Action::kAnswer;
   int status = 0;
   std::string out;  // for standard output
   std::string err;  // for standard error
+
+  std::string dir = ".";  // -C, --directory: where "scores" and "name.fil" are
+  bool dir_given = false;
+  bool json = false;      // export --json (the last of --csv and --json counts)
+  std::string file;       // import's FILE, chart's FILE.svg
+  std::optional<std::string> slope, rating, par;  // report's course, unchecked
 };
 
-// The program takes --help and --version (or an unambiguous abbreviation of either) and
-// otherwise no arguments. Options are taken in order and the first that decides wins; an
-// argument that is not an option is refused only once no option decided. Without arguments
-// the program runs only when standard input and standard output are both terminals.
+// The command line as getopt_long reads it: options before a command word (-C DIR, --help,
+// --version), then the command and its own options. Long options may be shortened to any
+// unambiguous prefix; "--" ends the options. --help and --version answer as soon as they are
+// met. Without a command the full-screen program runs, and only when standard input and
+// standard output are both terminals; the commands need no terminal.
 Start decide_start(const std::vector<std::string_view>& args, bool stdin_tty, bool stdout_tty);
 
-// Writes `out` and `err` of a start that does not run to these descriptors and returns the
-// exit status: `status`, or 1 with a message on `err_fd` when `out` could not be written.
-int deliver(const Start& s, int out_fd, int err_fd);
+// Writes `out` and `err` to these descriptors and returns `status`, or 1 with a message on
+// `err_fd` when `out` could not be written.
+int deliver(int status, std::string_view out, std::string_view err, int out_fd, int err_fd);
+inline int deliver(const Start& s, int out_fd, int err_fd) { return deliver(s.status, s.out, s.err, out_fd, err_fd); }
 
 std::string help_text();
 std::string version_text();

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Times each command on a record of twenty rounds and prints one table: the median of repeated
+# runs of the built program (Release, in build-bench), each from fork to exit as the shell sees
+# it, beside the median of as many runs of /bin/true, which is what starting any program costs.
+#
+#   bash bench/commands.sh             # 50 runs of each
+#   bash bench/commands.sh --runs 200 --dir /some/disk
+#
+# The import stores into a fresh folder on every run, so its figure holds the fsync of the file
+# and of its folder: --dir chooses the disk (default $TMPDIR or /tmp).
+set -euo pipefail
+source "$(dirname "$0")/../scripts/common.sh"
+
+runs=50
+base="${TMPDIR:-/tmp}"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs="$2"; shift 2 ;;
+    --dir) base="$2"; shift 2 ;;
+    *) echo "usage: bash bench/commands.sh [--runs N] [--dir DIR]" >&2; exit 2 ;;
+  esac
+done
+target_ms=5  # "a few milliseconds"
+
+velk_need_packages "${VELK_BUILD_PACKAGES[@]}"
+build="$VELK_ROOT/build-bench"
+cmake -S "$VELK_ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELK_TESTS=OFF >/dev/null
+cmake --build "$build" --target velk -j 2 >/dev/null
+velk="$build/velk"
+
+work=$(mktemp -d "$base/velk-bench-commands-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+# Twenty rounds, one a week, made by the program itself.
+{
+  echo "date,score,rating,slope"
+  for k in $(seq 0 19); do
+    printf '2026-%02d-%02d,%d,%d.%d,%d\n' $((1 + k * 7 / 28)) $((1 + k * 7 % 28)) $((80 + k % 13)) \
+      $((69 + k % 5)) $((k % 10)) $((113 + k % 17))
+  done
+} >"$work/rounds.csv"
+mkdir "$work/record"
+echo "Pat Golfer" >"$work/record/name.fil"
+"$velk" -C "$work/record" import "$work/rounds.csv" >/dev/null
+
+
+
+# median_ms CMD...: the median of $runs runs, in milliseconds with two decimals.
+median_ms() {
+  local times=() k t0 t1
+  for ((k = 0; k < runs; k++)); do
+    t0=${EPOCHREALTIME/./}
+    "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
+    t1=${EPOCHREALTIME/./}
+    times+=($((t1 - t0)))
+  done
+  local sorted
+  sorted=$(printf '%s\n' "${times[@]}" | sort -n)
+  local mid
+  mid=$(echo "$sorted" | sed -n "$(((runs + 1) / 2))p")
+  printf '%d.%02d' $((mid / 1000)) $((mid % 1000 / 10))
+}
+
+# Each run of the import gets an empty folder of its own, made before the clock starts.
+for ((k = 1; k <= runs; k++)); do mkdir "$work/in$k"; done
+next=0
+import_once() {
+  next=$((next + 1))
+  "$velk" -C "$work/in$next" import "$work/rounds.csv"
+}
+
+floor=$(median_ms /bin/true)
+row() {  # row NAME MS
+  local verdict
+  verdict=$(awk -v ms="$2" -v t="$target_ms" 'BEGIN { print (ms <= t) ? "met" : "MISSED" }')
+  printf '| %-44s | %7s ms | %7s ms | %-13s | %s |\n' "$1" "$2" "$floor" "at most $target_ms ms" "$verdict"
+}
+
+echo "velk commands on a record of twenty rounds, $runs runs each, medians ($(nproc) cores)"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+printf '| %-44s | %10s | %10s | %-13s | %-6s |\n' "Command" "velk" "/bin/true" "Target" ""
+printf '|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..46})" "------------" "------------" "---------------" "--------"
+row "export" "$(median_ms "$velk" -C "$work/record" export)"
+row "export --json" "$(median_ms "$velk" -C "$work/record" export --json)"
+row "import FILE (into an empty folder, stored)" "$(median_ms import_once)"
+row "report --slope 125 --rating 71.3 --par 72" \
+  "$(median_ms "$velk" -C "$work/record" report --slope 125 --rating 71.3 --par 72)"
+row "chart FILE.svg" "$(median_ms "$velk" -C "$work/record" chart "$work/trend.svg")"
+echo
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

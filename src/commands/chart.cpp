@@ -1,0 +1,168 @@
+#include "commands/chart.h"
+
+#include <algorithm>
+
+#include "base/format.h"
+#include "commands/chart_axes.h"
+#include "commands/figures.h"
+#include "commands/record.h"
+#include "commands/round_text.h"
+#include "model/history.h"
+#include "model/index.h"
+#include "store/files.h"
+
+namespace velk {
+namespace {
+
+// The picture and its plot area, in pixels.
+constexpr int kWidth = 800, kHeight = 500;
+constexpr double kLeft = 64, kRight = 780, kTop = 56, kBottom = 380;
+
+constexpr const char* kClassicColour = "#1f5fa8";
+constexpr const char* kWhsColour = "#d2691e";
+
+std::string escaped(const std::string& s) {
+  std::string out;
+  for (char ch : s) {
+    switch (ch) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += ch;
+    }
+  }
+  return out;
+}
+
+std::string trimmed(const std::string& s) { return s.substr(std::min(s.find_first_not_of(' '), s.size())); }
+
+double day_of(const sdata& s) { return static_cast<double>(day_number(s.ayr, s.amn, s.ada)); }
+
+std::string polyline(const std::string& cls, const char* colour, const char* dash, const std::vector<double>& xs,
+                     const std::vector<double>& ys) {
+  std::string pts;
+  for (std::size_t k = 0; k < xs.size(); ++k) pts += format("%s%.2f,%.2f", k ? " " : "", xs[k], ys[k]);
+  // A line of one date is a short dash there, or nothing would show.
+  if (xs.size() == 1) pts = format("%.2f,%.2f %.2f,%.2f", xs[0] - 10, ys[0], xs[0] + 10, ys[0]);
+  return format("<polyline class=\"%s\" fill=\"none\" stroke=\"%s\" stroke-width=\"2\"%s points=\"%s\"/>\n",
+                cls.c_str(), colour, dash, pts.c_str());
+}
+
+std::string legend() {
+  const double y = kHeight - 40;
+  std::string t = "<g class=\"legend\" font-size=\"13\">\n";
+  t += format("<circle cx=\"%.0f\" cy=\"%.0f\" r=\"4\" fill=\"white\" stroke=\"#333\" stroke-width=\"1.5\"/>\n", kLeft + 6, y);
+  t += format("<text x=\"%.0f\" y=\"%.0f\">a round's differential</text>\n", kLeft + 16, y + 4);
+  t += format("<circle cx=\"%.0f\" cy=\"%.0f\" r=\"4\" fill=\"#333\" stroke=\"#333\" stroke-width=\"1.5\"/>\n", kLeft + 186, y);
+  t += format("<text x=\"%.0f\" y=\"%.0f\">a round the classic index uses</text>\n", kLeft + 196, y + 4);
+  t += format("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"%s\" stroke-width=\"2\"/>\n", kLeft, y + 24,
+              kLeft + 24, y + 24, kClassicColour);
+  t += format("<text x=\"%.0f\" y=\"%.0f\">classic index</text>\n", kLeft + 32, y + 28);
+  t += format("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"%s\" stroke-width=\"2\" "
+              "stroke-dasharray=\"6 4\"/>\n",
+              kLeft + 186, y + 24, kLeft + 210, y + 24, kWhsColour);
+  t += format("<text x=\"%.0f\" y=\"%.0f\">WHS estimate (from three rounds on)</text>\n", kLeft + 218, y + 28);
+  return t + "</g>\n";
+}
+
+}  // namespace
+
+std::string chart_svg(const History& rec, const std::string& name) {
+  const Figures now = figures_of(rec);
+  const std::vector<TrendPoint> trend = trend_of(rec);
+
+  double lowest = 1e9, highest = -1e9;
+  auto take = [&](double v) {
+    lowest = std::min(lowest, v);
+    highest = std::max(highest, v);
+  };
+  for (const sdata& s : rec)
+    if (!no_round(s)) take(s.ahdiff);
+  for (const TrendPoint& p : trend) {
+    if (p.figures.classic) take(p.figures.classic->index);
+    if (p.figures.whs) take(p.figures.whs->tenths / 10.0);
+  }
+  const DateAxis dates = date_axis(day_number(trend.front().date.ayr, trend.front().date.amn, trend.front().date.ada),
+                                   day_number(trend.back().date.ayr, trend.back().date.amn, trend.back().date.ada));
+  const ValueAxis values = value_axis(lowest, highest);
+  const Scale x{dates.lo, dates.hi, kLeft, kRight}, y{values.lo, values.hi, kBottom, kTop};
+
+  std::string title = name.empty() ? "Handicap trend" : "Handicap trend of " + name;
+  std::string t = format(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" "
+      "font-family=\"sans-serif\">\n",
+      kWidth, kHeight, kWidth, kHeight);
+  t += "<title>" + escaped(title) + "</title>\n";
+  t += format("<rect width=\"%d\" height=\"%d\" fill=\"white\"/>\n", kWidth, kHeight);
+  t += format("<text x=\"%.0f\" y=\"26\" font-size=\"18\" font-weight=\"bold\">%s</text>\n", kLeft, escaped(title).c_str());
+  std::string latest = "classic index " + trimmed(index_text(now.classic->index)) +
+                       (now.whs ? ", WHS estimate " + whs_index_text(now.whs->tenths) : ", no WHS estimate below three rounds") +
+                       format(", from %d %s to ", now.held, now.held == 1 ? "round" : "rounds") + iso_date(trend.back().date);
+  t += format("<text x=\"%.0f\" y=\"45\" font-size=\"13\" fill=\"#333\">%s</text>\n", kLeft, latest.c_str());
+
+  t += "<g class=\"value-axis\" font-size=\"12\" fill=\"#333\">\n";
+  for (const Tick& tick : values.ticks)
+    t += format("<line class=\"grid\" x1=\"%.0f\" y1=\"%.2f\" x2=\"%.0f\" y2=\"%.2f\" stroke=\"#ddd\"/>\n"
+                "<text class=\"tick\" x=\"%.0f\" y=\"%.2f\" text-anchor=\"end\">%s</text>\n",
+                kLeft, y.at(tick.value), kRight, y.at(tick.value), kLeft - 8, y.at(tick.value) + 4, tick.label.c_str());
+  t += format("<text x=\"16\" y=\"%.0f\" text-anchor=\"middle\" transform=\"rotate(-90 16 %.0f)\">differential, "
+              "index</text>\n</g>\n",
+              (kTop + kBottom) / 2, (kTop + kBottom) / 2);
+
+  t += "<g class=\"date-axis\" font-size=\"12\" fill=\"#333\">\n";
+  for (const Tick& tick : dates.ticks)
+    t += format("<line class=\"grid\" x1=\"%.2f\" y1=\"%.0f\" x2=\"%.2f\" y2=\"%.0f\" stroke=\"#ddd\"/>\n"
+                "<text class=\"tick\" x=\"%.2f\" y=\"%.0f\" text-anchor=\"middle\">%s</text>\n",
+                x.at(tick.value), kTop, x.at(tick.value), kBottom, x.at(tick.value), kBottom + 18, tick.label.c_str());
+  t += format("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"middle\">date of the round</text>\n</g>\n",
+              (kLeft + kRight) / 2, kBottom + 40);
+  t += format("<rect x=\"%.0f\" y=\"%.0f\" width=\"%.0f\" height=\"%.0f\" fill=\"none\" stroke=\"#333\"/>\n", kLeft, kTop,
+              kRight - kLeft, kBottom - kTop);
+
+  std::vector<double> cx, cy, wx, wy;
+  for (const TrendPoint& p : trend) {
+    if (p.figures.classic) {
+      cx.push_back(x.at(day_of(p.date)));
+      cy.push_back(y.at(p.figures.classic->index));
+    }
+    if (p.figures.whs) {
+      wx.push_back(x.at(day_of(p.date)));
+      wy.push_back(y.at(p.figures.whs->tenths / 10.0));
+    }
+  }
+  t += polyline("classic-index", kClassicColour, "", cx, cy);
+  if (!wx.empty()) t += polyline("whs-index", kWhsColour, " stroke-dasharray=\"6 4\"", wx, wy);
+
+  t += "<g class=\"rounds\" stroke=\"#333\" stroke-width=\"1.5\">\n";
+  for (int slot = 0; slot < kSlots; ++slot) {
+    const sdata& s = rec[slot];
+    if (no_round(s)) continue;
+    bool used = now.classic_used[slot];
+    t += format("<circle class=\"%s\" cx=\"%.2f\" cy=\"%.2f\" r=\"4\" fill=\"%s\"><title>%s: score %d, rating "
+                "%.1f, slope %d, differential %.2f%s</title></circle>\n",
+                used ? "round used" : "round", x.at(day_of(s)), y.at(s.ahdiff), used ? "#333" : "white",
+                iso_date(s).c_str(), s.anet, s.arating, s.aslope, s.ahdiff, used ? " (the classic index uses it)" : "");
+  }
+  t += "</g>\n" + legend() + "</svg>\n";
+  return t;
+}
+
+Outcome chart(const std::string& dir, const std::string& file) {
+  std::string error;
+  std::optional<History> rec = read_record(dir, error);
+  if (!rec) return failure(scores_path(dir) + ": cannot be read (" + error + ")");
+  if (count_rounds(*rec) == 0) return failure(scores_path(dir) + ": no rounds recorded, so no chart");
+  std::string svg = chart_svg(*rec, golfer_name(dir));
+  if (file == "-") return Outcome{0, svg, ""};
+  std::size_t slash = file.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+  std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+  if (base.empty()) return failure(shown(file) + ": not a file name");
+  Files files(folder);
+  if (std::string e = files.replace(base, svg); !e.empty()) return failure(shown(file) + ": " + e);
+  return {};
+}
+
+}  // namespace velk

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velk {
+
+struct CsvRecord {
+  int line = 0;  // the line it starts on, counted from 1
+  std::vector<std::string> fields;
+};
+
+struct CsvError {
+  int line = 0;
+  std::string what;
+};
+
+// Splits RFC 4180 text into records: fields between commas; a field in double quotes may hold
+// commas, line ends and doubled quotes. Lines end in CRLF or LF alone. Empty lines hold no
+// record. Fields are taken as they stand, blanks included.
+std::optional<CsvError> parse_csv(std::string_view text, std::vector<CsvRecord>& out);
+
+}  // namespace velk

@@ -1,0 +1,61 @@
+#include "commands/export.h"
+
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+#include "base/format.h"
+#include "commands/record.h"
+#include "commands/round_text.h"
+#include "model/history.h"
+
+namespace velk {
+namespace {
+
+// The figures as "scores" holds them: the rating with one decimal, the differential with two.
+std::string rating_text(const sdata& s) { return format("%.1f", s.arating); }
+std::string differential_text(const sdata& s) { return format("%.2f", s.ahdiff); }
+
+// A JSON number that prints as the figure does, not as the float behind it (71.3, not
+// 71.30000305175781).
+double as_shown(const std::string& text) {
+  double v = 0;
+  std::from_chars(text.data(), text.data() + text.size(), v);
+  return v;
+}
+
+std::string csv(const History& rec) {
+  std::string out = std::string(kCsvHeader) + "\r\n";
+  for (const sdata& s : rec)
+    if (!no_round(s))
+      out += iso_date(s) + format(",%d,", s.anet) + rating_text(s) + format(",%d,", s.aslope) + differential_text(s) +
+             "\r\n";
+  return out;
+}
+
+std::string json(const History& rec) {
+  nlohmann::ordered_json all = nlohmann::ordered_json::array();
+  for (const sdata& s : rec) {
+    if (no_round(s)) continue;
+    nlohmann::ordered_json round;
+    round["date"] = iso_date(s);
+    round["score"] = s.anet;
+    round["rating"] = as_shown(rating_text(s));
+    round["slope"] = s.aslope;
+    round["differential"] = as_shown(differential_text(s));
+    all.push_back(std::move(round));
+  }
+  return all.dump(2) + "\n";
+}
+
+}  // namespace
+
+Outcome export_rounds(const std::string& dir, ExportFormat kind) {
+  std::string error;
+  std::optional<History> rec = read_record(dir, error);
+  if (!rec) return failure(scores_path(dir) + ": cannot be read (" + error + ")");
+  // A file that VELK wrote is in date order already, and the sort leaves it as it is.
+  sort_by_date(*rec);
+  return Outcome{0, kind == ExportFormat::kJson ? json(*rec) : csv(*rec), ""};
+}
+
+}  // namespace velk

@@ -1,0 +1,86 @@
+#include "commands/record.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "commands/outcome.h"
+#include "store/files.h"
+#include "store/golfer_name.h"
+#include "store/scores_file.h"
+
+namespace velk {
+namespace {
+
+// The reading commands promise to write nothing, not even the empty "scores" that a first
+// load makes.
+class ReadOnlyFiles : public Files {
+ public:
+  using Files::Files;
+  std::string replace(std::string_view, std::string_view, std::optional<std::string_view>) override {
+    return "not written";
+  }
+};
+
+// The import stores once: the empty "scores" that a first load makes would be replaced at once
+// by the rounds, and each store waits for the disk twice.
+class StoreAfterLoad : public Files {
+ public:
+  using Files::Files;
+  void loaded() { loaded_ = true; }
+  std::string replace(std::string_view name, std::string_view bytes,
+                      std::optional<std::string_view> keep_old_as) override {
+    return loaded_ ? Files::replace(name, bytes, keep_old_as) : "not written";
+  }
+
+ private:
+  bool loaded_ = false;
+};
+
+}  // namespace
+
+std::string directory_problem(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  if (::access(dir.c_str(), X_OK) != 0) return std::strerror(errno);
+  return {};
+}
+
+std::string scores_path(const std::string& dir) {
+  return dir == "." ? ScoresFile::kName : shown(Files(dir).path(ScoresFile::kName));
+}
+
+std::optional<History> read_record(const std::string& dir, std::string& error) {
+  ReadOnlyFiles files(dir);
+  // The loader turns an unreadable file into an empty history; a report of it must not.
+  auto probe = files.read(ScoresFile::kName, 1);
+  if (probe.status == Files::Read::kFailed) {
+    error = probe.error;
+    return std::nullopt;
+  }
+  ScoresFile scores(files);
+  return scores.load();
+}
+
+std::string update_record(const std::string& dir, const std::function<bool(History&)>& change) {
+  StoreAfterLoad files(dir);
+  ScoresFile scores(files);
+  History rec = scores.load();
+  files.loaded();
+  if (!change(rec)) return {};
+  return scores.store(rec);
+}
+
+std::string golfer_name(const std::string& dir) {
+  ReadOnlyFiles files(dir);
+  auto name = read_name(files);
+  if (!name) return {};
+  std::string n = name->gname;
+  while (!n.empty() && n.back() == ' ') n.pop_back();
+  return shown(n);
+}
+
+}  // namespace velk

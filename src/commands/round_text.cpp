@@ -1,0 +1,50 @@
+#include "commands/round_text.h"
+
+#include "base/format.h"
+
+namespace velk {
+namespace {
+
+// The characters each entry field reads.
+constexpr std::size_t kNumberField = 5;
+constexpr std::size_t kRatingField = 4;
+
+std::optional<int32_t> all_digits(std::string_view t) {
+  int32_t v = 0;
+  for (char ch : t) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    v = v * 10 + (ch - '0');
+  }
+  return v;
+}
+
+}  // namespace
+
+std::string iso_date(const sdata& s) { return format("%04d-%02d-%02d", s.ayr, s.amn, s.ada); }
+
+std::optional<Date> parse_iso_date(std::string_view t) {
+  if (t.size() != 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
+  auto yr = all_digits(t.substr(0, 4)), mn = all_digits(t.substr(5, 2)),
+       da = all_digits(t.substr(8, 2));
+  if (!yr || !mn || !da || !valid_date(*mn, *da, *yr)) return std::nullopt;
+  return Date{static_cast<int16_t>(*mn), static_cast<int16_t>(*da), static_cast<int16_t>(*yr)};
+}
+
+std::optional<int16_t> whole_score(std::string_view t) {
+  if (t.size() > kNumberField) return std::nullopt;
+  return parse_score(t);
+}
+
+std::optional<float> whole_rating(std::string_view t) {
+  if (t.find('.') != std::string_view::npos)
+    while (t.size() > kRatingField && t.back() == '0') t.remove_suffix(1);
+  if (t.size() > kRatingField) return std::nullopt;
+  return parse_rating(t);
+}
+
+std::optional<int16_t> whole_slope(std::string_view t) {
+  if (t.size() > kNumberField) return std::nullopt;
+  return parse_slope(t);
+}
+
+}  // namespace velk

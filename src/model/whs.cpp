@@ -1,0 +1,85 @@
+#include "model/whs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/format.h"
+
+namespace velk {
+namespace {
+
+// a / b rounded down, for b > 0: C++ division rounds toward zero.
+int64_t floor_div(int64_t a, int64_t b) { return a / b - (a % b != 0 && a < 0 ? 1 : 0); }
+
+// n / d rounded to the nearest whole number, a half up (toward the larger), for d > 0.
+int64_t round_half_up(int64_t n, int64_t d) { return floor_div(2 * n + d, 2 * d); }
+
+}  // namespace
+
+int rating_tenths(float rating) { return static_cast<int>(std::lround(static_cast<double>(rating) * 10.0)); }
+
+int whs_differential(int16_t score, int rating_tenths, int16_t slope) {
+  // In tenths: 113 x (10 x score - rating in tenths) / slope.
+  return static_cast<int>(round_half_up(113 * (10 * int64_t{score} - rating_tenths), slope));
+}
+
+std::optional<WhsBand> whs_band(int held) {
+  if (held < 3) return std::nullopt;
+  if (held == 3) return WhsBand{1, -20};
+  if (held == 4) return WhsBand{1, -10};
+  if (held == 5) return WhsBand{1, 0};
+  if (held == 6) return WhsBand{2, -10};
+  if (held <= 8) return WhsBand{2, 0};
+  if (held <= 11) return WhsBand{3, 0};
+  if (held <= 14) return WhsBand{4, 0};
+  if (held <= 16) return WhsBand{5, 0};
+  if (held <= 18) return WhsBand{6, 0};
+  if (held == 19) return WhsBand{7, 0};
+  return WhsBand{8, 0};
+}
+
+std::optional<WhsIndex> whs_index(const History& rec) {
+  struct Held {
+    int diff, slot;
+  };
+  std::vector<Held> held;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    const sdata& s = rec[slot];
+    if (!no_round(s)) held.push_back({whs_differential(s.anet, rating_tenths(s.arating), s.aslope), slot});
+  }
+  auto band = whs_band(static_cast<int>(held.size()));
+  if (!band) return std::nullopt;
+  std::stable_sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.diff < b.diff; });
+  WhsIndex w;
+  w.held = static_cast<int>(held.size());
+  w.band = *band;
+  int64_t sum = 0;
+  for (int k = 0; k < band->used; ++k) {
+    sum += held[static_cast<std::size_t>(k)].diff;
+    w.used[static_cast<std::size_t>(held[static_cast<std::size_t>(k)].slot)] = true;
+  }
+  w.tenths = static_cast<int>(std::min<int64_t>(round_half_up(sum, band->used) + band->adjustment, kWhsIndexCap));
+  return w;
+}
+
+std::string tenths_text(int tenths) {
+  int magnitude = tenths < 0 ? -tenths : tenths;
+  return format("%s%d.%d", tenths < 0 ? "-" : "", magnitude / 10, magnitude % 10);
+}
+
+std::string whs_index_text(int tenths) {
+  return tenths < 0 ? format("+%s", tenths_text(-tenths).c_str()) : tenths_text(tenths);
+}
+
+int whs_course_handicap(int index_tenths, int16_t slope, int rating_tenths, int par) {
+  // In 1130ths: index tenths x slope + 113 x (rating tenths - 10 x par).
+  int64_t n = int64_t{index_tenths} * slope + 113 * (int64_t{rating_tenths} - 10 * int64_t{par});
+  return static_cast<int>(round_half_up(n, 1130));
+}
+
+std::string whole_handicap_text(int handicap) {
+  return handicap < 0 ? format("+%d", -handicap) : format("%d", handicap);
+}
+
+}  // namespace velk

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "model/round.h"
+
+namespace velk {
+
+// The World Handicap System's index by the 2020 Rules of Handicapping, as far as twenty rounds
+// allow: no caps, no exceptional-score reduction, no playing-conditions calculation. Every
+// figure is in whole tenths, so that each rounding is exact.
+
+// A course rating in tenths, as it is recorded with one decimal.
+int rating_tenths(float rating);
+
+// (113 / slope) x (score - rating), rounded to the nearest tenth, a half up.
+int whs_differential(int16_t score, int rating_tenths, int16_t slope);
+
+// How many of the lowest differentials are averaged, and the adjustment in tenths (0 or less).
+struct WhsBand {
+  int used = 0;
+  int adjustment = 0;
+};
+// The band for `held` rounds; nullopt below three.
+std::optional<WhsBand> whs_band(int held);
+
+struct WhsIndex {
+  int tenths = 0;  // the index, at most 540
+  int held = 0;    // the rounds it comes from
+  WhsBand band;
+  std::array<bool, kSlots> used{};  // by slot: the rounds averaged (of equal ones, the first)
+};
+// The index of the rounds in the history (empty slots skipped); nullopt below three rounds.
+std::optional<WhsIndex> whs_index(const History& rec);
+
+// The largest index the rules give.
+constexpr int kWhsIndexCap = 540;
+
+// Tenths as shown: "12.3", "-0.4".
+std::string tenths_text(int tenths);
+// The index as shown: "12.3"; a plus index (below zero) as "+1.2".
+std::string whs_index_text(int tenths);
+
+// index x slope / 113 + (rating - par), rounded to a whole number, a half up.
+int whs_course_handicap(int index_tenths, int16_t slope, int rating_tenths, int par);
+// The course handicap as shown: "14"; a plus handicap as "+2".
+std::string whole_handicap_text(int handicap);
+
+}  // namespace velk

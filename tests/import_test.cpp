@@ -1,0 +1,198 @@
+#include "commands/import.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "commands/export.h"
+#include "support/program.h"
+#include "support/records.h"
+
+namespace velk {
+namespace {
+
+using test::played;
+using test::read_file;
+using test::scores_of;
+using test::TempDir;
+using test::write_file;
+
+const std::string kHeader = "date,score,rating,slope,differential\r\n";
+
+struct Folder {
+  TempDir dir;
+  std::string path(const char* name) const { return dir.path() + "/" + name; }
+  std::string scores() const { return read_file(path("scores")); }
+  // Imports `csv` from a file beside the record.
+  Outcome import(std::string_view csv) {
+    write_file(path("in.csv"), csv);
+    return import_rounds(dir.path(), path("in.csv"));
+  }
+};
+
+ino_t inode_of(const std::string& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_ino;
+}
+
+TEST(Import, ExportedThenImportedIntoAnEmptyFolderGivesTheSameBytes) {
+  // Records as the program writes them, many with rounds of the same day, some with more
+  // rounds typed than it keeps: the exchange sort orders equal dates by the order of placing,
+  // which the export's order must bring back.
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    int typed = 1 + static_cast<int>(seed * 7 % 34);
+    std::string stored = test::typed_scores(test::random_rounds(seed, typed));
+    Folder from, to;
+    write_file(from.path("scores"), stored);
+    Outcome out = export_rounds(from.dir.path(), ExportFormat::kCsv);
+    ASSERT_EQ(out.status, 0);
+    Outcome in = to.import(out.out);
+    ASSERT_EQ(in.status, 0) << in.err;
+    EXPECT_EQ(to.scores(), stored) << "seed " << seed << ", " << typed << " rounds typed\n" << out.out;
+    // And the record it came from takes it back as already held, untouched.
+    ino_t before = inode_of(from.path("scores"));
+    write_file(from.path("again.csv"), out.out);
+    Outcome again = import_rounds(from.dir.path(), from.path("again.csv"));
+    int held = std::min(typed, kSlots);
+    EXPECT_EQ(again.out, "0 rounds imported, " + std::to_string(held) +
+                             " already recorded, 0 older than the twentieth not kept\n");
+    EXPECT_EQ(read_file(from.path("scores")), stored);
+    EXPECT_EQ(inode_of(from.path("scores")), before) << "stored although nothing changed";
+  }
+}
+
+TEST(Import, ColumnsInAnyOrderQuotedOrNotWithoutADifferential) {
+  const std::string canonical = kHeader +
+                                "2024-06-20,88,71.3,128,14.74\r\n"
+                                "2024-06-02,70,72.5,130,-2.17\r\n";
+  Folder a;
+  ASSERT_EQ(a.import(canonical).status, 0);
+  const std::string expected = a.scores();
+  EXPECT_EQ(expected, test::typed_scores({played(2024, 6, 20, 88, 71.3f, 128), played(2024, 6, 2, 70, 72.5f, 130)}));
+  const std::string variants[] = {
+      "slope,date,rating,score\n128,2024-06-20,71.3,88\n130,2024-06-02,72.5,70\n",
+      "\xEF\xBB\xBF" "date,score,rating,slope\r\n\"2024-06-20\",\"88\",\"71.3\",\"128\"\r\n2024-06-02,70,72.50,130\r\n",
+      // The differential given is not believed: recording computes it.
+      "date,score,rating,slope,differential\n2024-06-02,70,72.5,130,99.99\n 2024-06-20 , 88 ,71.3,128,\n\n",
+  };
+  for (const std::string& v : variants) {
+    Folder b;
+    Outcome o = b.import(v);
+    EXPECT_EQ(o.status, 0) << v << o.err;
+    EXPECT_EQ(o.out, "2 rounds imported, 0 already recorded, 0 older than the twentieth not kept\n");
+    EXPECT_EQ(b.scores(), expected) << v;
+  }
+}
+
+TEST(Import, AtTheFirstBadRowNothingIsStored) {
+  struct Case {
+    std::string csv;
+    std::string error;  // after "velk: FILE"
+  };
+  const std::string ok = "2024-06-20,88,71.3,128\n";
+  const Case cases[] = {
+      {"", ": no rounds in it"},
+      {"date,score,rating,slope\n", ": no rounds in it"},
+      {"date,score,rating,slope\n\n\n", ": no rounds in it"},
+      {"date,score,rating\n2024-06-20,88,71.3\n", ":1: no column 'slope' in the header"},
+      {"date,score,rating,slope,notes\n", ":1: unknown column 'notes'; the header is date,score,rating,slope and maybe "
+                                          "differential"},
+      {"Date,score,rating,slope\n", ":1: unknown column 'Date'; the header is date,score,rating,slope and maybe "
+                                    "differential"},
+      {"date,score,rating,slope,score\n", ":1: the column 'score' comes twice"},
+      {"date,score,rating,slope\n" + ok + "2024-06-21,88,71.3\n", ":3: 3 fields where the header has 4"},
+      {"date,score,rating,slope\n" + ok + ok + "2024-02-30,88,71.3,128\n",
+       ":4: the date '2024-02-30' is not a date from 1970-01-01 to 2099-12-31 (YYYY-MM-DD)"},
+      {"date,score,rating,slope\n06/20/24,88,71.3,128\n",
+       ":2: the date '06/20/24' is not a date from 1970-01-01 to 2099-12-31 (YYYY-MM-DD)"},
+      {"date,score,rating,slope\n1969-12-31,88,71.3,128\n",
+       ":2: the date '1969-12-31' is not a date from 1970-01-01 to 2099-12-31 (YYYY-MM-DD)"},
+      {"date,score,rating,slope\n2024-06-20,17,71.3,128\n", ":2: the score '17' is not a whole number from 18 to 32767"},
+      {"date,score,rating,slope\n2024-06-20,88.5,71.3,128\n",
+       ":2: the score '88.5' is not a whole number from 18 to 32767"},
+      {"date,score,rating,slope\n2024-06-20,88,59.9,128\n",
+       ":2: the rating '59.9' is not from 60.0 to 90.0 with at most one decimal"},
+      {"date,score,rating,slope\n2024-06-20,88,71.35,128\n",
+       ":2: the rating '71.35' is not from 60.0 to 90.0 with at most one decimal"},
+      {"date,score,rating,slope\n2024-06-20,88,71.3,156\n", ":2: the slope '156' is not a whole number from 55 to 155"},
+      {"date,score,rating,slope\n2024-06-20,88,71.3,\n", ":2: the slope '' is not a whole number from 55 to 155"},
+      {"date,score,rating,slope\n" + ok + "\"2024-06-21,88,71.3,128\n", ":3: a quoted field is not closed"},
+      {"date,score,rating,slope\n2024-06-20,88,71.3,12\x1b[8\n",
+       ":2: the slope '12?[8' is not a whole number from 55 to 155"},
+  };
+  for (const Case& c : cases) {
+    for (bool had_scores : {false, true}) {
+      Folder f;
+      const std::string before = scores_of({"2020  1  1 90  70.0  113 20.00"});
+      if (had_scores) write_file(f.path("scores"), before);
+      Outcome o = f.import(c.csv);
+      EXPECT_EQ(o.status, 1) << c.csv;
+      EXPECT_EQ(o.out, "") << c.csv;
+      EXPECT_EQ(o.err, "velk: " + f.path("in.csv") + c.error + "\n") << c.csv;
+      if (had_scores)
+        EXPECT_EQ(f.scores(), before) << c.csv;
+      else
+        EXPECT_FALSE(test::exists(f.path("scores"))) << c.csv;
+    }
+  }
+}
+
+TEST(Import, TheSummaryCountsWhatHappened) {
+  // Twenty rounds held, one a week through 2025; then a batch with one new round, one held
+  // already and two older than the oldest held.
+  std::vector<sdata> held;
+  for (int16_t k = 0; k < kSlots; ++k) held.push_back(played(2025, static_cast<int16_t>(1 + k / 2), static_cast<int16_t>(k % 2 ? 20 : 5), 88, 71.3f, 128));
+  Folder f;
+  write_file(f.path("scores"), test::typed_scores(held));
+  Outcome o = f.import(
+      "date,score,rating,slope\n"
+      "2026-01-01,84,70.5,121\n"
+      "2026-01-02,85,70.5,121\n"
+      "2026-01-03,86,70.5,121\n"
+      "2025-10-05,88,71.3,128\n"
+      "2024-06-01,90,71.3,128\n"
+      "2024-06-02,90,71.3,128\n");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.out,
+            "3 rounds imported, 1 already recorded, 2 older than the twentieth not kept, "
+            "3 older recorded rounds dropped\n");
+  Outcome single = f.import("date,score,rating,slope\n2026-02-01,84,70.5,121\n");
+  EXPECT_EQ(single.out, "1 round imported, 0 already recorded, 0 older than the twentieth not kept, "
+                        "1 older recorded round dropped\n");
+}
+
+TEST(Import, StoresAsTheProgramDoes) {
+  // A damaged record is kept as scores.bak before it is first replaced.
+  Folder f;
+  const std::string damaged = "2024  6 20 88  71.3  128 14.74\nnot a round\n";
+  write_file(f.path("scores"), damaged);
+  Outcome o = f.import("date,score,rating,slope\n2024-06-21,84,70.5,121\n");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(read_file(f.path("scores.bak")), damaged);
+  EXPECT_EQ(f.scores(), test::typed_scores({played(2024, 6, 21, 84, 70.5f, 121), played(2024, 6, 20, 88, 71.3f, 128)}));
+  EXPECT_FALSE(test::exists(f.path("scores.tmp")));
+  // A scores that cannot be read is not replaced.
+  Folder g;
+  std::filesystem::create_directory(g.path("scores"));
+  o = g.import("date,score,rating,slope\n2024-06-21,84,70.5,121\n");
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "velk: " + g.path("scores") +
+                       ": nothing was imported: the file could not be read (it is a directory)\n");
+}
+
+TEST(Import, AFileThatCannotBeRead) {
+  Folder f;
+  Outcome o = import_rounds(f.dir.path(), f.path("missing.csv"));
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "velk: " + f.path("missing.csv") + ": No such file or directory\n");
+  o = import_rounds(f.dir.path(), f.dir.path());
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err, "velk: " + f.dir.path() + ": Is a directory\n");
+  EXPECT_FALSE(test::exists(f.path("scores")));
+}
+
+}  // namespace
+}  // namespace velk

@@ -1,0 +1,163 @@
+#include "commands/report.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "support/program.h"
+#include "support/records.h"
+
+namespace velk {
+namespace {
+
+using test::played;
+using test::Program;
+using test::read_file;
+using test::TempDir;
+using test::write_file;
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::stringstream ss(text);
+  for (std::string line; std::getline(ss, line);) out.push_back(line);
+  return out;
+}
+
+// The text after `head` on the line that starts with it, or "(missing)".
+std::string after(const std::string& report, const std::string& head) {
+  for (const std::string& l : lines_of(report))
+    if (l.starts_with(head)) return l.substr(head.size());
+  return "(missing)";
+}
+
+// What the screens show for the same record: the index on the Handicap Information screen,
+// the handicap on the playing-handicap panel.
+std::string screen_index(const std::string& scores) {
+  Program p;
+  p.with_scores(scores).keys("<F6><F6>");
+  for (const std::string& row : p.rows())
+    if (auto at = row.find("GIVES YOUR HANDICAP INDEX:"); at != std::string::npos) {
+      std::string rest = row.substr(at + 26);
+      rest = rest.substr(rest.find_first_not_of(' '));
+      return rest.substr(0, rest.find(' '));
+    }
+  return "(no index on the screen)";
+}
+
+std::string screen_handicap(const std::string& scores, int slope) {
+  Program p;
+  p.with_scores(scores).keys("<F6><F6><F8>" + std::to_string(slope) + "\n");
+  std::string row = p.row(1);
+  auto at = row.find("YOUR HANDICAP IS ");
+  if (at == std::string::npos) return "(no handicap on the screen)";
+  std::string rest = row.substr(at + 17);
+  rest = rest.substr(rest.find_first_not_of(' '));
+  return rest.substr(0, rest.find(' '));
+}
+
+Outcome report_of(const std::string& scores, ReportCourse course = {}) {
+  TempDir dir;
+  write_file(dir.path() + "/scores", scores);
+  write_file(dir.path() + "/name.fil", "Pat Golfer\n");
+  return report(dir.path(), course);
+}
+
+TEST(Report, TheClassicFiguresAreTheScreens) {
+  // Records of every band of the classic index, plus handicaps among them.
+  std::vector<std::string> records;
+  for (int n : {1, 3, 4, 5, 7, 10, 11, 16, 20, 26}) records.push_back(test::typed_scores(test::random_rounds(100 + n, n)));
+  records.push_back(test::typed_scores({played(2024, 6, 1, 70, 72.5f, 130), played(2024, 6, 2, 69, 72.0f, 140),
+                                        played(2024, 6, 3, 72, 72.0f, 113)}));
+  records.push_back(read_file(std::string(VELK_SOURCE_DIR) + "/docs/pictures/sample.scores"));
+  for (const std::string& scores : records) {
+    for (int slope : {55, 113, 125, 155}) {
+      Outcome o = report_of(scores, {std::to_string(slope), std::nullopt, std::nullopt});
+      ASSERT_EQ(o.status, 0) << o.err;
+      EXPECT_EQ(after(o.out, "Classic index: "), screen_index(scores)) << scores;
+      EXPECT_EQ(after(o.out, "Classic course handicap: "), screen_handicap(scores, slope)) << slope << "\n" << scores;
+    }
+  }
+}
+
+TEST(Report, TheExampleRecord) {
+  // docs/pictures/sample.scores: twelve rounds. The classic index averages the ten lowest
+  // differentials, 14.40, times 0.96. The WHS differentials, lowest first, are 10.7, 12.6,
+  // 12.7, 14.6, ...: four of twelve average 12.65, which rounds up to 12.7. For slope 125,
+  // rating 71.3 and par 72: 12.7 x 125 / 113 = 14.05, less 0.7, is 13.35: 13.
+  Outcome o = report_of(read_file(std::string(VELK_SOURCE_DIR) + "/docs/pictures/sample.scores"),
+                        {"125", "71.3", "72"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  std::vector<std::string> lines = lines_of(o.out);
+  ASSERT_GE(lines.size(), 12u);
+  EXPECT_EQ(lines[0], "VELK handicap record of Pat Golfer");
+  EXPECT_EQ(lines[1], "12 rounds recorded, the latest on 2026-10-11");
+  EXPECT_EQ(lines[3], "  #  Date        Score  Rating  Slope  Differential  WHS diff.  Used by");
+  EXPECT_EQ(lines[4], "  1  2026-10-11     88    71.3    128         14.74       14.7  classic");
+  EXPECT_EQ(lines[5], "  2  2026-09-27     84    70.5    121         12.61       12.6  classic, WHS");
+  EXPECT_EQ(lines[8], "  5  2026-08-16     93    73.1    134         16.78       16.8");
+  EXPECT_EQ(after(o.out, "Classic index: "), "13.82");
+  EXPECT_EQ(after(o.out, "WHS index: "), "12.7");
+  EXPECT_EQ(after(o.out, "Classic course handicap: "), "15");
+  EXPECT_EQ(after(o.out, "WHS course handicap: "), "13");
+  for (const std::string& l : lines) EXPECT_LE(l.size(), 80u) << l;
+  // What the estimate leaves out, said plainly.
+  for (const char* words : {"soft and hard caps", "exceptional-score", "longer record than twenty rounds",
+                            "playing-\nconditions calculation"})
+    EXPECT_NE(o.out.find(words), std::string::npos) << words;
+}
+
+TEST(Report, FewRoundsSayWhatIsMissing) {
+  Outcome none = report_of(test::typed_scores({}));
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(after(none.out, "Classic index: "), "none (no rounds recorded)");
+  EXPECT_EQ(after(none.out, "WHS index: "), "none (it needs at least 3 rounds; 0 recorded)");
+  Outcome two = report_of(test::typed_scores({played(2024, 6, 1, 85, 72.0f, 113), played(2024, 6, 2, 90, 72.0f, 113)}),
+                          {"120", "72.0", "72"});
+  EXPECT_EQ(after(two.out, "Classic index: "), "12.48");  // 13.00 x 0.96
+  EXPECT_EQ(after(two.out, "WHS index: "), "none (it needs at least 3 rounds; 2 recorded)");
+  EXPECT_EQ(after(two.out, "Classic course handicap: "), "13");
+  EXPECT_EQ(after(two.out, "WHS course handicap: "), "none (no WHS index)");
+  // Without a slope there are no course handicaps at all.
+  Outcome plain = report_of(test::typed_scores({played(2024, 6, 1, 85, 72.0f, 113)}));
+  EXPECT_EQ(plain.out.find("course handicap"), std::string::npos);
+}
+
+TEST(Report, APlusIndexIsShownAsOnTheScreen) {
+  // Differentials -2.17, -3.47 and 0.00; WHS: -2.2, -3.5 and 0.0, the lowest less 2.0.
+  Outcome o = report_of(test::typed_scores({played(2024, 6, 1, 70, 72.5f, 130), played(2024, 6, 2, 69, 72.5f, 114),
+                                            played(2024, 6, 3, 72, 72.0f, 113)}),
+                        {"113", "72.0", "72"});
+  EXPECT_EQ(after(o.out, "Classic index: "), "+3.33");
+  EXPECT_EQ(after(o.out, "WHS index: "), "+5.5");
+  EXPECT_EQ(after(o.out, "Classic course handicap: "), "+3");
+  EXPECT_EQ(after(o.out, "WHS course handicap: "), "+5");
+}
+
+TEST(Report, TheCourseIsChecked) {
+  struct Case {
+    ReportCourse course;
+    std::string error;
+  };
+  const std::optional<std::string> none;
+  const Case cases[] = {
+      {{"54", none, none}, "velk: invalid slope '54': a whole number from 55 to 155"},
+      {{"125x", none, none}, "velk: invalid slope '125x': a whole number from 55 to 155"},
+      {{"125", "71.35", "72"}, "velk: invalid rating '71.35': 60.0 to 90.0, with at most one decimal"},
+      {{"125", "71.3", "7"}, "velk: invalid par '7': a whole number from 50 to 90"},
+      {{"125", "71.3", "91"}, "velk: invalid par '91': a whole number from 50 to 90"},
+      {{"125", "71.3", none}, "velk: --rating and --par go together, and with --slope"},
+      {{"125", none, "72"}, "velk: --rating and --par go together, and with --slope"},
+      {{none, "71.3", "72"}, "velk: --rating and --par go together, and with --slope"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    Outcome o = report(dir.path(), c.course);
+    EXPECT_EQ(o.status, 2) << c.error;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, c.error + "\nTry 'velk --help' for more information.\n");
+    EXPECT_TRUE(test::names_in(dir.path()).empty());
+  }
+}
+
+}  // namespace
+}  // namespace velk

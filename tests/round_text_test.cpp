@@ -1,0 +1,105 @@
+#include "commands/round_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "base/format.h"
+
+namespace velk {
+namespace {
+
+TEST(IsoDate, TheDateFieldsCalendar) {
+  struct Case {
+    const char* text;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"2024-06-20", true},  {"1970-01-01", true},  {"2099-12-31", true},   {"2024-02-29", true},
+      {"2023-02-29", true},  // the date field takes the 29th of February in any year
+      {"2024-02-30", false}, {"2024-04-31", false}, {"2024-04-30", true},   {"2024-11-31", false},
+      {"2024-12-31", true},  {"1969-12-31", false}, {"2100-01-01", false},  {"2024-13-01", false},
+      {"2024-00-10", false}, {"2024-01-00", false}, {"2024-01-32", false},  {"2024-1-01", false},
+      {"24-01-01", false},   {"2024/01/01", false}, {"2024-01-01x", false}, {" 2024-01-01", false},
+      {"2024-01-0a", false}, {"", false},           {"+024-01-01", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_iso_date(c.text).has_value(), c.taken) << c.text;
+  auto d = parse_iso_date("2024-06-20");
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->yr, 2024);
+  EXPECT_EQ(d->mn, 6);
+  EXPECT_EQ(d->da, 20);
+  EXPECT_EQ(iso_date(sdata{2024, 6, 2, 88, 71.3f, 128, 14.74f}), "2024-06-02");
+}
+
+TEST(IsoDate, TakesWhatTheDateFieldTakes) {
+  // One rule for both: a typed date and the same date in ISO form stand or fall together. The
+  // field reads eight characters, so a four-digit year is typed only after a short month and
+  // day, and otherwise as two digits.
+  int compared = 0;
+  for (int yr : {1969, 1970, 1999, 2000, 2024, 2025, 2069, 2099, 2100})
+    for (int mn = 0; mn <= 13; ++mn)
+      for (int da = 0; da <= 32; ++da) {
+        std::string iso = format("%04d-%02d-%02d", yr, mn, da);
+        std::string four = format("%d/%d/%d", mn, da, yr), two = format("%d/%d/%02d", mn, da, yr % 100);
+        for (const std::string& typed : {four, two}) {
+          if (typed.size() > 8 || (typed == two && (yr < 1970 || yr > 2069))) continue;
+          auto a = parse_date(typed);
+          auto b = parse_iso_date(iso);
+          ++compared;
+          ASSERT_EQ(a.has_value(), b.has_value()) << typed << " " << iso;
+          if (a) {
+            EXPECT_EQ(std::tie(a->yr, a->mn, a->da), std::tie(b->yr, b->mn, b->da)) << iso;
+          }
+        }
+      }
+  EXPECT_GT(compared, 3000);
+}
+
+TEST(WholeValues, NothingMayFollowTheValue) {
+  struct Case {
+    const char* text;
+    int score, slope;  // -1: refused
+  };
+  const Case cases[] = {
+      {"88", 88, 88},    {"18", 18, -1},       {"17", -1, -1},    {"32767", 32767, -1}, {"32768", -1, -1},
+      {"123456", -1, -1}, {"88x", -1, -1},     {"8 8", -1, -1},   {"", -1, -1},         {"-88", -1, -1},
+      {"55", 55, 55},    {"155", 155, 155},    {"54", 54, -1},    {"156", 156, -1},     {"113.0", -1, -1},
+      {"0113", 113, 113},
+  };
+  for (const Case& c : cases) {
+    auto s = whole_score(c.text);
+    EXPECT_EQ(s ? *s : -1, c.score) << "score " << c.text;
+    auto sl = whole_slope(c.text);
+    EXPECT_EQ(sl ? *sl : -1, c.slope) << "slope " << c.text;
+  }
+  struct Rating {
+    const char* text;
+    float rating;  // 0: refused
+  };
+  const Rating ratings[] = {
+      {"71.3", 71.3f}, {"71", 71.0f},  {"71.30", 71.3f}, {"71.000", 71.0f}, {"60.0", 60.0f}, {"90.0", 90.0f},
+      {"71.35", 0},    {"71.", 0},     {"59.9", 0},      {"90.1", 0},       {"7130.0", 0},   {"71.3x", 0},
+      {"71,3", 0},     {"", 0},
+  };
+  for (const Rating& r : ratings) {
+    auto v = whole_rating(r.text);
+    EXPECT_EQ(v ? *v : 0.0f, r.rating) << r.text;
+  }
+}
+
+TEST(WholeValues, ARatingIsTheFloatTheScoresLoaderReads) {
+  // A round imported must equal the round "scores" gives back, or the same round would be
+  // recorded twice and a differential could come out one hundredth apart.
+  for (int tenths = 600; tenths <= 900; ++tenths) {
+    std::string text = format("%d.%d", tenths / 10, tenths % 10);
+    auto v = whole_rating(text);
+    ASSERT_TRUE(v) << text;
+    EXPECT_EQ(*v, std::strtof(text.c_str(), nullptr)) << text;
+    EXPECT_EQ(format("%.1f", *v), text);
+  }
+}
+
+}  // namespace
+}  // namespace velk

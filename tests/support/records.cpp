@@ -1,0 +1,61 @@
+#include "support/records.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "model/fields.h"
+#include "model/history.h"
+#include "store/scores_file.h"
+
+namespace velk::test {
+
+sdata played(int16_t yr, int16_t mn, int16_t da, int16_t score, float rating, int16_t slope) {
+  return sdata{yr, mn, da, score, rating, slope, differential(score, rating, slope)};
+}
+
+std::string typed_scores(const std::vector<sdata>& rounds) {
+  History rec = empty_history();
+  for (const sdata& r : rounds) place_round(rec, r, kSlots - 1);
+  std::string all;
+  for (const sdata& s : rec) all += stored_line(s);
+  return all;
+}
+
+std::vector<sdata> random_rounds(unsigned seed, int count) {
+  std::mt19937 gen(seed);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
+  std::vector<sdata> out;
+  for (int k = 0; k < count; ++k) {
+    auto yr = static_cast<int16_t>(pick(2024, 2025)), mn = static_cast<int16_t>(pick(1, 3)),
+         da = static_cast<int16_t>(pick(1, 4));
+    auto score = static_cast<int16_t>(pick(60, 130)), slope = static_cast<int16_t>(pick(55, 155));
+    int tenths = pick(600, 900);
+    // As the rating field reads it when typed.
+    float rating = *parse_rating(std::to_string(tenths / 10) + "." + std::to_string(tenths % 10));
+    out.push_back(played(yr, mn, da, score, rating, slope));
+  }
+  return out;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const std::string& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+bool exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace velk::test
