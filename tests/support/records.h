@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/round.h"
+#include "support/text.h"
 
 namespace velk::test {
 
@@ -20,10 +21,5 @@ std::string typed_scores(const std::vector<sdata>& rounds);
 // scores, ratings and slopes across the fields' ranges.
 std::vector<sdata> random_rounds(unsigned seed, int count);
 
-std::string read_file(const std::string& path);
-void write_file(const std::string& path, std::string_view bytes);
-bool exists(const std::string& path);
-// The names in a directory, sorted.
-std::vector<std::string> names_in(const std::string& dir);
 
 }  // namespace velk::test
