@@ -110,7 +110,13 @@ TEST(CommandLine, EachArgumentListGetsItsAnswer) {
         case Answer::kRun:
           if (ttys) {
             EXPECT_EQ(s.action, Action::kRun) << what;
+            break;
           }
+          // The full-screen program is refused in a pipe, drawing nothing.
+          EXPECT_EQ(s.action, Action::kAnswer) << what;
+          EXPECT_EQ(s.status, 2) << what;
+          EXPECT_EQ(s.out, "") << what;
+          EXPECT_EQ(s.err, "velk: standard input and standard output are not terminals\n") << what;
           break;
         case Answer::kHelp:
         case Answer::kVersion:
