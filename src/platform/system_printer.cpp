@@ -98,6 +98,7 @@ std::string SystemPrinter::to_device(std::string_view bytes) {
   if (fd < 0) return device_ + ": " + std::strerror(errno);
   PrintWait wait(patience_, interrupted_, wake_fd_);
   std::string e;
+  bool said_ready = false;  // the last poll said the device would take more
   while (e.empty() && !bytes.empty()) {
     // Line by line, unbuffered, as a printer port takes it.
     const std::size_t nl = bytes.find('\n');
@@ -105,16 +106,20 @@ std::string SystemPrinter::to_device(std::string_view bytes) {
     const ssize_t n = ::write(fd, bytes.data(), line);
     if (n > 0) {
       bytes.remove_prefix(static_cast<std::size_t>(n));
+      said_ready = false;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A driver that cannot be polled (the parallel port's) says ready at once and refuses
+      // again: then the wait is a slice of its own, not a spin.
       pollfd p{fd, POLLOUT, 0};
-      switch (wait.poll(&p, 1)) {
+      switch (wait.poll(&p, said_ready ? 0 : 1)) {
         case PrintWait::End::kGoOn: break;
         case PrintWait::End::kTimedOut: e = device_ + " did not take the card in time"; break;
         case PrintWait::End::kInterrupted: e = kInterrupted; break;
       }
+      said_ready = (p.revents & POLLOUT) != 0;
       continue;
     }
     if (n == 0) errno = ENOSPC;

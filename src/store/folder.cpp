@@ -69,7 +69,7 @@ std::string Folder::lock(std::chrono::milliseconds patience) {
       // File systems that lock no folders (NFS takes a flock as a record lock, which a folder
       // opened for reading cannot have): the store goes on unlocked, and the check of what the
       // file holds still stops another writer's rounds from being dropped in all but a moment.
-      if (errno == ENOLCK || errno == EBADF || errno == EINVAL || errno == EOPNOTSUPP) return {};
+      if (errno == ENOLCK || errno == EBADF || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS) return {};
       return std::strerror(errno);
     }
     if (std::chrono::steady_clock::now() >= end) return "another program is storing it; try again";
