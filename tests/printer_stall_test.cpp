@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -64,7 +65,7 @@ StalledDevice stalled_fifo(const std::string& dir) {
   return d;
 }
 
-// A terminal line whose far end is never read, as a serial printer held up by flow control.
+// A terminal line held up by flow control, as a serial printer that has sent XOFF.
 StalledDevice stalled_terminal() {
   StalledDevice d{"a terminal line", "", -1, -1};
   int master = -1, slave = -1;
@@ -73,8 +74,8 @@ StalledDevice stalled_terminal() {
   d.path = name;
   d.held = master;
   d.other = slave;
-  ::fcntl(slave, F_SETFL, O_NONBLOCK);
-  fill(slave);
+  // Output stopped, as by the printer's XOFF: the line takes nothing until it is started.
+  ::tcflow(slave, TCOOFF);
   return d;
 }
 

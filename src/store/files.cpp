@@ -230,8 +230,8 @@ Stored Files::store(std::string_view name, std::string_view bytes, const Replace
   if (fd < 0) return failed(error_text());
   bool ok = write_all(fd, bytes);
   if (ok && had_old) {
-    // The group only where the user may give it, else the folder's; where the bits cannot be
-    // set the file stays private, which loses nothing.
+    // The old group only where the user may give it (EPERM otherwise: the new file keeps the
+    // group it was made with); where the bits cannot be set it stays private, losing nothing.
     if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM) ok = false;
     ok = ok && (::fchmod(fd, old.st_mode & 07777) == 0 || errno == EPERM);
   }
