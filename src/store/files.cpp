@@ -140,10 +140,17 @@ std::string Files::flushed(int folder_fd) {
   return std::strerror(e);
 }
 
+void Files::sweep(Folder& folder, const std::string& folder_path, std::string_view name) {
+  // Once a run: what killed writers left waits at most until the next run, and a folder of
+  // thousands of files is not read through on every save.
+  if (swept_.insert(folder_path + '/' + std::string(name)).second) folder.remove_stale_temporaries(name);
+}
+
 std::string Files::keep(Folder& from, const std::string& name, std::string_view as, std::string& kept) {
-  Folder beside(dir_.empty() ? "." : dir_);
+  const std::string beside_path = dir_.empty() ? "." : dir_;
+  Folder beside(beside_path);
   if (!beside.ok()) return beside.error();
-  beside.remove_stale_temporaries(as);
+  sweep(beside, beside_path, as);
   struct stat old {};
   if (::fstatat(from.fd(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) return error_text();
   // A second name for the old file keeps its bytes, mode and owner at no cost; the rename
@@ -217,7 +224,7 @@ Stored Files::store(std::string_view name, std::string_view bytes, const Replace
   Folder folder(t.folder);
   if (!folder.ok()) return failed(folder.error());
   if (std::string e = folder.lock(lock_patience_); !e.empty()) return failed(e);
-  folder.remove_stale_temporaries(t.name);
+  sweep(folder, t.folder, t.name);
   if (how.unchanged && !how.unchanged(read_at(folder.fd(), t.name, how.read_limit)))
     return {Stored::Outcome::kChangedByAnother, "another program changed it since it was read"};
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -75,9 +76,11 @@ class Files {
   std::string keep(Folder& from, const std::string& name, std::string_view as, std::string& kept);
   std::string copy_into(Folder& from, const std::string& name, Folder& to, std::string_view as, std::string& kept);
   std::string flushed(int folder_fd);
+  void sweep(Folder& folder, const std::string& folder_path, std::string_view name);
 
   std::string dir_;
   std::chrono::milliseconds lock_patience_;
+  std::set<std::string> swept_;  // folder and name of the temporary files already swept
 };
 
 }  // namespace velk
