@@ -52,10 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   velk::ScoresFile first(files);
   const History loaded = first.load();
   if (dir.get("scores") != input) fail("loading changed the file");
-  if (std::string e = first.store(loaded); !e.empty()) fail("storing failed: " + e);
+  if (velk::Stored s = first.save(loaded); !s.stored()) fail("storing failed: " + s.reason);
   const std::string once = *dir.get("scores");
   if (auto bak = dir.get("scores.bak"); bak && *bak != input) fail("scores.bak is not the file as it stood");
-  if (dir.has("scores.tmp")) fail("scores.tmp left behind");
+  if (dir.has("scores.bak.1")) fail("one damaged file was kept twice");
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    if (entry.path().filename().string().find(".tmp") != std::string::npos)
+      fail(entry.path().filename().string() + " left behind");
 
   std::size_t lines = 0, from = 0;
   for (std::size_t nl; (nl = once.find('\n', from)) != std::string::npos; from = nl + 1, ++lines)
@@ -65,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::filesystem::remove(dir.at("scores.bak"));
   velk::ScoresFile second(files);
   const History again = second.load();
-  if (std::string e = second.store(again); !e.empty()) fail("storing again failed: " + e);
+  if (velk::Stored s = second.save(again); !s.stored()) fail("storing again failed: " + s.reason);
   if (dir.get("scores") != once) fail("a stored file, loaded and stored, changed");
   if (dir.has("scores.bak")) fail("a file the program stored was taken as damaged");
 

@@ -15,6 +15,7 @@
 #include "store/files.h"
 #include "store/scores_file.h"
 #include "support/fault_env.h"
+#include "support/leftovers.h"
 #include "support/program.h"
 #include "support/unprivileged.h"
 
@@ -95,7 +96,7 @@ std::string save_on_full_disk(const WritePath& path, Files& files, const std::st
     for (int r = 1; r <= 3; ++r) seen << s.row_text(r) << "\n";
     seen << "scores at the notice: " << (read_file(dir + "/scores") == scores_of({kOld}) ? "intact" : "CHANGED")
          << "\n";
-    seen << "scores.tmp at the notice: " << (fs::exists(dir + "/scores.tmp") ? "LEFT BEHIND" : "none") << "\n";
+    seen << "temporary files at the notice: " << (test::temporaries(dir).empty() ? "none" : test::listing(dir)) << "\n";
     make_room();
   };
   test::Finished f = test::run_program(files, printer, path.to_notice + "<F1>" + path.after, at_wait);
@@ -106,7 +107,7 @@ std::string save_on_full_disk(const WritePath& path, Files& files, const std::st
 
 std::string full_disk_expected(const WritePath& path, const std::string& reason) {
   return framed(path.title) + "\n" + framed("   " + reason) + "\n" + framed("   THE FILE \"scores\" IS UNCHANGED.") +
-         "\nscores at the notice: intact\nscores.tmp at the notice: none\nscores after the retry:\n" + path.stored +
+         "\nscores at the notice: intact\ntemporary files at the notice: none\nscores after the retry:\n" + path.stored +
          "in use afterwards: yes\n";
 }
 
@@ -158,7 +159,7 @@ TEST(FullDisk, AWriteCutShortLeavesNoTemporaryFileAndTheOldBytes) {
     files.room = room;
     EXPECT_EQ(scores.store(rec), "No space left on device") << room;
     EXPECT_EQ(read_file(dir.path() + "/scores"), old) << room;
-    EXPECT_FALSE(fs::exists(dir.path() + "/scores.tmp")) << room;
+    EXPECT_EQ(test::temporaries(dir.path()), std::vector<std::string>{}) << room;
     EXPECT_FALSE(fs::exists(dir.path() + "/scores.bak")) << room << ": kept only with the new file";
   }
   files.full = false;
@@ -212,7 +213,7 @@ TEST(ReadOnlyDirectory, ABatchThatCannotBeStoredLeavesTheFileAndTheProgramGoesOn
                            "scores afterwards:\n" + k.file_after + "shown afterwards: yes\n";
     if (k.keys == "<F3><F6>") expected += "the dropped round shown: no\n";
     EXPECT_EQ(seen, expected);
-    EXPECT_FALSE(p.has_file("scores.tmp"));
+    EXPECT_EQ(test::temporaries(p.dir()), std::vector<std::string>{});
   }
 }
 
@@ -271,7 +272,7 @@ TEST(HostileScores, TheMenuAndTheListShowAndStoringDoesWhatIsSafe) {
       EXPECT_TRUE(p.file("scores.bak") == before) << "the damaged file is kept whole";
       EXPECT_NE(p.row(2).find("JAN-02-1997"), std::string::npos) << p.text();
     }
-    EXPECT_FALSE(p.has_file("scores.tmp"));
+    EXPECT_EQ(test::temporaries(p.dir()), std::vector<std::string>{});
   }
 }
 
@@ -287,21 +288,24 @@ TEST(HostileScores, ALeftoverTemporaryFileOfAnyKindNeitherStopsAStoreNorIsWritte
       {"a link to another file", [&](const std::string& at) { fs::create_symlink(elsewhere, at); }},
   };
   test::HangGuard guard(120);
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
-    write_file(elsewhere, "not the program's");
-    TempDir dir;
-    write_file(dir.path() + "/scores", scores_of({kOld}));
-    k.make(dir.path() + "/scores.tmp");
-    Files files(dir.path());
-    ScoresFile scores(files);
-    History rec = scores.load();
-    rec[1] = rec[0];
-    rec[0].ada = 16;
-    EXPECT_EQ(scores.store(rec), "");
-    EXPECT_EQ(read_file(dir.path() + "/scores"), stored_of({"1995  6 16 85  72.0  113 13.00", kOld}));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.path() + "/scores.tmp")));
-    EXPECT_EQ(read_file(elsewhere), "not the program's");
+  // The name a store of this version uses, and the fixed one earlier versions used.
+  for (const char* left : {"scores.tmp.0badf00d", "scores.tmp"}) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(k.what) + " as " + left);
+      write_file(elsewhere, "not the program's");
+      TempDir dir;
+      write_file(dir.path() + "/scores", scores_of({kOld}));
+      k.make(dir.path() + "/" + left);
+      Files files(dir.path());
+      ScoresFile scores(files);
+      History rec = scores.load();
+      rec[1] = rec[0];
+      rec[0].ada = 16;
+      EXPECT_EQ(scores.store(rec), "");
+      EXPECT_EQ(read_file(dir.path() + "/scores"), stored_of({"1995  6 16 85  72.0  113 13.00", kOld}));
+      EXPECT_EQ(test::listing(dir.path()), "scores");
+      EXPECT_EQ(read_file(elsewhere), "not the program's");
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include "store/files.h"
 #include "store/golfer_name.h"
 #include "store/scores_file.h"
+#include "support/leftovers.h"
 #include "support/program.h"
 #include "support/unprivileged.h"
 
@@ -67,6 +68,7 @@ TEST(ScoresFile, StoringWritesTwentyLinesInSlotOrder) {
   History rec = empty_history();
   rec[0] = {1996, 11, 3, 70, 72.5f, 130, -2.17f};
   rec[1] = {1995, 6, 15, 85, 72.0f, 113, 18.274f};
+  st.scores.load();
   ASSERT_EQ(st.scores.store(rec), "");
   std::string expected = "1996 11  3 70  72.5  130 -2.17\n1995  6 15 85  72.0  113 18.27\n";
   for (int n = 2; n < 20; ++n) expected += "1980 88 88 190  0.0  0 50.99\n";
@@ -77,7 +79,7 @@ TEST(ScoresFile, StoringWritesTwentyLinesInSlotOrder) {
   EXPECT_EQ(back[1].ahdiff, 18.27f);  // and every differential rounded to hundredths
   EXPECT_TRUE(no_round(back[2]));
   EXPECT_FALSE(std::filesystem::exists(st.path("scores.bak")));
-  EXPECT_FALSE(std::filesystem::exists(st.path("scores.tmp")));
+  EXPECT_EQ(test::temporaries(st.dir.path()), std::vector<std::string>{});
 }
 
 TEST(ScoresFile, EmptyingWritesTwentyMarkerLines) {

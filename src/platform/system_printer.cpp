@@ -5,16 +5,18 @@
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
-#include "base/fd_write.h"
+#include "platform/print_wait.h"
 
 extern char** environ;
 
@@ -61,6 +63,20 @@ class HoldSigpipe {
   bool already_ = false;
 };
 
+// What the client said so far, kept up to 4 KiB; false once it has closed its end.
+bool take_said(int fd, std::string& said) {
+  char buf[512];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+    if (n == 0) return false;
+    if (said.size() < 4096) said.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+constexpr const char* kInterrupted = "printing was interrupted";
+
 }  // namespace
 
 SystemPrinter SystemPrinter::from_environment() {
@@ -75,26 +91,42 @@ std::string SystemPrinter::print(std::string_view bytes) {
 
 std::string SystemPrinter::to_device(std::string_view bytes) {
   // A missing file is made, but a missing device is reported: a plain file left under /dev
-  // would swallow every card. Opened without waiting, so that a pipe nobody reads refuses at
-  // once instead of hanging the program; the writes then wait as usual.
+  // would swallow every card. Opened and written without waiting, so that a pipe nobody reads
+  // refuses at once and a reader that stalls is waited for only as long as the patience.
   const int create = device_.rfind("/dev/", 0) == 0 ? 0 : O_CREAT;
   int fd = ::open(device_.c_str(), O_WRONLY | O_APPEND | create | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return device_ + ": " + std::strerror(errno);
-  int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-    std::string e = device_ + ": " + std::strerror(errno);
-    ::close(fd);
-    return e;
+  PrintWait wait(patience_, interrupted_, wake_fd_);
+  std::string e;
+  bool said_ready = false;  // the last poll said the device would take more
+  while (e.empty() && !bytes.empty()) {
+    // Line by line, unbuffered, as a printer port takes it.
+    const std::size_t nl = bytes.find('\n');
+    const std::size_t line = nl == std::string_view::npos ? bytes.size() : nl + 1;
+    const ssize_t n = ::write(fd, bytes.data(), line);
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      said_ready = false;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // A driver that cannot be polled (the parallel port's) says ready at once and refuses
+      // again: then the wait is a slice of its own, not a spin.
+      pollfd p{fd, POLLOUT, 0};
+      switch (wait.poll(&p, said_ready ? 0 : 1)) {
+        case PrintWait::End::kGoOn: break;
+        case PrintWait::End::kTimedOut: e = device_ + " did not take the card in time"; break;
+        case PrintWait::End::kInterrupted: e = kInterrupted; break;
+      }
+      said_ready = (p.revents & POLLOUT) != 0;
+      continue;
+    }
+    if (n == 0) errno = ENOSPC;
+    e = device_ + ": " + std::strerror(errno);
   }
-  // Line by line, unbuffered, as a printer port takes it.
-  bool ok = true;
-  while (ok && !bytes.empty()) {
-    std::size_t nl = bytes.find('\n');
-    std::size_t n = nl == std::string_view::npos ? bytes.size() : nl + 1;
-    ok = write_all(fd, bytes.substr(0, n));
-    bytes.remove_prefix(n);
-  }
-  std::string e = ok ? std::string() : device_ + ": " + std::strerror(errno);
+  // What a terminal line still holds would make closing it wait.
+  if (!e.empty() && ::isatty(fd)) ::tcflush(fd, TCOFLUSH);
   if (::close(fd) != 0 && e.empty()) e = device_ + ": " + std::strerror(errno);
   return e;
 }
@@ -122,7 +154,9 @@ std::string SystemPrinter::to_spooler(std::string_view bytes) {
   sigset_t none;
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  // A group of its own, so that whatever the client starts can be stopped with it.
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
   std::string lp = lp_;
   char arg_s[] = "-s", arg_o[] = "-o", arg_raw[] = "raw";
@@ -139,39 +173,62 @@ std::string SystemPrinter::to_spooler(std::string_view bytes) {
     return rc == ENOENT ? "no print spooler is installed (" + lp_ + " was not found)"
                         : lp_ + ": " + std::strerror(rc);
   }
-  bool sent = write_all(in[1], bytes);
-  ::close(in[1]);
-  // A spooler client that hangs must not hold the program: it gets a deadline, then is stopped.
-  const auto deadline = std::chrono::steady_clock::now() + patience_;
-  auto ms_left = [&] {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    return left.count() < 0 ? 0 : static_cast<int>(left.count());
+  int to_client = in[1], from_client = err[0];
+  ::fcntl(to_client, F_SETFL, O_NONBLOCK);
+  ::fcntl(from_client, F_SETFL, O_NONBLOCK);
+  // Readable the moment the client ends, where the kernel offers it; the slices do otherwise.
+  const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+
+  PrintWait wait(patience_, interrupted_, wake_fd_);
+  std::string said, given_up;
+  bool sent = true;
+  auto stop_feeding = [&] {
+    ::close(to_client);
+    to_client = -1;
   };
-  std::string said;
-  char buf[512];
+  if (bytes.empty()) stop_feeding();
   for (;;) {
-    pollfd pfd{err[0], POLLIN, 0};
-    int ready = ::poll(&pfd, 1, ms_left());
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) break;
-    ssize_t n = ::read(err[0], buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    if (said.size() < 4096) said.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(err[0]);
-  int status = 0;
-  for (;;) {
-    pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid || (done < 0 && errno != EINTR)) break;
-    if (ms_left() == 0) {
-      ::kill(pid, SIGKILL);
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-      return lp_ + " did not finish in time; the card was not printed";
+    // Seen ended but not reaped: until it is, its number and its group's stay its own.
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) break;
+    pollfd fds[3];
+    nfds_t n = 0;
+    if (to_client >= 0) fds[n++] = {to_client, POLLOUT, 0};
+    if (from_client >= 0) fds[n++] = {from_client, POLLIN, 0};
+    if (ended >= 0) fds[n++] = {ended, POLLIN, 0};
+    const PrintWait::End end = wait.poll(fds, n);
+    if (end != PrintWait::End::kGoOn) {
+      given_up = end == PrintWait::End::kTimedOut ? lp_ + " did not finish in time; the card was not printed"
+                                                  : std::string(kInterrupted);
+      break;
     }
-    ::poll(nullptr, 0, 20);
+    if (to_client >= 0) {
+      const ssize_t w = ::write(to_client, bytes.data(), bytes.size());
+      if (w > 0) bytes.remove_prefix(static_cast<std::size_t>(w));
+      if (w < 0 && errno != EAGAIN && errno != EINTR) sent = false;  // it stopped reading
+      if (bytes.empty() || !sent) stop_feeding();
+    }
+    if (from_client >= 0 && !take_said(from_client, said)) {
+      ::close(from_client);
+      from_client = -1;
+    }
   }
+  if (to_client >= 0) {
+    sent = sent && bytes.empty();
+    stop_feeding();
+  }
+  if (from_client >= 0) {
+    take_said(from_client, said);
+    ::close(from_client);
+  }
+  // The client's whole group goes, so that nothing it started is left running; its leader is
+  // not reaped yet, so the group cannot be another's.
+  ::kill(-pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (ended >= 0) ::close(ended);
+  if (!given_up.empty()) return given_up;
   const bool exited = WIFEXITED(status);
   if (exited && WEXITSTATUS(status) == 0 && sent) return {};
   if (std::string line = first_line(said); !line.empty()) return line;

@@ -1,49 +1,45 @@
 #include "store/files.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/fd_write.h"
+#include "store/folder.h"
 
 namespace velk {
 namespace {
 
+constexpr int kMaxBackups = 1000;
+
 std::string error_text() { return std::strerror(errno); }
 
-void sync_dir(const std::string& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);  // best effort: some file systems refuse fsync on a directory
-  ::close(fd);
+// Why a link cannot be read or written: its target (a disk not mounted, say) is not there.
+std::string missing_target(const std::string& link) {
+  char buf[PATH_MAX];
+  ssize_t n = ::readlink(link.c_str(), buf, sizeof buf - 1);
+  std::string to = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+  // The end of a long path says most, and the notice has one row for it.
+  if (to.size() > 40) to = "..." + to.substr(to.size() - 37);
+  return "the link's target " + (to.empty() ? "" : to + " ") + "is missing";
 }
 
-}  // namespace
-
-std::string Files::path(std::string_view name) const {
-  std::string p = dir_;
-  if (!p.empty() && p.back() != '/') p += '/';
-  p += name;
-  return p;
-}
-
-Files::Content Files::read(std::string_view name, std::size_t limit) const {
-  Content c;
-  int fd = ::open(path(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    c.status = errno == ENOENT ? Read::kMissing : Read::kFailed;
-    c.error = error_text();
-    return c;
-  }
+// Reads an open file and closes it.
+Files::Content read_open(int fd, std::size_t limit) {
+  Files::Content c;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     c.error = S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file";
     ::close(fd);
     return c;
   }
+  c.size = static_cast<std::uint64_t>(st.st_size);
   char buf[8192];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -63,60 +59,218 @@ Files::Content Files::read(std::string_view name, std::size_t limit) const {
     c.bytes.append(buf, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  c.status = Read::kOk;
+  c.status = Files::Read::kOk;
   return c;
+}
+
+// A file of the folder as it stands, not followed if it has become a link.
+Files::Content read_at(int dir_fd, const std::string& name, std::size_t limit) {
+  int fd = ::openat(dir_fd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+  if (fd >= 0) return read_open(fd, limit);
+  Files::Content c;
+  c.status = errno == ENOENT ? Files::Read::kMissing : Files::Read::kFailed;
+  c.error = error_text();
+  return c;
+}
+
+// A folder that cannot have hard links in it, or not to this file.
+bool no_hard_link(int e) { return e == EXDEV || e == EPERM || e == EMLINK || e == ENOTSUP || e == EOPNOTSUPP; }
+
+std::string numbered(std::string_view as, int n) {
+  return n == 0 ? std::string(as) : std::string(as) + "." + std::to_string(n);
+}
+
+}  // namespace
+
+struct Files::Target {
+  std::string folder, name;
+  std::string error;  // why it cannot be stored: a link whose target is missing, say
+};
+
+std::string Files::path(std::string_view name) const {
+  std::string p = dir_;
+  if (!p.empty() && p.back() != '/') p += '/';
+  p += name;
+  return p;
+}
+
+Files::Content Files::read(std::string_view name, std::size_t limit) const {
+  const std::string p = path(name);
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd >= 0) return read_open(fd, limit);
+  const int e = errno;
+  Content c;
+  struct stat st {};
+  if ((e == ENOENT || e == ENOTDIR) && ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    c.error = missing_target(p);
+    return c;
+  }
+  c.status = e == ENOENT ? Read::kMissing : Read::kFailed;
+  c.error = std::strerror(e);
+  return c;
+}
+
+Files::Target Files::target(std::string_view name) const {
+  const std::string p = path(name);
+  Target t{dir_.empty() ? "." : dir_, std::string(name), {}};
+  struct stat st {};
+  if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return t;
+  char* real = ::realpath(p.c_str(), nullptr);
+  if (!real) {
+    t.error = errno == ENOENT || errno == ENOTDIR ? missing_target(p) : error_text();
+    return t;
+  }
+  const std::string r(real);
+  std::free(real);
+  const std::size_t slash = r.rfind('/');
+  t.folder = slash == 0 ? "/" : r.substr(0, slash);
+  t.name = r.substr(slash + 1);
+  return t;
 }
 
 bool Files::write_all(int fd, std::string_view bytes) { return velk::write_all(fd, bytes); }
 
-std::string Files::keep(std::string_view name, std::string_view as) {
-  // A hard link keeps the old file's bytes without copying them; the rename makes it appear at
-  // once and whole.
-  std::string from = path(name), tmp = path(std::string(as) + ".tmp"), to = path(as);
-  ::unlink(tmp.c_str());
-  if (::link(from.c_str(), tmp.c_str()) != 0) {
-    if (errno == ENOENT) return {};
-    auto old = read(name, std::string::npos / 2);
-    if (old.status == Read::kMissing) return {};
-    if (old.status != Read::kOk) return old.error;
-    return replace(as, old.bytes);
-  }
-  if (::rename(tmp.c_str(), to.c_str()) != 0) {
-    std::string e = error_text();
-    ::unlink(tmp.c_str());
-    return e;
-  }
-  return {};
+int Files::sync_folder(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
+
+std::string Files::flushed(int folder_fd) {
+  const int e = sync_folder(folder_fd);
+  // A file system that cannot flush a folder at all (EINVAL, ENOTSUP) holds nothing back by
+  // it, so that counts as flushed; any other failure may have lost the rename.
+  if (e == 0 || e == EINVAL || e == ENOTSUP || e == EOPNOTSUPP) return {};
+  return std::strerror(e);
 }
 
-std::string Files::replace(std::string_view name, std::string_view bytes,
-                           std::optional<std::string_view> keep_old_as) {
-  std::string target = path(name), tmp = path(std::string(name) + ".tmp");
-  // Whatever a crash or a hand left under the temporary name goes first: opening a FIFO there
-  // would wait for a reader, and a link would be written through.
-  ::unlink(tmp.c_str());
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+void Files::sweep(Folder& folder, const std::string& folder_path, std::string_view name) {
+  // Once a run: what killed writers left waits at most until the next run, and a folder of
+  // thousands of files is not read through on every save.
+  if (swept_.insert(folder_path + '/' + std::string(name)).second) folder.remove_stale_temporaries(name);
+}
+
+std::string Files::keep(Folder& from, const std::string& name, std::string_view as, std::string& kept) {
+  const std::string beside_path = dir_.empty() ? "." : dir_;
+  Folder beside(beside_path);
+  if (!beside.ok()) return beside.error();
+  sweep(beside, beside_path, as);
+  struct stat old {};
+  if (::fstatat(from.fd(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) return error_text();
+  // A second name for the old file keeps its bytes, mode and owner at no cost; the rename
+  // that follows leaves it the only one.
+  for (int n = 0; n < kMaxBackups; ++n) {
+    const std::string candidate = numbered(as, n);
+    if (::linkat(from.fd(), name.c_str(), beside.fd(), candidate.c_str(), 0) == 0) {
+      kept = candidate;
+      if (std::string e = flushed(beside.fd()); !e.empty()) return e;
+      return {};
+    }
+    if (no_hard_link(errno)) return copy_into(from, name, beside, as, kept);
+    if (errno != EEXIST) return error_text();
+    // Kept already, by a store that ended before its rename.
+    struct stat there {};
+    if (::fstatat(beside.fd(), candidate.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == old.st_dev &&
+        there.st_ino == old.st_ino)
+      return {};
+  }
+  return "there are " + std::to_string(kMaxBackups) + " backups already";
+}
+
+std::string Files::copy_into(Folder& from, const std::string& name, Folder& to, std::string_view as,
+                             std::string& kept) {
+  int src = ::openat(from.fd(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+  if (src < 0) return error_text();
+  struct stat old {};
+  if (::fstat(src, &old) != 0) {
+    std::string e = error_text();
+    ::close(src);
+    return e;
+  }
+  Content c = read_open(src, static_cast<std::size_t>(-1) / 2);
+  if (c.status != Read::kOk) return c.error;
+  std::string tmp;
+  int fd = to.create_temporary(as, 0600, tmp);
   if (fd < 0) return error_text();
-  bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
+  bool ok = write_all(fd, c.bytes);
+  if (ok && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM) ok = false;
+  ok = ok && (::fchmod(fd, old.st_mode & 07777) == 0 || errno == EPERM) && ::fsync(fd) == 0;
   std::string e = ok ? std::string() : error_text();
   if (::close(fd) != 0 && ok) {
     ok = false;
     e = error_text();
   }
-  if (ok && keep_old_as) {
-    e = keep(name, *keep_old_as);
+  for (int n = 0; ok && n < kMaxBackups; ++n) {
+    const std::string candidate = numbered(as, n);
+    // Under a name of its own only if that name is free: an earlier backup stays as it is.
+    int r = ::linkat(to.fd(), tmp.c_str(), to.fd(), candidate.c_str(), 0);
+    if (r != 0 && no_hard_link(errno))
+      r = ::renameat2(to.fd(), tmp.c_str(), to.fd(), candidate.c_str(), RENAME_NOREPLACE);
+    if (r == 0) {
+      kept = candidate;
+      break;
+    }
+    if (errno != EEXIST) {
+      ok = false;
+      e = error_text();
+    }
+  }
+  ::unlinkat(to.fd(), tmp.c_str(), 0);
+  if (!ok) return e;
+  if (kept.empty()) return "there are " + std::to_string(kMaxBackups) + " backups already";
+  return flushed(to.fd());
+}
+
+Stored Files::store(std::string_view name, std::string_view bytes, const Replace& how) {
+  auto failed = [](std::string why) { return Stored{Stored::Outcome::kFailed, std::move(why)}; };
+  const Target t = target(name);
+  if (!t.error.empty()) return failed(t.error);
+  Folder folder(t.folder);
+  if (!folder.ok()) return failed(folder.error());
+  if (std::string e = folder.lock(lock_patience_); !e.empty()) return failed(e);
+  sweep(folder, t.folder, t.name);
+  if (how.unchanged && !how.unchanged(read_at(folder.fd(), t.name, how.read_limit)))
+    return {Stored::Outcome::kChangedByAnother, "another program changed it since it was read"};
+
+  struct stat old {};
+  const bool had_old =
+      ::fstatat(folder.fd(), t.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
+  // Private until its bits are the old file's: whoever opened it meanwhile could read on.
+  std::string tmp;
+  int fd = folder.create_temporary(t.name, had_old ? 0600 : 0666, tmp);
+  if (fd < 0) return failed(error_text());
+  bool ok = write_all(fd, bytes);
+  if (ok && had_old) {
+    // The old group only where the user may give it (EPERM otherwise: the new file keeps the
+    // group it was made with); where the bits cannot be set it stays private, losing nothing.
+    if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM) ok = false;
+    ok = ok && (::fchmod(fd, old.st_mode & 07777) == 0 || errno == EPERM);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  std::string e = ok ? std::string() : error_text();
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    e = error_text();
+  }
+  std::string kept;
+  if (ok && had_old && how.backup) {
+    e = keep(folder, t.name, *how.backup, kept);
     ok = e.empty();
   }
-  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
+  if (ok && ::renameat(folder.fd(), tmp.c_str(), folder.fd(), t.name.c_str()) != 0) {
     ok = false;
     e = error_text();
   }
   if (!ok) {
-    ::unlink(tmp.c_str());
-    return e;
+    ::unlinkat(folder.fd(), tmp.c_str(), 0);
+    // The old file is still in place, so the backup made for it is not needed.
+    if (!kept.empty()) ::unlink(path(kept).c_str());
+    return failed(e);
   }
-  sync_dir(dir_.empty() ? std::string(".") : dir_);
-  return {};
+  if (std::string why = flushed(folder.fd()); !why.empty())
+    return {Stored::Outcome::kNotDurable, "its folder could not be flushed to disk (" + why + ")"};
+  return {Stored::Outcome::kStored, {}};
+}
+
+std::string Files::replace(std::string_view name, std::string_view bytes) {
+  Stored s = store(name, bytes);
+  return s.stored() ? std::string() : s.reason;
 }
 
 std::string Files::truncate(std::string_view name) {

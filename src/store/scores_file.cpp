@@ -46,6 +46,15 @@ std::string empty_file() {
   return all;
 }
 
+// The file is as this object last saw it: nothing stored since by anyone else.
+bool same(const Files::Content& now, const Files::Content& seen) {
+  if (now.status != seen.status) return false;
+  if (now.status == Files::Read::kMissing) return true;
+  // Beyond the bytes read, a file of the same size is taken as the same: no history is that long.
+  return now.status == Files::Read::kOk && now.bytes == seen.bytes && now.truncated == seen.truncated &&
+         now.size == seen.size;
+}
+
 }  // namespace
 
 std::string stored_line(const sdata& s) {
@@ -80,10 +89,14 @@ History ScoresFile::load() {
   unreadable_.clear();
   auto content = files_.read(kName, kReadLimit);
   if (content.status == Files::Read::kMissing) {
-    // A first run: the empty history is the file. If it cannot be made, storing says why later.
-    files_.replace(kName, empty_file());
-    return rec;
+    // A first run: the empty history is the file. If it cannot be made, storing says why later;
+    // if another window made it first, that one is read.
+    seen_ = content;
+    if (put(empty_file()).outcome != Stored::Outcome::kChangedByAnother) return rec;
+    content = files_.read(kName, kReadLimit);
   }
+  seen_ = content;
+  if (content.status == Files::Read::kMissing) return rec;
   if (content.status == Files::Read::kFailed) {
     unreadable_ = content.error;
     return rec;
@@ -106,20 +119,42 @@ History ScoresFile::load() {
   return rec;
 }
 
-std::string ScoresFile::replace(const std::string& bytes) {
+Stored ScoresFile::put(const std::string& bytes) {
   // Short enough for one row of the notice, whose next row says that nothing changed.
-  if (!unreadable_.empty()) return "the file could not be read (" + unreadable_ + ")";
-  std::string e = damaged_ ? files_.replace(kName, bytes, std::string_view(kBackup)) : files_.replace(kName, bytes);
-  if (e.empty()) damaged_ = false;
-  return e;
+  if (!unreadable_.empty()) return {Stored::Outcome::kFailed, "the file could not be read (" + unreadable_ + ")"};
+  if (!seen_) return {Stored::Outcome::kChangedByAnother, "it was not read before storing"};
+  Files::Replace how;
+  how.read_limit = kReadLimit;
+  how.unchanged = [this](const Files::Content& now) { return same(now, *seen_); };
+  if (damaged_) how.backup = kBackup;
+  Stored s = files_.store(kName, bytes, how);
+  if (s.written()) {
+    damaged_ = false;
+    Files::Content now;
+    now.status = Files::Read::kOk;
+    now.bytes = bytes;
+    now.size = bytes.size();
+    seen_ = now;
+  }
+  return s;
 }
 
-std::string ScoresFile::store(const History& rec) {
+Stored ScoresFile::save(const History& rec) {
   std::string all;
   for (const sdata& s : rec) all += stored_line(s);
-  return replace(all);
+  return put(all);
 }
 
-std::string ScoresFile::store_empty() { return replace(empty_file()); }
+Stored ScoresFile::save_empty() { return put(empty_file()); }
+
+std::string ScoresFile::store(const History& rec) {
+  Stored s = save(rec);
+  return s.stored() ? std::string() : s.reason;
+}
+
+std::string ScoresFile::store_empty() {
+  Stored s = save_empty();
+  return s.stored() ? std::string() : s.reason;
+}
 
 }  // namespace velk

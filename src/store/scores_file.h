@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "store/files.h"
 #include "model/round.h"
+#include "store/files.h"
+#include "store/stored.h"
 
 namespace velk {
 
@@ -20,25 +22,32 @@ bool parse_line(std::string_view line, sdata& out);
 class ScoresFile {
  public:
   static constexpr const char* kName = "scores";
-  static constexpr const char* kBackup = "scores.bak";
+  static constexpr const char* kBackup = "scores.bak";  // then scores.bak.1, scores.bak.2...
 
   explicit ScoresFile(Files& files) : files_(files) {}
 
-  // Always twenty slots. A missing file is created as an empty history. Lines that are missing
-  // or do not parse become empty slots, and the file as it stands is kept as "scores.bak" before
-  // it is first overwritten.
+  // Always twenty slots. A missing file is made as an empty history (not where a link's target
+  // is missing: that file reads as unreadable). Lines that are missing or do not parse become
+  // empty slots, and the file as it stands is kept as a backup before it is first overwritten.
   History load();
 
-  // Empty on success, otherwise why "scores" was left as it was.
+  // Stores over the file only if it still holds what this object last loaded or stored;
+  // otherwise (another window or program stored meanwhile) nothing is written and the outcome
+  // is kChangedByAnother. Never stores before a load.
+  Stored save(const History& rec);
+  Stored save_empty();
+
+  // save() and save_empty() for callers that take a bare reason: empty once stored.
   std::string store(const History& rec);
   std::string store_empty();
 
  private:
-  std::string replace(const std::string& bytes);
+  Stored put(const std::string& bytes);
 
   Files& files_;
   bool damaged_ = false;     // what is on disk is not what was loaded
-  std::string unreadable_;  // why the file on disk could not be read, if it could not
+  std::string unreadable_;   // why the file on disk could not be read, if it could not
+  std::optional<Files::Content> seen_;  // the file as last loaded or stored
 };
 
 }  // namespace velk

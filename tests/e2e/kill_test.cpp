@@ -74,6 +74,21 @@ struct Start {
   bool damaged;
 };
 
+// A store's temporary file: "scores.tmp." or "scores.bak.tmp.", then eight hex digits.
+bool is_temporary(const std::string& name, const std::string& of) {
+  const std::string head = of + ".tmp.";
+  return name.size() == head.size() + 8 && name.compare(0, head.size(), head) == 0 &&
+         name.find_first_not_of("0123456789abcdef", head.size()) == std::string::npos;
+}
+
+// "scores.bak", "scores.bak.1", "scores.bak.2"...
+bool is_backup(const std::string& name) {
+  if (name == "scores.bak") return true;
+  const std::string head = "scores.bak.";
+  return name.size() > head.size() && name.compare(0, head.size(), head) == 0 &&
+         name.find_first_not_of("0123456789", head.size()) == std::string::npos;
+}
+
 std::vector<Start> starts() {
   std::vector<std::string> twenty;
   for (int k = 0; k < 20; ++k)
@@ -163,7 +178,7 @@ class StoreWatch {
         std::string name = e->len ? e->name : "";
         // One write of the whole file makes one event; a second for the same store is
         // counted as well, which only moves the moment earlier.
-        if ((e->mask & IN_MODIFY) && (name == "scores" || name == "scores.tmp") && !in_store_) {
+        if ((e->mask & IN_MODIFY) && (name == "scores" || is_temporary(name, "scores")) && !in_store_) {
           ++writing_;
           in_store_ = true;
         }
@@ -266,8 +281,10 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
       // backup to make.
       if (start.damaged && scores != start.scores) {
         write_file(dir / "scores", *start.scores);
-        fs::remove(dir / "scores.bak");
-        fs::remove(dir / "scores.bak.tmp");
+        for (const auto& e : fs::directory_iterator(dir)) {
+          const std::string name = e.path().filename().string();
+          if (is_backup(name) || is_temporary(name, "scores.bak")) fs::remove(e.path());
+        }
         scores = start.scores;
       }
       std::vector<std::string> batches;
@@ -316,13 +333,22 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
       // What the kill left.
       std::map<std::string, std::string> left;
       for (const auto& e : fs::directory_iterator(dir)) left[e.path().filename().string()] = *read_file(e.path());
-      for (const auto& [name, bytes] : left)
-        EXPECT_TRUE(name == "name.fil" || name == "scores" || name == "scores.tmp" || name == "scores.bak" ||
-                    name == "scores.bak.tmp")
+      int temporaries = 0, backup_temporaries = 0;
+      std::vector<std::string> backups;
+      for (const auto& [name, bytes] : left) {
+        temporaries += is_temporary(name, "scores");
+        backup_temporaries += is_temporary(name, "scores.bak");
+        if (is_backup(name)) backups.push_back(name);
+        EXPECT_TRUE(name == "name.fil" || name == "scores" || is_temporary(name, "scores") || is_backup(name) ||
+                    is_temporary(name, "scores.bak"))
             << "unexpected file " << name;
+      }
       EXPECT_EQ(left["name.fil"], kName);
-      tally.temporary_left += left.count("scores.tmp");
-      tally.backup_temporary_left += left.count("scores.bak.tmp");
+      // Each store removes what a killed one left, so kills never pile them up.
+      EXPECT_LE(temporaries, 1) << "temporary files pile up";
+      EXPECT_LE(backup_temporaries, 1) << "temporary backups pile up";
+      tally.temporary_left += temporaries;
+      tally.backup_temporary_left += backup_temporaries;
 
       std::optional<std::string> now;
       if (left.count("scores")) now = left["scores"];
@@ -348,17 +374,13 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
       // The backup: never for a sound file; for a damaged one, its exact bytes, there as soon as
       // anything replaced it.
       if (!start.damaged) {
-        EXPECT_EQ(left.count("scores.bak") + left.count("scores.bak.tmp"), 0u) << "a backup of a sound file";
+        EXPECT_EQ(backups.size() + backup_temporaries, 0u) << "a backup of a sound file";
       } else {
-        for (const char* b : {"scores.bak", "scores.bak.tmp"}) {
-          if (left.count(b)) {
-            EXPECT_EQ(left[b], *start.scores) << b << " is not the damaged file";
-          }
-        }
+        for (const std::string& b : backups) EXPECT_EQ(left[b], *start.scores) << b << " is not the damaged file";
         if (now != start.scores) {
-          EXPECT_EQ(left.count("scores.bak"), 1u) << "replaced without a backup";
+          EXPECT_FALSE(backups.empty()) << "replaced without a backup";
         }
-        tally.backups_seen += left.count("scores.bak");
+        tally.backups_seen += !backups.empty();
       }
       scores = now;
     }
@@ -388,8 +410,9 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
             << "scores after the kill: unchanged " << tally.unchanged << ", some of the process's batches stored "
             << tally.part_stored << ", all of them stored " << tally.all_stored << ", the first run's empty file "
             << tally.created_empty << (HasFailure() ? "; SEE THE FAILURES ABOVE" : "; never anything else") << "\n"
-            << "present after the kill: scores.tmp " << tally.temporary_left << " times, scores.bak.tmp "
-            << tally.backup_temporary_left << " times; scores.bak of the damaged file " << tally.backups_seen
+            << "present after the kill: a temporary scores " << tally.temporary_left
+            << " times, a temporary backup " << tally.backup_temporary_left << " times; a backup of the damaged file "
+            << tally.backups_seen
             << " times" << std::endl;
   RecordProperty("seed", static_cast<int>(the_seed));
   RecordProperty("kills", tally.kills);
@@ -427,7 +450,8 @@ TEST(KillTest, AFirstRunKilledWhileMakingItsFileLeavesNoneOrTheWholeEmptyHistory
     }
     for (const auto& e : fs::directory_iterator(dir)) {
       std::string name = e.path().filename().string();
-      EXPECT_TRUE(name == "name.fil" || name == "scores" || name == "scores.tmp") << "unexpected file " << name;
+      EXPECT_TRUE(name == "name.fil" || name == "scores" || is_temporary(name, "scores")) << "unexpected file " << name;
+      temporary_left += is_temporary(name, "scores");
     }
     auto scores = read_file(dir / "scores");
     if (scores) {
@@ -436,7 +460,6 @@ TEST(KillTest, AFirstRunKilledWhileMakingItsFileLeavesNoneOrTheWholeEmptyHistory
     } else {
       ++none;
     }
-    temporary_left += fs::exists(dir / "scores.tmp");
 
     VtermSession again({VELK_BINARY}, options(dir.string()));
     ASSERT_TRUE(again.wait_for_row(7, "M  E  N  U")) << again.text();
@@ -444,9 +467,14 @@ TEST(KillTest, AFirstRunKilledWhileMakingItsFileLeavesNoneOrTheWholeEmptyHistory
     ASSERT_TRUE(again.wait_exit().has_value());
     EXPECT_EQ(read_file(dir / "scores"), test::empty_scores());
     EXPECT_EQ(read_file(dir / "name.fil"), kName);
+    if (!scores) {
+      // The next run's store cleared what the killed one left.
+      for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_FALSE(is_temporary(e.path().filename().string(), "scores")) << e.path();
+    }
   }
   std::cout << "first-run kills: " << kFirstRuns << "; no scores yet " << none << ", the whole empty history " << whole
-            << ", scores.tmp left " << temporary_left << " times; every next run made the file" << std::endl;
+            << ", a temporary scores left " << temporary_left << " times; every next run made the file" << std::endl;
   RecordProperty("kills", kFirstRuns);
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace velk {
+
+// How a store of a file ended.
+struct Stored {
+  enum class Outcome {
+    kStored,            // the new bytes are in place and on disk
+    kFailed,            // nothing was written; `reason` says why and the file is as it was
+    kChangedByAnother,  // nothing was written: the file is no longer what its reader last saw
+    kNotDurable,        // the new bytes are in place, but their folder could not be flushed to
+                        // disk (`reason`), so a power cut may still lose them
+  };
+  Outcome outcome = Outcome::kFailed;
+  std::string reason;  // empty when stored
+
+  bool stored() const { return outcome == Outcome::kStored; }
+  // The file now holds the new bytes, durably or not.
+  bool written() const { return outcome == Outcome::kStored || outcome == Outcome::kNotDurable; }
+};
+
+}  // namespace velk

@@ -1,0 +1,392 @@
+// What replacing "scores" keeps: the file's mode and group, a link and its target, every
+// earlier backup, and the truth about whether the new file is safely on disk.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "store/files.h"
+#include "store/scores_file.h"
+#include "support/fault_env.h"
+#include "support/leftovers.h"
+#include "support/program.h"
+#include "support/unprivileged.h"
+
+namespace velk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::listing;
+using test::TempDir;
+using Outcome = Stored::Outcome;
+
+const std::string kOld = "1995  6 15 85  72.0  113 13.00";
+const std::string kDamaged = kOld + "\nthis is not a round\n";
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void write_file(const std::string& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+struct stat stat_of(const std::string& path) {
+  struct stat st {};
+  ::lstat(path.c_str(), &st);
+  return st;
+}
+
+mode_t mode_of(const std::string& path) { return stat_of(path).st_mode & 07777; }
+
+// One round more than the file held, as a golfer's batch would add.
+History one_more(History rec) {
+  rec[1] = rec[0];
+  rec[0] = {1997, 1, 2, 90, 70.0f, 120, 18.83f};
+  return rec;
+}
+
+class Umask {
+ public:
+  explicit Umask(mode_t m) : old_(::umask(m)) {}
+  ~Umask() { ::umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+// --- Mode and group ----------------------------------------------------------------------------
+
+TEST(StoreKeeps, TheOldFilesPermissionBitsWhateverTheUmask) {
+  struct Case {
+    const char* what;
+    std::optional<mode_t> old;  // nullopt: no file yet, so the first run makes it
+    mode_t umask, expected;
+  } cases[] = {
+      {"a private file, the usual umask", 0600, 022, 0600},
+      {"readable by the group", 0640, 022, 0640},
+      {"read-only for everyone", 0444, 022, 0444},
+      {"writable by the group, a strict umask", 0664, 077, 0664},
+      {"no file yet, the usual umask", std::nullopt, 022, 0644},
+      {"no file yet, a strict umask", std::nullopt, 027, 0640},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    const std::string at = dir.path() + "/scores";
+    if (k.old) {
+      write_file(at, test::scores_of({kOld}));
+      ASSERT_EQ(::chmod(at.c_str(), *k.old), 0);
+    }
+    Umask umask(k.umask);
+    Files files(dir.path());
+    ScoresFile scores(files);
+    History rec = scores.load();
+    EXPECT_EQ(mode_of(at), k.expected) << "after the load";
+    ASSERT_EQ(scores.save(one_more(rec)).outcome, Outcome::kStored);
+    EXPECT_EQ(mode_of(at), k.expected) << "after a save";
+    ASSERT_EQ(scores.save_empty().outcome, Outcome::kStored);
+    EXPECT_EQ(mode_of(at), k.expected) << "after an erase";
+  }
+}
+
+TEST(StoreKeeps, ThePrivateModeOfADamagedFileInItsBackupToo) {
+  TempDir dir;
+  const std::string at = dir.path() + "/scores";
+  write_file(at, kDamaged);
+  ASSERT_EQ(::chmod(at.c_str(), 0600), 0);
+  Umask umask(022);
+  Files files(dir.path());
+  ScoresFile scores(files);
+  ASSERT_EQ(scores.save(one_more(scores.load())).outcome, Outcome::kStored);
+  EXPECT_EQ(read_file(at + ".bak"), kDamaged);
+  EXPECT_EQ(mode_of(at + ".bak"), 0600u);
+  EXPECT_EQ(mode_of(at), 0600u);
+}
+
+TEST(StoreKeeps, TheOldFilesGroupWhereTheUserMayGiveIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file a group of another user's needs root";
+  constexpr gid_t kNogroup = 65534;
+  TempDir dir;
+  const std::string at = dir.path() + "/scores";
+  write_file(at, test::scores_of({kOld}));
+  ASSERT_EQ(::chown(at.c_str(), static_cast<uid_t>(-1), kNogroup), 0);
+  {
+    Files files(dir.path());
+    ScoresFile scores(files);
+    ASSERT_EQ(scores.save(one_more(scores.load())).outcome, Outcome::kStored);
+    EXPECT_EQ(stat_of(at).st_gid, kNogroup);
+  }
+  // A user who may not give the file its group still stores it: the group becomes theirs.
+  ASSERT_EQ(::chown(dir.path().c_str(), 65534, kNogroup), 0);
+  ASSERT_EQ(::chown(at.c_str(), 65534, 0), 0);
+  ASSERT_EQ(::chmod(at.c_str(), 0640), 0);
+  std::string seen = test::as_unprivileged([&] {
+    Files files(dir.path());
+    ScoresFile scores(files);
+    Stored s = scores.save(one_more(scores.load()));
+    return std::string(s.stored() ? "stored" : "not stored: " + s.reason);
+  });
+  EXPECT_EQ(seen, "stored");
+  EXPECT_EQ(stat_of(at).st_gid, kNogroup);
+  EXPECT_EQ(mode_of(at), 0640u);
+}
+
+// --- Links -------------------------------------------------------------------------------------
+
+TEST(StoreLinks, ASaveReplacesTheLinksTargetInItsFolderAndTheLinkStays) {
+  TempDir home, synced;
+  fs::create_directory(synced.path() + "/golf");
+  const std::string real = synced.path() + "/golf/pat.scores";
+  write_file(real, test::scores_of({kOld}));
+  ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+  // A relative link, as "ln -s ../Sync/golf/pat.scores scores" makes.
+  const fs::path link_text = fs::path("..") / fs::path(synced.path()).filename() / "golf" / "pat.scores";
+  const std::string link = home.path() + "/scores";
+  fs::create_symlink(link_text, link);
+
+  Files files(home.path());
+  ScoresFile scores(files);
+  History rec = scores.load();
+  EXPECT_EQ(rec[0].anet, 85);
+  ASSERT_EQ(scores.save(one_more(rec)).outcome, Outcome::kStored);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::read_symlink(link), link_text);
+  EXPECT_EQ(read_file(real), read_file(link));
+  EXPECT_EQ(scores.load()[0].ayr, 1997) << "the target got the round";
+  EXPECT_EQ(mode_of(real), 0600u);
+  EXPECT_EQ(listing(home.path()), "scores");
+  EXPECT_EQ(listing(synced.path() + "/golf"), "pat.scores");
+  // And every later save too, not just the first.
+  ASSERT_EQ(scores.save_empty().outcome, Outcome::kStored);
+  EXPECT_EQ(read_file(real), test::empty_scores());
+  EXPECT_TRUE(fs::is_symlink(link));
+}
+
+TEST(StoreLinks, ALinkWhoseTargetIsMissingIsNeitherMadeNorWrittenOver) {
+  struct Case {
+    const char* what;
+    std::string target;  // the link's text
+    std::string reason;  // what a save says
+  } cases[] = {
+      {"on a disk not mounted", "/media/velk-not-mounted/golf/scores",
+       "the file could not be read (the link's target /media/velk-not-mounted/golf/scores is missing)"},
+      // Its end says the most, and the notice has one row for the reason.
+      {"a long path", "/media/pat/USB STICK OF THE CLUB/golf/pat/scores",
+       "the file could not be read (the link's target ...USB STICK OF THE CLUB/golf/pat/scores is missing)"},
+      {"beside it", "scores.real", "the file could not be read (the link's target scores.real is missing)"},
+      {"a link to itself", "scores", "the file could not be read (Too many levels of symbolic links)"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    const std::string link = dir.path() + "/scores";
+    fs::create_symlink(k.target, link);
+    Files files(dir.path());
+    ScoresFile scores(files);
+    History rec = scores.load();
+    for (const sdata& s : rec) EXPECT_TRUE(no_round(s));
+    EXPECT_EQ(listing(dir.path()), "scores") << "start-up made a file";
+    Stored s = scores.save(one_more(rec));
+    EXPECT_EQ(s.outcome, Outcome::kFailed);
+    EXPECT_EQ(s.reason, k.reason);
+    EXPECT_EQ(scores.save_empty().reason, k.reason);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), k.target);
+    EXPECT_EQ(listing(dir.path()), "scores");
+  }
+}
+
+// The damaged file behind a link, kept beside the link: by a second name for it where the two
+// folders share a disk, by a copy where they do not.
+std::string keep_damaged_linked_file(const std::string& home, const std::string& elsewhere) {
+  const std::string real = elsewhere + "/real", link = home + "/scores";
+  write_file(real, kDamaged);
+  ::chmod(real.c_str(), 0600);
+  fs::create_symlink(real, link);
+  Files files(home);
+  ScoresFile scores(files);
+  std::ostringstream seen;
+  Stored s = scores.save(one_more(scores.load()));
+  seen << "stored: " << s.stored() << " " << s.reason << "\n"
+       << "link kept: " << fs::is_symlink(link) << "\n"
+       << "target holds the round: " << (read_file(real).rfind("1997", 0) == 0) << "\n"
+       << "backup a regular file: " << fs::is_regular_file(fs::symlink_status(home + "/scores.bak")) << "\n"
+       << "backup holds the damaged bytes: " << (read_file(home + "/scores.bak") == kDamaged) << "\n"
+       << "backup private: " << (mode_of(home + "/scores.bak") == 0600) << "\n"
+       << "home: " << listing(home) << "\nelsewhere: " << listing(elsewhere) << "\n";
+  return seen.str();
+}
+
+TEST(StoreLinks, ADamagedLinkedFileIsKeptAsItsBytesBesideTheLink) {
+  const std::string expected =
+      "stored: 1 \nlink kept: 1\ntarget holds the round: 1\nbackup a regular file: 1\n"
+      "backup holds the damaged bytes: 1\nbackup private: 1\nhome: scores scores.bak\nelsewhere: real\n";
+  {
+    TempDir home, elsewhere;
+    EXPECT_EQ(keep_damaged_linked_file(home.path(), elsewhere.path()), expected) << "on one disk";
+  }
+  TempDir home, elsewhere;
+  std::string why;
+  auto seen = test::with_small_tmpfs(
+      elsewhere.path(), 1 << 20, [&] { return keep_damaged_linked_file(home.path(), elsewhere.path()); }, why);
+  if (!seen) {
+    std::cout << "[ links ] the target on another disk not tried: " << why << std::endl;
+    return;
+  }
+  EXPECT_EQ(*seen, expected) << "the target on a disk of its own";
+}
+
+// --- Backups -----------------------------------------------------------------------------------
+
+TEST(StoreBackups, ADamagedFileNeverReplacesAnEarlierBackup) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> earlier;  // backups there before
+    std::string taken;                 // the name the new one gets
+  } cases[] = {
+      {"none yet", {}, "scores.bak"},
+      {"one", {"scores.bak"}, "scores.bak.1"},
+      {"two", {"scores.bak", "scores.bak.1"}, "scores.bak.2"},
+      {"the first one removed by hand", {"scores.bak.1"}, "scores.bak"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    for (const std::string& b : k.earlier) write_file(dir.path() + "/" + b, "an earlier damaged file: " + b + "\n");
+    write_file(dir.path() + "/scores", kDamaged);
+    Files files(dir.path());
+    ScoresFile scores(files);
+    ASSERT_EQ(scores.save(one_more(scores.load())).outcome, Outcome::kStored);
+    for (const std::string& b : k.earlier)
+      EXPECT_EQ(read_file(dir.path() + "/" + b), "an earlier damaged file: " + b + "\n") << b;
+    EXPECT_EQ(read_file(dir.path() + "/" + k.taken), kDamaged);
+    std::set<std::string> names(k.earlier.begin(), k.earlier.end());
+    names.insert({"scores", k.taken});
+    std::string expected;
+    for (const std::string& n : names) expected += (expected.empty() ? "" : " ") + n;
+    EXPECT_EQ(listing(dir.path()), expected);
+  }
+}
+
+TEST(StoreBackups, AFileDamagedAgainAfterARepairGetsABackupOfItsOwn) {
+  TempDir dir;
+  const std::string at = dir.path() + "/scores";
+  Files files(dir.path());
+  ScoresFile scores(files);
+  const std::string second = kOld + "\n" + "1996  4  3 88  71.0  118\n";  // a line cut short
+  write_file(at, kDamaged);
+  ASSERT_EQ(scores.save(one_more(scores.load())).outcome, Outcome::kStored);
+  // The golfer edits the file by hand and damages it again.
+  write_file(at, second);
+  ASSERT_EQ(scores.save(one_more(scores.load())).outcome, Outcome::kStored);
+  EXPECT_EQ(read_file(at + ".bak"), kDamaged);
+  EXPECT_EQ(read_file(at + ".bak.1"), second);
+  // A sound file makes none.
+  ASSERT_EQ(scores.save(one_more(scores.load())).outcome, Outcome::kStored);
+  EXPECT_EQ(listing(dir.path()), "scores scores.bak scores.bak.1");
+}
+
+TEST(StoreBackups, WhateverStandsUnderABackupsNameIsLeftAsItIs) {
+  TempDir outside;
+  const std::string elsewhere = outside.path() + "/elsewhere";
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& at)> make;
+    std::function<bool(const std::string& at)> untouched;
+  } cases[] = {
+      {"a link to another file", [&](const std::string& at) { fs::create_symlink(elsewhere, at); },
+       [&](const std::string& at) { return fs::is_symlink(at) && read_file(elsewhere) == "not the program's"; }},
+      {"a directory", [](const std::string& at) { fs::create_directory(at); },
+       [](const std::string& at) { return fs::is_directory(at) && fs::is_empty(at); }},
+      {"a FIFO", [](const std::string& at) { ::mkfifo(at.c_str(), 0644); },
+       [](const std::string& at) { return fs::is_fifo(at); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    write_file(elsewhere, "not the program's");
+    TempDir dir;
+    k.make(dir.path() + "/scores.bak");
+    write_file(dir.path() + "/scores", kDamaged);
+    Files files(dir.path());
+    ScoresFile scores(files);
+    ASSERT_EQ(scores.save(one_more(scores.load())).outcome, Outcome::kStored);
+    EXPECT_TRUE(k.untouched(dir.path() + "/scores.bak"));
+    EXPECT_EQ(read_file(dir.path() + "/scores.bak.1"), kDamaged);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() + "/scores.bak.1")));
+  }
+}
+
+// --- The folder's flush to disk ----------------------------------------------------------------
+
+// The store's file layer whose folder flushes fail with these errors in turn (0: flushed),
+// then all succeed.
+class FlushFails : public Files {
+ public:
+  FlushFails(std::string dir, std::vector<int> errors) : Files(std::move(dir)), errors_(std::move(errors)) {}
+  int flushes = 0;
+
+ protected:
+  int sync_folder(int fd) override {
+    const std::size_t n = static_cast<std::size_t>(flushes++);
+    return n < errors_.size() ? errors_[n] : Files::sync_folder(fd);
+  }
+
+ private:
+  std::vector<int> errors_;
+};
+
+TEST(StoreFlush, AFolderThatCouldNotBeFlushedIsNoStoredFile) {
+  struct Case {
+    const char* what;
+    std::string start;
+    std::vector<int> errors;
+    Outcome outcome;
+    std::string reason;
+    bool new_file;  // "scores" holds the new bytes
+    bool backup;
+  } cases[] = {
+      {"an input/output error", test::scores_of({kOld}), {EIO}, Outcome::kNotDurable,
+       "its folder could not be flushed to disk (Input/output error)", true, false},
+      {"a full disk", test::scores_of({kOld}), {ENOSPC}, Outcome::kNotDurable,
+       "its folder could not be flushed to disk (No space left on device)", true, false},
+      {"a file system that cannot flush folders (EINVAL)", test::scores_of({kOld}), {EINVAL}, Outcome::kStored, "",
+       true, false},
+      {"a file system that cannot flush folders (ENOTSUP)", test::scores_of({kOld}), {ENOTSUP}, Outcome::kStored, "",
+       true, false},
+      // The backup's name is flushed before the rename: failing, it undoes the backup.
+      {"the backup's flush fails", kDamaged, {EIO}, Outcome::kFailed, "Input/output error", false, false},
+      {"the flush after the backup fails", kDamaged, {0, EIO}, Outcome::kNotDurable,
+       "its folder could not be flushed to disk (Input/output error)", true, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    const std::string at = dir.path() + "/scores";
+    write_file(at, k.start);
+    FlushFails files(dir.path(), k.errors);
+    ScoresFile scores(files);
+    History rec = one_more(scores.load());
+    Stored s = scores.save(rec);
+    EXPECT_EQ(s.outcome, k.outcome);
+    EXPECT_EQ(s.reason, k.reason);
+    EXPECT_EQ(read_file(at).rfind("1997", 0) == 0, k.new_file);
+    EXPECT_EQ(fs::exists(at + ".bak"), k.backup);
+    EXPECT_EQ(test::temporaries(dir.path()), std::vector<std::string>{});
+    // Once the folder flushes, the same window stores again: what it wrote is what it knows.
+    EXPECT_EQ(scores.save(rec).outcome, Outcome::kStored);
+    EXPECT_EQ(read_file(at).rfind("1997", 0), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace velk
