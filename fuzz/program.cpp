@@ -65,15 +65,15 @@ class FuzzFiles : public velk::Files {
  public:
   FuzzFiles(std::string dir, int failing, const Screen& shown) : Files(std::move(dir)), failing_(failing), shown_(shown) {}
 
-  std::string replace(std::string_view name, std::string_view bytes,
-                      std::optional<std::string_view> keep_old_as) override {
+  using Files::store;
+  velk::Stored store(std::string_view name, std::string_view bytes, const Replace& how) override {
     if (name == velk::ScoresFile::kName) check_nothing_dropped(bytes);
-    std::string e = Files::replace(name, bytes, keep_old_as);
+    velk::Stored s = Files::store(name, bytes, how);
     if (name == velk::ScoresFile::kName) {
-      last_failed = !e.empty();
-      if (e.empty()) stored = std::string(bytes);
+      last_failed = !s.written();
+      if (s.written()) stored = std::string(bytes);
     }
-    return e;
+    return s;
   }
   std::optional<std::string> stored;
   bool last_failed = false;  // the last write of "scores" did not go through
@@ -217,8 +217,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fail("the erase is shown as done though it was not stored");
   check_closing_screen(console.screen());
 
-  for (const char* tmp : {"scores.tmp", "scores.bak.tmp", "name.fil.tmp"})
-    if (dir.has(tmp)) fail(std::string(tmp) + " was left behind");
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    if (entry.path().filename().string().find(".tmp") != std::string::npos)
+      fail(entry.path().filename().string() + " was left behind");
+  if (dir.has("scores.bak.1")) fail("one damaged file was kept twice");
   if (setup.scores == Setup::Scores::kDirectory) {
     if (!std::filesystem::is_directory(dir.at("scores")) || files.stored) fail("a directory named scores was replaced");
   } else if (files.stored) {

@@ -69,7 +69,7 @@ TEST(ScoresFile, StoringWritesTwentyLinesInSlotOrder) {
   rec[0] = {1996, 11, 3, 70, 72.5f, 130, -2.17f};
   rec[1] = {1995, 6, 15, 85, 72.0f, 113, 18.274f};
   st.scores.load();
-  ASSERT_EQ(st.scores.store(rec), "");
+  ASSERT_EQ(st.scores.save(rec).reason, "");
   std::string expected = "1996 11  3 70  72.5  130 -2.17\n1995  6 15 85  72.0  113 18.27\n";
   for (int n = 2; n < 20; ++n) expected += "1980 88 88 190  0.0  0 50.99\n";
   EXPECT_EQ(read_file(st.path("scores")), expected);
@@ -86,7 +86,7 @@ TEST(ScoresFile, EmptyingWritesTwentyMarkerLines) {
   Store st;
   write_file(st.path("scores"), scores_of({"1995  6 15 85  72.0  113 13.00"}));
   st.scores.load();
-  ASSERT_EQ(st.scores.store_empty(), "");
+  ASSERT_EQ(st.scores.save_empty().reason, "");
   std::string expected;
   for (int n = 0; n < 20; ++n) expected += kEmptyLine;
   EXPECT_EQ(read_file(st.path("scores")), expected);
@@ -122,10 +122,10 @@ TEST(ScoresFile, DamagedFilesAreKeptBeforeTheyAreFirstOverwritten) {
     EXPECT_EQ(read_file(st.path("scores")), k.content) << k.what << ": loading changes nothing";
     EXPECT_FALSE(std::filesystem::exists(st.path("scores.bak"))) << k.what;
 
-    ASSERT_EQ(st.scores.store(rec), "") << k.what;
+    ASSERT_EQ(st.scores.save(rec).reason, "") << k.what;
     EXPECT_EQ(read_file(st.path("scores.bak")), k.content) << k.what;
     History again = st.scores.load();
-    ASSERT_EQ(st.scores.store(again), "");
+    ASSERT_EQ(st.scores.save(again).reason, "");
     EXPECT_EQ(read_file(st.path("scores.bak")), k.content) << k.what << ": kept once, not replaced by the repair";
   }
 }
@@ -136,7 +136,7 @@ TEST(ScoresFile, AHugeFileIsReadOnlyAsFarAsAHistoryGoes) {
   write_file(st.path("scores"), huge);
   History rec = st.scores.load();
   EXPECT_EQ(rec[0].anet, 85);
-  ASSERT_EQ(st.scores.store(rec), "");
+  ASSERT_EQ(st.scores.save(rec).reason, "");
   EXPECT_EQ(std::filesystem::file_size(st.path("scores.bak")), huge.size());
 }
 
@@ -145,7 +145,7 @@ TEST(ScoresFile, ADirectoryNamedScoresIsNeitherReadNorReplaced) {
   std::filesystem::create_directory(st.path("scores"));
   History rec = st.scores.load();
   EXPECT_TRUE(no_round(rec[0]));
-  std::string error = st.scores.store(rec);
+  std::string error = st.scores.save(rec).reason;
   EXPECT_NE(error.find("directory"), std::string::npos) << error;
   EXPECT_TRUE(std::filesystem::is_directory(st.path("scores")));
 }
@@ -160,7 +160,7 @@ TEST(ScoresFile, AnUnreadableFileIsNotReplaced) {
     Files files(st.dir.path());
     ScoresFile scores(files);
     History rec = scores.load();
-    return scores.store(rec);
+    return scores.save(rec).reason;
   });
   EXPECT_NE(result.find("could not be read"), std::string::npos) << result;
   ::chmod(st.path("scores").c_str(), 0644);

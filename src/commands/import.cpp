@@ -126,11 +126,13 @@ Outcome import_rounds(const std::string& dir, const std::string& file) {
   if (rounds.empty()) return failure(name + ": no rounds in it");
 
   BatchCounts counts;
-  std::string e = update_record(dir, [&](History& rec) {
+  const Stored s = update_record(dir, [&](History& rec) {
     counts = record_batch(rec, rounds);
     return counts.recorded > 0;
   });
-  if (!e.empty()) return failure(scores_path(dir) + ": nothing was imported: " + e);
+  if (s.outcome == Stored::Outcome::kNotDurable)
+    return failure(scores_path(dir) + ": the rounds were written, but may not survive a power cut: " + s.reason);
+  if (!s.written()) return failure(scores_path(dir) + ": nothing was imported: " + s.reason);
   return Outcome{0, summary(counts), ""};
 }
 

@@ -19,8 +19,9 @@ namespace {
 class ReadOnlyFiles : public Files {
  public:
   using Files::Files;
-  std::string replace(std::string_view, std::string_view, std::optional<std::string_view>) override {
-    return "not written";
+  using Files::store;
+  Stored store(std::string_view, std::string_view, const Replace&) override {
+    return {Stored::Outcome::kFailed, "not written"};
   }
 };
 
@@ -30,9 +31,9 @@ class StoreAfterLoad : public Files {
  public:
   using Files::Files;
   void loaded() { loaded_ = true; }
-  std::string replace(std::string_view name, std::string_view bytes,
-                      std::optional<std::string_view> keep_old_as) override {
-    return loaded_ ? Files::replace(name, bytes, keep_old_as) : "not written";
+  using Files::store;
+  Stored store(std::string_view name, std::string_view bytes, const Replace& how) override {
+    return loaded_ ? Files::store(name, bytes, how) : Stored{Stored::Outcome::kFailed, "not written"};
   }
 
  private:
@@ -65,13 +66,20 @@ std::optional<History> read_record(const std::string& dir, std::string& error) {
   return scores.load();
 }
 
-std::string update_record(const std::string& dir, const std::function<bool(History&)>& change) {
-  StoreAfterLoad files(dir);
-  ScoresFile scores(files);
-  History rec = scores.load();
-  files.loaded();
-  if (!change(rec)) return {};
-  return scores.store(rec);
+Stored update_record(const std::string& dir, const std::function<bool(History&)>& change) {
+  // A window of the program may store between the load and the store; the change is then made
+  // again on what it stored, so that nothing of either is lost.
+  constexpr int kTries = 3;
+  for (int attempt = 1;; ++attempt) {
+    StoreAfterLoad files(dir);
+    ScoresFile scores(files);
+    History rec = scores.load();
+    files.loaded();
+    if (!change(rec)) return {Stored::Outcome::kStored, ""};
+    Stored s = scores.save(rec);
+    if (s.outcome != Stored::Outcome::kChangedByAnother) return s;
+    if (attempt == kTries) return {Stored::Outcome::kChangedByAnother, "another program kept changing it"};
+  }
 }
 
 std::string golfer_name(const std::string& dir) {

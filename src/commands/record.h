@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/round.h"
+#include "store/stored.h"
 
 namespace velk {
 
@@ -22,8 +23,9 @@ std::string scores_path(const std::string& dir);
 std::optional<History> read_record(const std::string& dir, std::string& error);
 
 // Loads "scores" as the program does, lets `change` change the history and, when it says so,
-// stores the history as the program does. Empty on success, else why nothing was stored.
-std::string update_record(const std::string& dir, const std::function<bool(History&)>& change);
+// stores the history as the program does. Should another program store in between, the change
+// is made again on what it stored.
+Stored update_record(const std::string& dir, const std::function<bool(History&)>& change);
 
 // The golfer's name from "name.fil", or empty; fit to be shown on one line.
 std::string golfer_name(const std::string& dir);

@@ -68,12 +68,14 @@ Dispatcher::State Dispatcher::after_exit(Exit e, State done) {
 Dispatcher::State Dispatcher::save(bool empty, State next) {
   notice_shown_ = false;
   for (;;) {
-    std::string error = empty ? scores_.store_empty() : scores_.store(w_.rec);
-    if (error.empty()) return next;
+    const Stored s = empty ? scores_.save_empty() : scores_.save(w_.rec);
+    if (s.stored()) return next;
     notice_shown_ = true;
-    draw_store_failure(c_, empty, error);
-    State s = choose(kStoreFailureLegend.keys, {{kF1, next}, {kF3, State::kMenuEntry}, {kAltQ, State::kQuit}});
-    if (s != next) return s;
+    draw_store_failure(c_, empty, s);
+    if (s.outcome == Stored::Outcome::kChangedByAnother)
+      return choose(kStoreRefusedLegend.keys, {{kF3, State::kMenuEntry}, {kAltQ, State::kQuit}});
+    State chosen = choose(kStoreFailureLegend.keys, {{kF1, next}, {kF3, State::kMenuEntry}, {kAltQ, State::kQuit}});
+    if (chosen != next) return chosen;
   }
 }
 

@@ -8,19 +8,39 @@
 namespace velk {
 namespace {
 
-constexpr LegendKey kKeys[] = {{kF1, "F1", " - TRY AGAIN, "}, {kF3, "F3", " - MENU, "}, {kAltQ, "Alt-Q", " - QUIT "}};
+constexpr LegendKey kFailureKeys[] = {
+    {kF1, "F1", " - TRY AGAIN, "}, {kF3, "F3", " - MENU, "}, {kAltQ, "Alt-Q", " - QUIT "}};
+constexpr LegendKey kRefusedKeys[] = {{kF3, "F3", " - MENU, "}, {kAltQ, "Alt-Q", " - QUIT "}};
 
 }  // namespace
 
-const Legend kStoreFailureLegend{15, " PRESS: ", kKeys, 15};
+const Legend kStoreFailureLegend{15, " PRESS: ", kFailureKeys, 15};
+const Legend kStoreRefusedLegend{23, " PRESS: ", kRefusedKeys, 23};
 
-void draw_store_failure(Console& c, bool erasing, std::string_view reason) {
+void draw_store_failure(Console& c, bool erasing, const Stored& outcome) {
+  const char* what = "";
+  const char* now = "   THE FILE \"scores\" IS UNCHANGED.";
+  switch (outcome.outcome) {
+    case Stored::Outcome::kChangedByAnother:
+      what = erasing ? "   THE SCORES WERE NOT ERASED:" : "   THE SCORES WERE NOT SAVED:";
+      break;
+    case Stored::Outcome::kNotDurable:
+      // The new file is in place; only its surviving a power cut is in doubt.
+      what = erasing ? "   THE SCORES WERE ERASED BUT THAT MAY NOT SURVIVE A POWER CUT:"
+                     : "   THE SCORES WERE WRITTEN BUT MAY NOT SURVIVE A POWER CUT:";
+      now = erasing ? "   THE FILE \"scores\" HOLDS NO ROUNDS NOW." : "   THE FILE \"scores\" HOLDS THE NEW ROUNDS.";
+      break;
+    default:
+      what = erasing ? "   THE SCORES COULD NOT BE ERASED:" : "   THE SCORES COULD NOT BE SAVED:";
+      break;
+  }
   c.clear();
   c.write(top_border());
-  c.write(content_row(erasing ? "   THE SCORES COULD NOT BE ERASED:" : "   THE SCORES COULD NOT BE SAVED:"));
-  c.write(content_row("   " + std::string(reason)));
-  c.write(content_row("   THE FILE \"scores\" IS UNCHANGED."));
-  c.write(legend_row(kStoreFailureLegend));
+  c.write(content_row(what));
+  c.write(content_row("   " + outcome.reason));
+  c.write(content_row(now));
+  c.write(legend_row(outcome.outcome == Stored::Outcome::kChangedByAnother ? kStoreRefusedLegend
+                                                                           : kStoreFailureLegend));
 }
 
 }  // namespace velk

@@ -1,15 +1,19 @@
 #pragma once
 
-#include <string_view>
-
 #include "console/console.h"
 #include "console/legend.h"
+#include "store/stored.h"
 
 namespace velk {
 
-// Clears the screen and says that "scores" could not be written, and why. `erasing` tells which
-// write failed. The dispatcher waits for F1 (try again), F3 or Alt-Q.
+// A save that failed: F1 tries again, F3 goes to the menu, Alt-Q quits.
 extern const Legend kStoreFailureLegend;
-void draw_store_failure(Console& c, bool erasing, std::string_view reason);
+// A save refused because another program stored since the file was read: trying again would be
+// refused again, so only the menu (which reads the file anew) and quitting are offered.
+extern const Legend kStoreRefusedLegend;
+
+// Clears the screen and says why "scores" was not stored as asked, and what it now holds.
+// `erasing` tells which save it was.
+void draw_store_failure(Console& c, bool erasing, const Stored& outcome);
 
 }  // namespace velk

@@ -147,14 +147,4 @@ Stored ScoresFile::save(const History& rec) {
 
 Stored ScoresFile::save_empty() { return put(empty_file()); }
 
-std::string ScoresFile::store(const History& rec) {
-  Stored s = save(rec);
-  return s.stored() ? std::string() : s.reason;
-}
-
-std::string ScoresFile::store_empty() {
-  Stored s = save_empty();
-  return s.stored() ? std::string() : s.reason;
-}
-
 }  // namespace velk

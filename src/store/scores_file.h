@@ -37,9 +37,6 @@ class ScoresFile {
   Stored save(const History& rec);
   Stored save_empty();
 
-  // save() and save_empty() for callers that take a bare reason: empty once stored.
-  std::string store(const History& rec);
-  std::string store_empty();
 
  private:
   Stored put(const std::string& bytes);
