@@ -1,0 +1,70 @@
+// Two VELK in one folder, as two terminal windows: a round one of them stored is never dropped
+// by the other without its user being told.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/program.h"
+#include "support/text.h"
+#include "support/tty_keys.h"
+#include "support/vterm_session.h"
+
+namespace velk {
+namespace {
+
+using test::stored;
+using test::Term;
+using test::VtermSession;
+
+std::unique_ptr<VtermSession> window(const std::string& dir) {
+  VtermSession::Options o;
+  o.dir = dir;
+  o.unset_env = {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LINES", "COLUMNS"};
+  o.set_env = {"TERM=xterm-256color"};
+  auto w = std::make_unique<VtermSession>(std::vector<std::string>{VELK_BINARY}, o);
+  EXPECT_TRUE(w->wait_for_row(7, "M  E  N  U")) << w->text();
+  return w;
+}
+
+void type(VtermSession& w, const std::string& keys) { w.send(test::tty_keys(keys, Term::kXterm)); }
+
+TEST(TwoWindows, TheSecondSaveIsRefusedAndSaysSoThenTheMenuShowsBothWindowsRounds) {
+  test::TempDir dir;
+  test::write_file(dir.path() + "/name.fil", "Pat Golfer\n");
+  auto a = window(dir.path());
+  auto b = window(dir.path());  // both have read the same empty record
+
+  type(*a, "<F2>6/15/96 85 72 113\n<F1><F2>");
+  ASSERT_TRUE(a->wait_for_row(2, "JUN-15-1996")) << a->text();
+  const std::string a_only = stored({"1996  6 15 85  72.0  113 13.00"});
+  EXPECT_EQ(test::read_file(dir.path() + "/scores"), a_only);
+
+  type(*b, "<F2>7/4/96 79 70.5 121\n<F1><F2>");
+  ASSERT_TRUE(b->wait_for_row(1, "THE SCORES WERE NOT SAVED:")) << b->text();
+  EXPECT_NE(b->row(3).find("THE FILE \"scores\" IS UNCHANGED."), std::string::npos) << b->text();
+  EXPECT_NE(b->row(4).find("F3 - MENU, Alt-Q - QUIT"), std::string::npos) << b->text();
+  EXPECT_EQ(test::read_file(dir.path() + "/scores"), a_only) << "A's round is still there";
+
+  // B's menu reads the file anew: A's round is listed, and B's next save keeps it.
+  type(*b, "<F3><F6>");
+  ASSERT_TRUE(b->wait_for_row(2, "JUN-15-1996")) << b->text();
+  type(*b, "<F3><F2>7/4/96 79 70.5 121\n<F1><F2>");
+  ASSERT_TRUE(b->wait_for_row(3, "JUN-15-1996")) << b->text();
+  EXPECT_EQ(test::read_file(dir.path() + "/scores"),
+            stored({"1996  7  4 79  70.5  121  7.94", "1996  6 15 85  72.0  113 13.00"}));
+
+  for (auto* w : {a.get(), b.get()}) {
+    type(*w, "<AltQ>");
+    auto exit = w->wait_exit();
+    ASSERT_TRUE(exit.has_value()) << w->text();
+    EXPECT_TRUE(exit->exited && exit->code == 0) << test::describe(*exit);
+  }
+  for (const std::string& name : test::names_in(dir.path()))
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << " was left behind";
+}
+
+}  // namespace
+}  // namespace velk
