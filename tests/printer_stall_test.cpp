@@ -14,11 +14,14 @@
 #include <sstream>
 
 #include "platform/system_printer.h"
+#include "support/text.h"
 #include "support/child_process.h"
 #include "support/program.h"
 
 namespace velk {
 namespace {
+
+using test::read_file;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -26,13 +29,6 @@ using test::ChildProcess;
 using test::TempDir;
 
 const std::string kCard = "\n==================================\n= HANDICAP CARD                  =\n";
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 void write_script(const std::string& path, const std::string& body) {
   std::ofstream(path) << "#!/bin/sh\n" << body;

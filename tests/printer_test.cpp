@@ -7,23 +7,18 @@
 #include <sstream>
 
 #include "platform/system_printer.h"
+#include "support/text.h"
 #include "support/cups_env.h"
 #include "support/program.h"
 
 namespace velk {
 namespace {
 
+using test::read_file;
 using test::CupsServer;
 using test::Program;
 using test::ScopedEnv;
 using test::TempDir;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 void write_file(const std::string& path, std::string_view bytes, bool executable = false) {
   std::ofstream(path, std::ios::binary) << bytes;

@@ -14,6 +14,7 @@
 #include "platform/system_printer.h"
 #include "store/files.h"
 #include "store/scores_file.h"
+#include "support/text.h"
 #include "support/fault_env.h"
 #include "support/leftovers.h"
 #include "support/program.h"
@@ -21,6 +22,10 @@
 
 namespace velk {
 namespace {
+
+using test::framed;
+using test::read_file;
+using test::write_file;
 
 namespace fs = std::filesystem;
 using test::KeptPrinter;
@@ -38,19 +43,6 @@ std::string stored_of(const std::vector<std::string>& lines) {
   for (const auto& l : lines) s += l + "\n";
   for (std::size_t n = lines.size(); n < 20; ++n) s += "1980 88 88 190  0.0  0 50.99\n";
   return s;
-}
-
-std::string framed(const std::string& text) { return "║" + text + std::string(78 - text.size(), ' ') + "║"; }
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void write_file(const std::string& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 bool shows(const Screen& s, const std::string& text) {

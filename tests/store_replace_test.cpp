@@ -15,6 +15,7 @@
 
 #include "store/files.h"
 #include "store/scores_file.h"
+#include "support/text.h"
 #include "support/fault_env.h"
 #include "support/leftovers.h"
 #include "support/program.h"
@@ -23,6 +24,9 @@
 namespace velk {
 namespace {
 
+using test::read_file;
+using test::write_file;
+
 namespace fs = std::filesystem;
 using test::listing;
 using test::TempDir;
@@ -30,15 +34,6 @@ using Outcome = Stored::Outcome;
 
 const std::string kOld = "1995  6 15 85  72.0  113 13.00";
 const std::string kDamaged = kOld + "\nthis is not a round\n";
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void write_file(const std::string& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 struct stat stat_of(const std::string& path) {
   struct stat st {};
@@ -244,6 +239,33 @@ TEST(StoreLinks, ADamagedLinkedFileIsKeptAsItsBytesBesideTheLink) {
     return;
   }
   EXPECT_EQ(*seen, expected) << "the target on a disk of its own";
+}
+
+// A file system without hard links (EXDEV, EPERM): the backup is a copy of the bytes and mode.
+class NoHardLinks : public Files {
+ public:
+  using Files::Files;
+  int refused = 0;
+
+ protected:
+  int link_at(int, const char*, int, const char*) override {
+    ++refused;
+    return EPERM;
+  }
+};
+
+TEST(StoreBackups, WithoutHardLinksTheBackupIsACopy) {
+  TempDir dir;
+  write_file(dir.path() + "/scores", kDamaged);
+  ::chmod((dir.path() + "/scores").c_str(), 0640);
+  NoHardLinks files(dir.path());
+  ScoresFile scores(files);
+  ASSERT_EQ(scores.save(one_more(scores.load())).outcome, Outcome::kStored);
+  EXPECT_GT(files.refused, 0);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() + "/scores.bak")));
+  EXPECT_EQ(read_file(dir.path() + "/scores.bak"), kDamaged);
+  EXPECT_EQ(mode_of(dir.path() + "/scores.bak"), 0640u);
+  EXPECT_EQ(listing(dir.path()), "scores scores.bak");
 }
 
 // --- Backups -----------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "store/files.h"
 #include "store/golfer_name.h"
 #include "store/scores_file.h"
+#include "support/text.h"
 #include "support/leftovers.h"
 #include "support/program.h"
 #include "support/unprivileged.h"
@@ -14,16 +15,11 @@
 namespace velk {
 namespace {
 
+using test::read_file;
+using test::write_file;
 using test::Program;
 using test::scores_of;
 using test::TempDir;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const std::string& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 struct Store {
   TempDir dir;

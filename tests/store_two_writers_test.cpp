@@ -17,6 +17,7 @@
 
 #include "store/files.h"
 #include "store/scores_file.h"
+#include "support/text.h"
 #include "support/child_process.h"
 #include "support/fault_env.h"
 #include "support/leftovers.h"
@@ -25,6 +26,9 @@
 namespace velk {
 namespace {
 
+using test::read_file;
+using test::write_file;
+
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::ChildProcess;
@@ -32,15 +36,6 @@ using test::TempDir;
 using Outcome = Stored::Outcome;
 
 const std::string kOld = "1995  6 15 85  72.0  113 13.00";
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void write_file(const std::string& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // A round told apart from the others by its day.
 sdata round_of_day(int day) { return {1996, 5, static_cast<int16_t>(day), 80, 70.0f, 113, 8.0f}; }

@@ -157,13 +157,14 @@ std::string Files::keep(Folder& from, const std::string& name, std::string_view 
   // that follows leaves it the only one.
   for (int n = 0; n < kMaxBackups; ++n) {
     const std::string candidate = numbered(as, n);
-    if (::linkat(from.fd(), name.c_str(), beside.fd(), candidate.c_str(), 0) == 0) {
+    const int linked = link_at(from.fd(), name.c_str(), beside.fd(), candidate.c_str());
+    if (linked == 0) {
       kept = candidate;
       if (std::string e = flushed(beside.fd()); !e.empty()) return e;
       return {};
     }
-    if (no_hard_link(errno)) return copy_into(from, name, beside, as, kept);
-    if (errno != EEXIST) return error_text();
+    if (no_hard_link(linked)) return copy_into(from, name, beside, as, kept);
+    if (linked != EEXIST) return std::strerror(linked);
     // Kept already, by a store that ended before its rename.
     struct stat there {};
     if (::fstatat(beside.fd(), candidate.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == old.st_dev &&
@@ -171,6 +172,10 @@ std::string Files::keep(Folder& from, const std::string& name, std::string_view 
       return {};
   }
   return "there are " + std::to_string(kMaxBackups) + " backups already";
+}
+
+int Files::link_at(int from_fd, const char* from, int to_fd, const char* to) {
+  return ::linkat(from_fd, from, to_fd, to, 0) == 0 ? 0 : errno;
 }
 
 std::string Files::copy_into(Folder& from, const std::string& name, Folder& to, std::string_view as,

@@ -69,6 +69,9 @@ class Files {
   virtual bool write_all(int fd, std::string_view bytes);
   // The flush of a folder to disk: 0, or the errno of the failure. A test seam.
   virtual int sync_folder(int fd);
+  // A second name for a file, as linkat(2): 0, or the errno of the failure. A test seam for file
+  // systems without hard links.
+  virtual int link_at(int from_fd, const char* from, int to_fd, const char* to);
 
  private:
   struct Target;

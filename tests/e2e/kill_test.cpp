@@ -23,12 +23,15 @@
 #include <string>
 #include <vector>
 
+#include "support/text.h"
 #include "support/program.h"
 #include "support/tty_keys.h"
 #include "support/vterm_session.h"
 
 namespace velk {
 namespace {
+
+using test::write_file;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -57,8 +60,6 @@ std::optional<std::string> read_file(const fs::path& p) {
   ss << in.rdbuf();
   return ss.str();
 }
-
-void write_file(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 std::string line(int y, int m, int d, int net, double rating, int slope, double diff) {
   char buf[64];
