@@ -14,9 +14,9 @@
 #include <sstream>
 
 #include "platform/system_printer.h"
-#include "support/text.h"
 #include "support/child_process.h"
 #include "support/program.h"
+#include "support/text.h"
 
 namespace velk {
 namespace {

@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "platform/system_printer.h"
-#include "support/text.h"
 #include "support/cups_env.h"
 #include "support/program.h"
+#include "support/text.h"
 
 namespace velk {
 namespace {

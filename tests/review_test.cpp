@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "console/headless.h"
 #include "model/history.h"
 #include "model/remarks.h"
-#include "console/headless.h"
 #include "store/scores_file.h"
 #include "support/program.h"
 #include "support/text.h"

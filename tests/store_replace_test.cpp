@@ -15,10 +15,10 @@
 
 #include "store/files.h"
 #include "store/scores_file.h"
-#include "support/text.h"
 #include "support/fault_env.h"
 #include "support/leftovers.h"
 #include "support/program.h"
+#include "support/text.h"
 #include "support/unprivileged.h"
 
 namespace velk {

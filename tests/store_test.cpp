@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -7,9 +8,9 @@
 #include "store/files.h"
 #include "store/golfer_name.h"
 #include "store/scores_file.h"
-#include "support/text.h"
 #include "support/leftovers.h"
 #include "support/program.h"
+#include "support/text.h"
 #include "support/unprivileged.h"
 
 namespace velk {
@@ -185,13 +186,26 @@ TEST(ScoresFile, ASaveIntoADirectoryThatCannotBeWrittenLeavesTheFileAndSaysSo) {
             "╚═══════════════ PRESS: F1 - TRY AGAIN, F3 - MENU, Alt-Q - QUIT ═══════════════╝\n");
   EXPECT_EQ(p.file("scores"), content);
 
-  // Once the directory can be written, F1 tries again and the erase goes through.
-  ::chmod(p.dir().c_str(), 0777);
+  // Made writable while the notice stands, the same run's F1 tries again and goes through. The
+  // unprivileged user owns the directory, so that it may change its mode itself.
+  if (::geteuid() == 0) {
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    ASSERT_EQ(::chown(p.dir().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  }
+  ::chmod(p.dir().c_str(), 0555);
   std::string erased = test::as_unprivileged([&] {
-    p.keys("<F5><AltF10><F1>");
-    return p.row(4);
+    Files files(p.dir());
+    test::KeptPrinter printer;
+    bool refused = false;
+    auto f = test::run_program(files, printer, "<F5><AltF10><F1>", [&](const Screen& at) {
+      if (at.row_text(1).find("COULD NOT BE ERASED") == std::string::npos) return;
+      refused = true;
+      ::chmod(p.dir().c_str(), 0755);
+    });
+    return (refused ? "refused first\n" : "not refused\n") + f.last_wait.row_text(4);
   });
-  EXPECT_EQ(erased, "║                           ALL SCORES HAVE BEEN ERASED                        ║");
+  EXPECT_EQ(erased, "refused first\n║                           ALL SCORES HAVE BEEN ERASED                        ║");
   EXPECT_EQ(p.file("scores").substr(0, kEmptyLine.size()), kEmptyLine);
 }
 

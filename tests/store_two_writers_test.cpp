@@ -17,11 +17,11 @@
 
 #include "store/files.h"
 #include "store/scores_file.h"
-#include "support/text.h"
 #include "support/child_process.h"
 #include "support/fault_env.h"
 #include "support/leftovers.h"
 #include "support/program.h"
+#include "support/text.h"
 
 namespace velk {
 namespace {

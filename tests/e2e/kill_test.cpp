@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "support/text.h"
 #include "support/program.h"
+#include "support/text.h"
 #include "support/tty_keys.h"
 #include "support/vterm_session.h"
 
