@@ -42,7 +42,7 @@ find_program(VELK_FILE_COMMAND file)
 if(VELK_DPKG_SHLIBDEPS AND VELK_FILE_COMMAND)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libncursesw6, libstdc++6, libtinfo6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libtinfo6")
 endif()
 include(CPack)
 
