@@ -20,7 +20,7 @@ constexpr std::string_view kAscii =
     "CueaaaaceeeiiiAA"  // 80
     "EaAooouuyOUcLYPf"  // 90
     "aiounNao?--?\?!<>"  // A0
-    "###|+++++|++++++"  // B0: shades and lines
+    "###|++++++|+++++"  // B0: shades and lines
     "++++-++++++++=++"  // C0
     "+++++++++++#####"  // D0: lines and blocks
     "aBGpSsutFOOd8fen"  // E0: Greek and signs

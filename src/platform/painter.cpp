@@ -130,12 +130,13 @@ void Painter::paint(const Screen& want, std::string& out) {
         if (g == kCols || gap > kJump || same(r, g)) break;
         k = g;
       }
-      go(out, r, c);
       for (int k = c; k < end; ++k) {
-        if (caps_.scrolls_at_corner && r == kRows - 1 && k == kCols - 1)
+        if (caps_.scrolls_at_corner && r == kRows - 1 && k == kCols - 1) {
           put_corner(out, want);
-        else
-          put(out, w[k]);
+          continue;
+        }
+        if (k == c) go(out, r, c);
+        put(out, w[k]);
       }
       c = end;
     }

@@ -5,7 +5,6 @@
 #include <locale.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -55,7 +54,7 @@ void ansi_move(std::string& out, int row, int col) {
 }
 
 // One conversion by iconv: the output, or nothing when `in` does not convert whole.
-std::optional<std::string> convert(iconv_t cd, std::string_view in, int* error = nullptr) {
+std::optional<std::string> convert(iconv_t cd, std::string_view in) {
   char out[16];
   char* inp = const_cast<char*>(in.data());
   std::size_t inleft = in.size();
@@ -63,7 +62,6 @@ std::optional<std::string> convert(iconv_t cd, std::string_view in, int* error =
   std::size_t outleft = sizeof out;
   ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
   std::size_t done = ::iconv(cd, &inp, &inleft, &outp, &outleft);
-  if (error) *error = done == static_cast<std::size_t>(-1) ? errno : 0;
   if (done == static_cast<std::size_t>(-1) || inleft != 0) return std::nullopt;
   // The state's closing bytes, for sets that shift.
   if (::iconv(cd, nullptr, nullptr, &outp, &outleft) == static_cast<std::size_t>(-1)) return std::nullopt;
@@ -74,33 +72,6 @@ std::string utf32(char32_t cp) {
   std::string s(4, '\0');
   for (int k = 0; k < 4; ++k) s[k] = static_cast<char>((cp >> (8 * k)) & 0xFF);
   return s;
-}
-
-// Glyphs and typed characters in a character set other than UTF-8.
-void use_charset(TerminalSetup& t, const std::string& name, const std::string& acsc) {
-  std::array<char32_t, 128> high{};
-  iconv_t to = ::iconv_open(name.c_str(), "UTF-32LE");
-  iconv_t from = ::iconv_open("UTF-32LE", name.c_str());
-  const iconv_t none = reinterpret_cast<iconv_t>(-1);
-  Encoder encode = [&](char32_t cp) -> std::optional<std::string> {
-    if (to == none) return std::nullopt;
-    return convert(to, utf32(cp));
-  };
-  t.caps.glyphs = glyphs_for(encode, acsc);
-  if (from != none) {
-    for (int b = 0x80; b < 0x100; ++b) {
-      // Only whole characters of one byte; the leading byte of a longer one gives nothing.
-      auto cp = convert(from, std::string(1, static_cast<char>(b)));
-      if (cp && cp->size() == 4) {
-        char32_t c = 0;
-        for (int k = 3; k >= 0; --k) c = (c << 8) | static_cast<unsigned char>((*cp)[k]);
-        high[b - 0x80] = c;
-      }
-    }
-  }
-  if (to != none) ::iconv_close(to);
-  if (from != none) ::iconv_close(from);
-  t.high_bytes = high;
 }
 
 }  // namespace
@@ -118,6 +89,35 @@ std::string without_padding(std::string_view cap) {
     out += cap[k];
   }
   return out;
+}
+
+GlyphTable glyphs_in(const std::string& charset, std::string_view acsc) {
+  iconv_t to = ::iconv_open(charset.c_str(), "UTF-32LE");
+  const iconv_t none = reinterpret_cast<iconv_t>(-1);
+  GlyphTable t = glyphs_for(
+      [&](char32_t cp) -> std::optional<std::string> {
+        if (to == none) return std::nullopt;
+        return convert(to, utf32(cp));
+      },
+      acsc);
+  if (to != none) ::iconv_close(to);
+  return t;
+}
+
+std::array<char32_t, 128> high_bytes_in(const std::string& charset) {
+  std::array<char32_t, 128> high{};
+  iconv_t from = ::iconv_open("UTF-32LE", charset.c_str());
+  if (from == reinterpret_cast<iconv_t>(-1)) return high;
+  for (int b = 0x80; b < 0x100; ++b) {
+    // Only whole characters of one byte; the leading byte of a longer one gives nothing.
+    auto cp = convert(from, std::string(1, static_cast<char>(b)));
+    if (!cp || cp->size() != 4) continue;
+    char32_t c = 0;
+    for (int k = 3; k >= 0; --k) c = (c << 8) | static_cast<unsigned char>((*cp)[k]);
+    high[b - 0x80] = c;
+  }
+  ::iconv_close(from);
+  return high;
 }
 
 Charset charset_of(const char* lc_all, const char* lc_ctype, const char* lang,
@@ -198,7 +198,8 @@ TerminalSetup set_up_terminal(int fd, const Charset& charset) {
     c.line_drawing_on = cap_or_empty("smacs");
     c.line_drawing_off = cap_or_empty("rmacs");
     bool drawing = !c.line_drawing_on.empty() && !c.line_drawing_off.empty();
-    use_charset(t, charset.name, drawing ? cap_or_empty("acsc") : std::string());
+    c.glyphs = glyphs_in(charset.name, drawing ? cap_or_empty("acsc") : std::string());
+    t.high_bytes = high_bytes_in(charset.name);
     if (drawing) t.enter += cap_or_empty("enacs");
   }
   return t;

@@ -22,6 +22,12 @@ Charset charset_of(const char* lc_all, const char* lc_ctype, const char* lang,
                    std::optional<std::string> (*loaded)(const char* name));
 Charset terminal_charset();
 
+// The console's glyphs in a character set other than UTF-8 (see glyphs_for), with the
+// terminal's acsc pairs (empty: it has no line-drawing set).
+GlyphTable glyphs_in(const std::string& charset, std::string_view acsc);
+// What the bytes 0x80..0xFF are in a character set of one byte a character (0: none).
+std::array<char32_t, 128> high_bytes_in(const std::string& charset);
+
 // What the terminal needs, from its terminfo entry and the character set.
 struct TerminalSetup {
   std::string type;        // the terminfo entry's name as given
