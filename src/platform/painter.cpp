@@ -1,19 +1,22 @@
 #include "platform/painter.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
 namespace velk {
 
 Painter::Painter(PaintCaps caps) : caps_(std::move(caps)) {
-  for (int code = 0; code < 256; ++code) {
-    id_[code] = static_cast<Id>(code);
-    for (int first = 0; first < code; ++first)
-      if (caps_.glyphs[first] == caps_.glyphs[code]) {
-        id_[code] = id_[first];
-        break;
-      }
-  }
+  // Codes in the order of their glyphs, so that alike glyphs stand together.
+  std::array<std::uint8_t, 256> order;
+  for (int code = 0; code < 256; ++code) order[code] = static_cast<std::uint8_t>(code);
+  auto key = [this](std::uint8_t code) {
+    const Glyph& g = caps_.glyphs[code];
+    return std::pair<std::string_view, bool>(g.bytes, g.line_drawing);
+  };
+  std::sort(order.begin(), order.end(), [&](std::uint8_t a, std::uint8_t b) { return key(a) < key(b); });
+  for (int k = 0; k < 256; ++k)
+    id_[order[k]] = k > 0 && key(order[k]) == key(order[k - 1]) ? id_[order[k - 1]] : static_cast<Id>(order[k]);
   blank_ = id_[' '];
 }
 
