@@ -94,7 +94,7 @@ find_program(VELK_FILE_COMMAND file)
 if(VELK_DPKG_SHLIBDEPS AND VELK_FILE_COMMAND)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libtinfo6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
 endif()
 include(CPack)
 

@@ -7,16 +7,21 @@
 namespace velk {
 
 Painter::Painter(PaintCaps caps) : caps_(std::move(caps)) {
-  // Codes in the order of their glyphs, so that alike glyphs stand together.
-  std::array<std::uint8_t, 256> order;
-  for (int code = 0; code < 256; ++code) order[code] = static_cast<std::uint8_t>(code);
-  auto key = [this](std::uint8_t code) {
+  // Codes in the order of their glyphs, so that alike glyphs stand together. A glyph is at most
+  // a few bytes: packed with its set into one number, it sorts fast.
+  std::array<std::pair<std::uint64_t, std::uint8_t>, 256> order;
+  for (int code = 0; code < 256; ++code) {
     const Glyph& g = caps_.glyphs[code];
-    return std::pair<std::string_view, bool>(g.bytes, g.line_drawing);
-  };
-  std::sort(order.begin(), order.end(), [&](std::uint8_t a, std::uint8_t b) { return key(a) < key(b); });
+    std::uint64_t key = g.line_drawing ? 1 : 0;
+    for (std::size_t k = 0; k < g.bytes.size() && k < 7; ++k) key |= std::uint64_t{static_cast<unsigned char>(g.bytes[k])} << (8 * k + 8);
+    // Longer glyphs than that are told apart by their code alone.
+    if (g.bytes.size() > 7) key = ~std::uint64_t{0} - static_cast<std::uint64_t>(code);
+    order[code] = {key, static_cast<std::uint8_t>(code)};
+  }
+  std::sort(order.begin(), order.end());
   for (int k = 0; k < 256; ++k)
-    id_[order[k]] = k > 0 && key(order[k]) == key(order[k - 1]) ? id_[order[k - 1]] : static_cast<Id>(order[k]);
+    id_[order[k].second] = k > 0 && order[k].first == order[k - 1].first ? id_[order[k - 1].second]
+                                                                          : static_cast<Id>(order[k].second);
   blank_ = id_[' '];
 }
 

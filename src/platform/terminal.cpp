@@ -100,7 +100,7 @@ void TerminalBackend::State::start() {
   Charset charset = terminal_charset();
   fd = open_terminal(own_fd);
   // Before anything changes: a terminal that cannot be used is left untouched.
-  setup = set_up_terminal(fd, charset);
+  setup = set_up_terminal(charset);
   painter.emplace(setup.caps);
   if (setup.high_bytes) decoder.use_single_bytes(*setup.high_bytes);
 

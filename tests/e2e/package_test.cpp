@@ -222,7 +222,7 @@ void expect_control_fields(const std::string& tool, const std::string& deb) {
     EXPECT_EQ(field["Maintainer"].find(reserved), std::string::npos) << field["Maintainer"];
   EXPECT_EQ(field["Section"], "utils");
   EXPECT_TRUE(field["Version"].starts_with(VELK_PROJECT_VERSION)) << field["Version"];
-  for (const char* lib : {"libc6", "libtinfo6"})
+  for (const char* lib : {"libc6"})
     EXPECT_TRUE(std::regex_search(field["Depends"], std::regex(std::string("(^|, )") + lib + "( |,|$)")))
         << lib << " missing from " << field["Depends"];
 }
