@@ -168,7 +168,9 @@ void TerminalBackend::State::take_reports() {
   while (auto r = decoder.mode_report()) {
     if (r->mode != kMetaSendsEscape || meta != Meta::kAsked) continue;
     if (r->value == kModeReset) {
+      // At once: keys that came with the answer may end the program before the next screen.
       out += kMetaSendsEscapeOn;
+      flush();
       meta = Meta::kSwitchedOn;
     } else {
       meta = Meta::kLeftAlone;

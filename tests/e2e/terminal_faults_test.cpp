@@ -106,8 +106,13 @@ std::vector<pid_t> left_in_session(pid_t sid) {
   for (const auto& e : fs::directory_iterator("/proc")) {
     std::string name = e.path().filename().string();
     if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
-    std::ifstream in(e.path() / "stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string stat;
+    try {
+      std::ifstream in(e.path() / "stat");
+      stat.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+      continue;  // it ended while being read: not left
+    }
     // pid (comm) state ppid pgrp session ...; comm may hold blanks and parentheses.
     std::size_t close = stat.rfind(')');
     if (close == std::string::npos) continue;
