@@ -48,7 +48,11 @@ TEST(Terminfo, ReadsWhatTheTerminfoLibraryReadsInEveryInstalledEntry) {
   std::size_t compared = 0;
   for (const std::string& name : installed_names()) {
     int err = 0;
-    if (setupterm(name.c_str(), STDERR_FILENO, &err) != 0) continue;
+    if (setupterm(name.c_str(), STDERR_FILENO, &err) != 0) {
+      // Refused (a hardcopy or generic type), it may still have been read.
+      if (cur_term) del_curterm(cur_term);
+      continue;
+    }
     SCOPED_TRACE(name);
     std::optional<Terminfo> ours = Terminfo::load(name);
     ASSERT_TRUE(ours.has_value());
