@@ -194,6 +194,7 @@ bool PtyScreen::pump(int timeout_ms) {
     if (n > 0) {
       if (!first_at_) first_at_ = Clock::now();
       received_ += static_cast<std::size_t>(n);
+      log_.append(buf, static_cast<std::size_t>(n));
       ++reads_;
       vterm_input_write(vt_, buf, static_cast<std::size_t>(n));
       vterm_screen_flush_damage(screen_);

@@ -59,6 +59,8 @@ class PtyScreen {
 
   const Picture& picture() const { return mirror_; }
   std::size_t bytes() const { return received_; }
+  // Every byte received so far.
+  const std::string& received() const { return log_; }
   std::size_t reads() const { return reads_; }  // read() calls that brought bytes
   pid_t pid() const { return pid_; }
   // Peak resident set (VmHWM) of the child in kB, read from /proc; 0 when unreadable.
@@ -76,6 +78,7 @@ class PtyScreen {
   pid_t pid_ = -1;
   Clock::time_point forked_at_;
   bool reaped_ = false;
+  std::string log_;
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   Picture mirror_;

@@ -13,6 +13,7 @@
 #include "commands/report.h"
 #include "console/console.h"
 #include "platform/cli.h"
+#include "platform/signals.h"
 #include "platform/system_printer.h"
 #include "platform/terminal.h"
 #include "shell/dispatcher.h"
@@ -38,6 +39,8 @@ int run_program(const velk::Start& s) {
     velk::SystemPrinter printer = velk::SystemPrinter::from_environment();
     velk::Files files(s.dir);
     velk::TerminalBackend terminal;
+    // A signal to end the program ends a print in progress too, at once.
+    printer.stop_when([] { return velk::stop_requested(); }, velk::stop_fd());
     velk::Console console(terminal);
     velk::Dispatcher dispatcher(console, files, printer);
     int status = dispatcher.run();

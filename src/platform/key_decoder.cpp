@@ -99,6 +99,17 @@ std::optional<std::string> base_of(std::string_view seq, bool& alt) {
 
 constexpr std::size_t kLongestSequence = 32;
 
+// ESC [ ? mode ; value $ y
+std::optional<KeyDecoder::ModeReport> parse_mode_report(std::string_view seq) {
+  if (!seq.starts_with("\033[?") || !seq.ends_with("$y")) return std::nullopt;
+  std::string_view body = seq.substr(3, seq.size() - 5);
+  std::size_t semi = body.find(';');
+  if (semi == std::string_view::npos) return std::nullopt;
+  std::string_view mode = body.substr(0, semi), value = body.substr(semi + 1);
+  if (!is_number(mode) || !is_number(value)) return std::nullopt;
+  return KeyDecoder::ModeReport{std::stoi(std::string(mode)), std::stoi(std::string(value))};
+}
+
 }  // namespace
 
 void KeyDecoder::feed(std::uint8_t byte, Time now) {
@@ -126,6 +137,14 @@ void KeyDecoder::reset() {
   seq_.clear();
   too_long_ = false;
 }
+
+std::optional<KeyDecoder::ModeReport> KeyDecoder::mode_report() {
+  auto r = report_;
+  report_.reset();
+  return r;
+}
+
+void KeyDecoder::use_single_bytes(const std::array<char32_t, 128>& high) { high_ = high; }
 
 std::optional<std::uint8_t> KeyDecoder::next() {
   if (out_.empty()) return std::nullopt;
@@ -155,8 +174,9 @@ void KeyDecoder::step(std::uint8_t byte) {
       if (seq_ == "\033[" && byte == '[') {
         add_to_sequence(byte);
         state_ = State::kLinuxKey;
-      } else if (byte == '$') {
-        // rxvt-unicode ends Shift-modified keys with $, which would otherwise be an intermediate.
+      } else if (byte == '$' && seq_.rfind("\033[?", 0) != 0) {
+        // rxvt-unicode ends Shift-modified keys with $, which would otherwise be an intermediate;
+        // after ESC [ ? it is one, in a mode report.
         add_to_sequence(byte);
         complete_sequence();
       } else if (byte >= 0x20 && byte <= 0x3F) {
@@ -213,7 +233,10 @@ void KeyDecoder::ground(std::uint8_t byte) {
     return;
   }
   if (byte >= 0x80) {
-    start_utf8(byte, true);
+    if (high_)
+      character((*high_)[byte - 0x80]);
+    else
+      start_utf8(byte, true);
     return;
   }
   switch (byte) {
@@ -249,7 +272,8 @@ void KeyDecoder::after_escape(std::uint8_t byte) {
   }
   reset();
   if (byte >= 0x80) {
-    start_utf8(byte, false);
+    // A character typed with Alt gives nothing.
+    if (!high_) start_utf8(byte, false);
     return;
   }
   std::string two = "\033";
@@ -287,8 +311,12 @@ void KeyDecoder::utf8_continue(std::uint8_t byte) {
   constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
   bool valid = cp_ >= kLeast[utf8_len_] && cp_ <= 0x10FFFF && (cp_ < 0xD800 || cp_ > 0xDFFF);
   if (!valid || !utf8_keep_) return;
+  character(cp_);
+}
+
+void KeyDecoder::character(char32_t cp) {
   // A glyph the console shows for a control code (♪ for 13, say) must not act as that key.
-  auto code = unicode_to_cp437(cp_);
+  auto code = unicode_to_cp437(cp);
   if (code && *code >= 0x80) out_.push_back(*code);
 }
 
@@ -306,6 +334,10 @@ void KeyDecoder::complete_sequence() {
   bool too_long = too_long_;
   reset();
   if (too_long) return;
+  if (auto r = parse_mode_report(seq)) {
+    report_ = r;
+    return;
+  }
   if (meta) {
     if (auto k = lookup("\033" + seq)) {
       key(*k);

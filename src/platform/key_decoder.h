@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -17,8 +18,16 @@ namespace velk {
 // Escape then 0 or F10 is Alt-F10; any other key after it keeps its own meaning, except a
 // character, which is taken as an Alt combination and gives nothing. An Escape, or any
 // sequence it began, that is not completed within kEscapeWait of its last byte is dropped.
+//
+// The terminal's answer to a mode query (ESC [ ? mode ; value $ y) is no key: it is kept for
+// mode_report().
 class KeyDecoder {
  public:
+  struct ModeReport {
+    int mode = 0;
+    int value = 0;  // 0 unknown mode, 1 set, 2 reset, 3 set for good, 4 reset for good
+  };
+
   using Clock = std::chrono::steady_clock;
   using Time = Clock::time_point;
 
@@ -35,6 +44,12 @@ class KeyDecoder {
 
   // The next keyboard byte decoded so far.
   std::optional<std::uint8_t> next();
+  // The last mode report since the last call.
+  std::optional<ModeReport> mode_report();
+
+  // For a terminal whose character set has one byte a character: what bytes 0x80..0xFF are
+  // (0: no character). Otherwise they are read as UTF-8.
+  void use_single_bytes(const std::array<char32_t, 128>& high);
 
  private:
   enum class State { kGround, kEscape, kCsi, kSs3, kLinuxKey, kMouse, kUtf8 };
@@ -47,6 +62,7 @@ class KeyDecoder {
   void add_to_sequence(std::uint8_t byte);
   void complete_sequence();
   void key(int16_t code);
+  void character(char32_t cp);
 
   State state_ = State::kGround;
   bool meta_ = false;      // an Escape came before the sequence being read
@@ -59,6 +75,8 @@ class KeyDecoder {
   bool utf8_keep_ = true;  // false for a character typed with Alt
   Time last_{};
   std::deque<std::uint8_t> out_;
+  std::optional<ModeReport> report_;
+  std::optional<std::array<char32_t, 128>> high_;
 };
 
 }  // namespace velk

@@ -8,9 +8,10 @@
 
 namespace velk {
 
-// The real terminal: set up through ncursesw, it shows the console's cells (the changed ones, in
-// one write per screen) and turns the terminal's key sequences into the keyboard's bytes.
-// Construction takes the terminal over; finish() or the destructor gives it back as it was.
+// The real terminal: described by its terminfo entry, it shows the console's cells (the changed
+// ones, in one write per screen) and turns the terminal's key sequences into the keyboard's
+// bytes. Construction takes the terminal over, or throws std::runtime_error without touching it
+// when it cannot be used; finish() or the destructor gives it back as it was.
 class TerminalBackend : public Backend {
  public:
   TerminalBackend();
@@ -26,7 +27,7 @@ class TerminalBackend : public Backend {
   void finish(const Screen& last);
 
  private:
-  struct State;  // keeps ncurses out of this header
+  struct State;
   std::unique_ptr<State> st_;
 };
 

@@ -29,11 +29,13 @@ namespace fs = std::filesystem;
 using test::TempDir;
 using test::VtermSession;
 
-// The three files a user of the program gets, relative to the prefix.
+// The files a user of the program gets, relative to the prefix, and where each comes from: the
+// sources, or the build tree for what is made at configuration time.
 const std::map<std::string, std::string> kInstalled = {
     {"bin/velk", ""},
     {"share/man/man1/velk.1.gz", "docs/velk.1"},
     {"share/doc/velk/copyright", "docs/copyright"},
+    {"share/doc/velk/changelog.gz", "build:changelog"},
 };
 
 std::string read_file(const fs::path& p) {
@@ -43,7 +45,10 @@ std::string read_file(const fs::path& p) {
   return ss.str();
 }
 
-std::string source(const std::string& rel) { return read_file(fs::path(VELK_SOURCE_DIR) / rel); }
+std::string source(const std::string& rel) {
+  if (rel.starts_with("build:")) return read_file(fs::path(VELK_BUILD_DIR) / rel.substr(6));
+  return read_file(fs::path(VELK_SOURCE_DIR) / rel);
+}
 
 std::optional<std::string> on_path(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -148,12 +153,28 @@ void expect_installed_contents(const fs::path& root, const std::string& prefix) 
   }
 }
 
-TEST(Install, PutsTheProgramItsManualAndTheCopyrightUnderThePrefix) {
+TEST(Install, PutsTheProgramItsManualTheCopyrightAndTheChangelogUnderThePrefix) {
   TempDir prefix;
   Ran r = run({VELK_CMAKE_COMMAND, "--install", VELK_BUILD_DIR, "--prefix", prefix.path()}, prefix.path());
   ASSERT_EQ(r.status, 0) << r.all;
   EXPECT_EQ(files_under(prefix.path()), installed_names(""));
   expect_installed_contents(prefix.path(), "");
+}
+
+// On a machine with only the build packages: GoogleTest is not there (as if not installed).
+TEST(Configure, WithoutTheTestLibrariesTheProgramStillBuildsAndALineSaysWhatBringsThem) {
+  TempDir build;
+  Ran r = run({VELK_CMAKE_COMMAND, "-S", VELK_SOURCE_DIR, "-B", build.path(), "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"},
+              build.path());
+  EXPECT_EQ(r.status, 0) << r.all;
+  std::regex says("velk: the tests are not built;[^\n]*libgtest-dev[^\n]*libvterm-dev");
+  EXPECT_TRUE(std::regex_search(r.all, says)) << r.all;
+
+  TempDir required;
+  Ran strict = run({VELK_CMAKE_COMMAND, "-S", VELK_SOURCE_DIR, "-B", required.path(), "-DVELK_TESTS=ON",
+                    "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"},
+                   required.path());
+  EXPECT_NE(strict.status, 0) << strict.all;
 }
 
 std::string dpkg_deb(const std::string& tool, const std::vector<std::string>& args) {
@@ -182,6 +203,7 @@ void expect_file_list(const std::string& tool, const std::string& deb) {
   EXPECT_EQ(modes["./usr/bin/velk"], "-rwxr-xr-x");
   EXPECT_EQ(modes["./usr/share/man/man1/velk.1.gz"], "-rw-r--r--");
   EXPECT_EQ(modes["./usr/share/doc/velk/copyright"], "-rw-r--r--");
+  EXPECT_EQ(modes["./usr/share/doc/velk/changelog.gz"], "-rw-r--r--");
   for (const auto& [path, owner] : owners) EXPECT_EQ(owner, "root/root") << path;
 }
 
@@ -193,10 +215,14 @@ void expect_control_fields(const std::string& tool, const std::string& deb) {
     if (colon != std::string::npos) field[line.substr(0, colon)] = line.substr(colon + 2);
   }
   EXPECT_EQ(field["Package"], "velk");
-  EXPECT_EQ(field["Maintainer"], "The VELK developers <velk@example.invalid>");
+  EXPECT_EQ(field["Maintainer"], VELK_MAINTAINER);
+  // An address that can be written to: no reserved names.
+  EXPECT_TRUE(std::regex_search(field["Maintainer"], std::regex("^[^<>]+ <[^@<>]+@[^<>]+>$"))) << field["Maintainer"];
+  for (const char* reserved : {".invalid>", ".example>", "@example.", ".test>"})
+    EXPECT_EQ(field["Maintainer"].find(reserved), std::string::npos) << field["Maintainer"];
   EXPECT_EQ(field["Section"], "utils");
   EXPECT_TRUE(field["Version"].starts_with(VELK_PROJECT_VERSION)) << field["Version"];
-  for (const char* lib : {"libc6", "libncursesw6"})
+  for (const char* lib : {"libc6"})
     EXPECT_TRUE(std::regex_search(field["Depends"], std::regex(std::string("(^|, )") + lib + "( |,|$)")))
         << lib << " missing from " << field["Depends"];
 }
@@ -223,7 +249,7 @@ void expect_extracted_program_runs(const std::string& tool, const std::string& d
 
 // One test, so that one package is built from the tests' own build tree per run (cpack
 // brings that tree up to date first, which parallel runs would do at the same time).
-TEST(DebianPackage, HoldsTheProgramItsManualAndTheCopyrightAndTheProgramRuns) {
+TEST(DebianPackage, HoldsTheProgramItsManualTheCopyrightAndTheChangelogAndTheProgramRuns) {
   std::optional<std::string> tool = on_path("dpkg-deb");
   if (!tool) GTEST_SKIP() << "dpkg-deb is not installed (Debian package dpkg)";
   TempDir out;
@@ -258,6 +284,7 @@ TEST(ManualPage, RendersWithoutWarningsAndNamesTheVersion) {
   EXPECT_EQ(r.all, "");
 
   std::string page = source("docs/velk.1");
+  EXPECT_EQ(page.find(".invalid"), std::string::npos) << "an address that cannot receive mail";
   std::string th = page.substr(0, page.find('\n'));
   EXPECT_NE(th.find("\"velk " VELK_PROJECT_VERSION "\""), std::string::npos) << th;
   for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "FILES", "PRINTING",

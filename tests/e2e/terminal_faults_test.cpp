@@ -106,8 +106,13 @@ std::vector<pid_t> left_in_session(pid_t sid) {
   for (const auto& e : fs::directory_iterator("/proc")) {
     std::string name = e.path().filename().string();
     if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
-    std::ifstream in(e.path() / "stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string stat;
+    try {
+      std::ifstream in(e.path() / "stat");
+      stat.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+      continue;  // it ended while being read: not left
+    }
     // pid (comm) state ppid pgrp session ...; comm may hold blanks and parentheses.
     std::size_t close = stat.rfind(')');
     if (close == std::string::npos) continue;
@@ -306,6 +311,29 @@ INSTANTIATE_TEST_SUITE_P(Terminal, ResizeBurst,
                                            ResizeCase{"DateFieldHalfTyped", "<F2>8/9", "/96 88 71 120\n"},
                                            ResizeCase{"EraseConfirmation", "<F5>", "<F3>"}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// Keys typed while the window is too small would act unseen: F5 then Alt-F10 would erase every
+// round without the question ever being shown. They are read and dropped.
+TEST(TooSmallWindow, KeysTypedWhileTheNoticeStandsAreDropped) {
+  Home home;
+  const auto before = home.files();
+  VtermSession s({VELK_BINARY}, on(home.path()));
+  const Headless menu = headless("");
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, menu); })) << both(s, menu);
+  s.resize(20, 60);
+  ASSERT_TRUE(s.wait_for_text("it is 60 x 20.")) << s.text();
+  s.send(tty_keys("<F5><AltF10><F3><F2>8/9/96 88 71.0 120\n<F1><F2>", Term::kXterm));
+  // The keys were waiting before this resize, so once its notice is shown they have been read.
+  s.resize(21, 61);
+  ASSERT_TRUE(s.wait_for_text("it is 61 x 21.")) << s.text();
+  s.resize(25, 80);
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, menu); })) << both(s, menu);
+  EXPECT_EQ(home.files(), before);
+  // The program takes keys again.
+  s.send(tty_keys("<F6>", Term::kXterm));
+  const Headless list = headless("<F6>");
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, list); })) << both(s, list);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Keys and reports the program has no use for, at every wait of the main road.

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -239,6 +240,138 @@ TEST(TerminalSize, TooSmallShowsANoticeUntilTheWindowIsLargeEnough) {
   s.send("\033q");
   expect_clean_exit(s);
 }
+
+// What the program leaves of the terminal's own modes. xterm sends Alt-Q as the character ñ
+// unless its mode 1036 (metaSendsEscape) is set: the program asks for the mode's state (DECRQM)
+// and sets it only where the terminal answers that it is reset.
+
+std::size_t count(const std::string& text, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The emulator's answers on the modes it keeps, asked directly.
+std::string emulator_modes(VtermSession& s) {
+  std::string out;
+  for (int mode : {1, 7, 25}) out += s.ask("\033[?" + std::to_string(mode) + "$p");
+  return out;
+}
+
+struct MetaCase {
+  const char* name;
+  int answer;  // what the terminal says of mode 1036; -1: nothing
+  bool switched;
+};
+
+void PrintTo(const MetaCase& c, std::ostream* os) { *os << c.name; }
+
+class MetaSendsEscape : public ::testing::TestWithParam<MetaCase> {};
+
+TEST_P(MetaSendsEscape, IsSwitchedOnOnlyWhereItWasOffAndThenBackOff) {
+  const MetaCase& c = GetParam();
+  Home home;
+  auto options = on("xterm-256color", home.path());
+  options.mode_answers = {{1036, c.answer}};
+  VtermSession s({VELK_BINARY}, options);
+  const std::string modes_before = emulator_modes(s);
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, fixture("menu.txt")); })) << s.text();
+  s.send("\033q");
+  expect_clean_exit(s);
+  const std::string& sent = s.output();
+  EXPECT_EQ(count(sent, "\033[?1036$p"), 1u);
+  if (c.switched) {
+    EXPECT_EQ(count(sent, "\033[?1036h"), 1u);
+    EXPECT_EQ(count(sent, "\033[?1036l"), 1u);
+    EXPECT_LT(sent.find("\033[?1036$p"), sent.find("\033[?1036h"));
+    EXPECT_LT(sent.find("\033[?1036h"), sent.find("\033[?1036l"));
+    // Off again before the last words, which belong to the normal screen.
+    EXPECT_LT(sent.find("\033[?1036l"), sent.find("END OF VELK"));
+  } else {
+    EXPECT_EQ(count(sent, "\033[?1036h"), 0u);
+    EXPECT_EQ(count(sent, "\033[?1036l"), 0u);
+  }
+  EXPECT_EQ(emulator_modes(s), modes_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, MetaSendsEscape,
+                         ::testing::Values(MetaCase{"ResetAsInXtermByDefault", 2, true},
+                                           MetaCase{"SetAsInVte", 1, false},
+                                           MetaCase{"SetForGood", 3, false},
+                                           MetaCase{"ResetForGood", 4, false},
+                                           MetaCase{"UnknownToTheTerminal", 0, false},
+                                           MetaCase{"NoAnswerAsInRxvtUnicode", -1, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(MetaSendsEscape, TheLinuxConsoleIsNotAskedAndNotChanged) {
+  Home home;
+  VtermSession s({VELK_BINARY}, on("linux", home.path()));
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, fixture("menu.txt")); })) << s.text();
+  s.send("\033q");
+  expect_clean_exit(s);
+  EXPECT_EQ(s.output().find("1036"), std::string::npos);
+}
+
+// A terminal that cannot place the cursor is refused before anything is sent to it; one whose
+// type is unknown is taken for an xterm, as before.
+TEST(TerminalType, OneThatCannotPlaceTheCursorIsRefusedAndLeftAsItWas) {
+  Home home;
+  VtermSession s({"/bin/sh", "-c", "exec \"$0\" 2>stderr", VELK_BINARY}, on("dumb", home.path()));
+  auto exit = s.wait_exit();
+  ASSERT_TRUE(exit.has_value()) << s.text();
+  EXPECT_TRUE(exit->exited && exit->code == 1) << test::describe(*exit);
+  EXPECT_EQ(s.bytes_received(), 0u) << s.text();
+  expect_modes_restored(s);
+  std::string err = home.files()["stderr"];
+  EXPECT_EQ(count(err, "\n"), 1u) << err;
+  EXPECT_TRUE(err.starts_with("velk: ")) << err;
+  EXPECT_NE(err.find("\"dumb\""), std::string::npos) << err;
+  EXPECT_NE(err.find("cursor"), std::string::npos) << err;
+}
+
+TEST(TerminalType, AnUnknownOneIsTakenForAnXterm) {
+  Home home;
+  VtermSession s({VELK_BINARY}, on("velk-no-such-terminal", home.path()));
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, fixture("menu.txt")); })) << s.text();
+  s.send("\033q");
+  expect_clean_exit(s);
+}
+
+// A terminal whose character set is not UTF-8 (the emulator here takes every byte as one
+// character): the frames in its line-drawing set, single lines for double ones, and nothing that
+// is not ASCII outside them.
+std::string single_lines(const std::string& row) {
+  static const std::vector<std::pair<std::string, std::string>> kSingle = {
+      {"═", "─"}, {"║", "│"}, {"╔", "┌"}, {"╗", "┐"}, {"╚", "└"}, {"╝", "┘"}, {"╠", "├"}, {"╣", "┤"}};
+  std::string out = row;
+  for (const auto& [from, to] : kSingle)
+    for (std::size_t at = out.find(from); at != std::string::npos; at = out.find(from, at + to.size()))
+      out.replace(at, from.size(), to);
+  return out;
+}
+
+class OtherCharset : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(OtherCharset, DrawsTheFramesWithTheTerminalsLineDrawingSet) {
+  Home home;
+  auto options = on("xterm-256color", home.path());
+  options.utf8 = false;
+  options.set_env.push_back(std::string("LANG=") + GetParam());
+  VtermSession s({VELK_BINARY}, options);
+  std::vector<std::string> menu;
+  for (const std::string& row : fixture("menu.txt")) menu.push_back(single_lines(row));
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, menu); })) << s.text();
+  s.send("\033q");
+  expect_clean_exit(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, OtherCharset, ::testing::Values("en_US.ISO-8859-1", "de_DE.ISO-8859-15@euro"),
+                         [](const auto& p) {
+                           std::string name = p.param;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
 
 // The backend itself, driven by a small program of the test's own in a forked child.
 

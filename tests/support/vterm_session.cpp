@@ -19,10 +19,47 @@
 
 namespace velk::test {
 
+namespace {
+
+// The mode an answer to DECRQM is about: ESC [ ? mode ; value $ y (or with CSI as one byte).
+std::optional<int> mode_answer(std::string_view s) {
+  if (s.starts_with("\033[?"))
+    s.remove_prefix(3);
+  else if (s.starts_with("\x9b?"))
+    s.remove_prefix(2);
+  else
+    return std::nullopt;
+  if (!s.ends_with("$y")) return std::nullopt;
+  std::size_t semi = s.find(';');
+  if (semi == std::string_view::npos || semi == 0) return std::nullopt;
+  int mode = 0;
+  for (char c : s.substr(0, semi)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    mode = mode * 10 + (c - '0');
+  }
+  return mode;
+}
+
+}  // namespace
+
 struct VtermCallbacks {
   // The emulator's answers to the program's queries go back as the terminal's input.
   static void answer(const char* s, std::size_t len, void* user) {
     auto* self = static_cast<VtermSession*>(user);
+    if (self->asked_) {
+      self->asked_->append(s, len);
+      return;
+    }
+    std::string replaced;
+    if (auto mode = mode_answer(std::string_view(s, len))) {
+      for (const auto& [m, value] : self->mode_answers_)
+        if (m == *mode) {
+          if (value >= 0) replaced = "\033[?" + std::to_string(m) + ";" + std::to_string(value) + "$y";
+          s = replaced.data();
+          len = replaced.size();
+          break;
+        }
+    }
     while (self->master_ >= 0 && len > 0) {
       ssize_t n = ::write(self->master_, s, len);
       if (n < 0 && errno == EINTR) continue;
@@ -112,8 +149,9 @@ VtermSession::~VtermSession() {
 void VtermSession::open_terminal(const Options& options) {
   rows_ = options.rows;
   cols_ = options.cols;
+  mode_answers_ = options.mode_answers;
   vt_ = vterm_new(rows_, cols_);
-  vterm_set_utf8(vt_, 1);
+  vterm_set_utf8(vt_, options.utf8 ? 1 : 0);
   vterm_output_set_callback(vt_, &VtermCallbacks::answer, this);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_enable_altscreen(screen_, 1);
@@ -155,6 +193,15 @@ void VtermSession::start(const Options& options, const std::function<void()>& in
 void VtermSession::feed(const char* bytes, std::size_t n) {
   vterm_input_write(vt_, bytes, n);
   received_ += n;
+  output_.append(bytes, n);
+}
+
+std::string VtermSession::ask(std::string_view query) {
+  std::string answer;
+  asked_ = &answer;
+  vterm_input_write(vt_, query.data(), query.size());
+  asked_ = nullptr;
+  return answer;
 }
 
 void VtermSession::send(std::string_view bytes) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct VTerm;
@@ -34,6 +35,10 @@ class VtermSession {
     std::string dir = {};                     // working directory; empty keeps the test's own
     std::vector<std::string> set_env = {};    // "NAME=value", on top of the test's environment
     std::vector<std::string> unset_env = {};  // names taken out of it (applied before set_env)
+    bool utf8 = true;                         // false: the emulator takes bytes as 8-bit characters
+    // What the terminal answers when the program asks for a private mode (DECRQM), in place of
+    // the emulator's own answer: {mode, value}, value -1 for no answer at all.
+    std::vector<std::pair<int, int>> mode_answers = {};
   };
 
   struct Cursor {
@@ -87,6 +92,10 @@ class VtermSession {
   int width() const { return cols_; }
   // Everything received from the program so far.
   std::size_t bytes_received() const { return received_; }
+  const std::string& output() const { return output_; }
+  // The emulator's own answer to a query (a DECRQM, say) typed into it by the test rather than
+  // sent by the program; the program does not see it.
+  std::string ask(std::string_view query);
 
   // Changes the window size; the program gets SIGWINCH.
   void resize(int rows, int cols);
@@ -119,6 +128,9 @@ class VtermSession {
   int cols_ = 80;
   bool cursor_visible_ = true;
   std::size_t received_ = 0;
+  std::string output_;
+  std::vector<std::pair<int, int>> mode_answers_;
+  std::string* asked_ = nullptr;  // where the emulator's answers go instead of the program
 };
 
 // "exit 0", "killed by signal 9" and the like, for failure messages.

@@ -1,0 +1,196 @@
+#include "platform/terminal_setup.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/glyphs.h"
+#include "platform/terminfo.h"
+
+namespace velk {
+namespace {
+
+std::string lowered_without_dashes(std::string_view s) {
+  std::string out;
+  for (char c : s)
+    if (c != '-' && c != '_') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::optional<std::string> loaded_codeset(const char* name) {
+  locale_t loc = ::newlocale(LC_CTYPE_MASK, name, static_cast<locale_t>(0));
+  if (loc == static_cast<locale_t>(0)) return std::nullopt;
+  std::string codeset = ::nl_langinfo_l(CODESET, loc);
+  ::freelocale(loc);
+  return codeset;
+}
+
+
+// The cursor addressing of nearly every terminal in use, formatted without tiparm().
+constexpr std::string_view kAnsiCup = "\033[%i%p1%d;%p2%dH";
+
+void ansi_move(std::string& out, int row, int col) {
+  out += "\033[";
+  out += std::to_string(row + 1);
+  out += ';';
+  out += std::to_string(col + 1);
+  out += 'H';
+}
+
+// One conversion by iconv: the output, or nothing when `in` does not convert whole.
+std::optional<std::string> convert(iconv_t cd, std::string_view in) {
+  char out[16];
+  char* inp = const_cast<char*>(in.data());
+  std::size_t inleft = in.size();
+  char* outp = out;
+  std::size_t outleft = sizeof out;
+  ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  std::size_t done = ::iconv(cd, &inp, &inleft, &outp, &outleft);
+  if (done == static_cast<std::size_t>(-1) || inleft != 0) return std::nullopt;
+  // The state's closing bytes, for sets that shift.
+  if (::iconv(cd, nullptr, nullptr, &outp, &outleft) == static_cast<std::size_t>(-1)) return std::nullopt;
+  return std::string(out, static_cast<std::size_t>(outp - out));
+}
+
+std::string utf32(char32_t cp) {
+  std::string s(4, '\0');
+  for (int k = 0; k < 4; ++k) s[k] = static_cast<char>((cp >> (8 * k)) & 0xFF);
+  return s;
+}
+
+}  // namespace
+
+std::string without_padding(std::string_view cap) {
+  std::string out;
+  for (std::size_t k = 0; k < cap.size(); ++k) {
+    if (cap[k] == '$' && k + 1 < cap.size() && cap[k + 1] == '<') {
+      std::size_t close = cap.find('>', k);
+      if (close != std::string_view::npos) {
+        k = close;
+        continue;
+      }
+    }
+    out += cap[k];
+  }
+  return out;
+}
+
+GlyphTable glyphs_in(const std::string& charset, std::string_view acsc) {
+  iconv_t to = ::iconv_open(charset.c_str(), "UTF-32LE");
+  const iconv_t none = reinterpret_cast<iconv_t>(-1);
+  GlyphTable t = glyphs_for(
+      [&](char32_t cp) -> std::optional<std::string> {
+        if (to == none) return std::nullopt;
+        return convert(to, utf32(cp));
+      },
+      acsc);
+  if (to != none) ::iconv_close(to);
+  return t;
+}
+
+std::array<char32_t, 128> high_bytes_in(const std::string& charset) {
+  std::array<char32_t, 128> high{};
+  iconv_t from = ::iconv_open("UTF-32LE", charset.c_str());
+  if (from == reinterpret_cast<iconv_t>(-1)) return high;
+  for (int b = 0x80; b < 0x100; ++b) {
+    // Only whole characters of one byte; the leading byte of a longer one gives nothing.
+    auto cp = convert(from, std::string(1, static_cast<char>(b)));
+    if (!cp || cp->size() != 4) continue;
+    char32_t c = 0;
+    for (int k = 3; k >= 0; --k) c = (c << 8) | static_cast<unsigned char>((*cp)[k]);
+    high[b - 0x80] = c;
+  }
+  ::iconv_close(from);
+  return high;
+}
+
+Charset charset_of(const char* lc_all, const char* lc_ctype, const char* lang,
+                   std::optional<std::string> (*loaded)(const char* name)) {
+  const char* name = nullptr;
+  for (const char* v : {lc_all, lc_ctype, lang})
+    if (v && *v) {
+      name = v;
+      break;
+    }
+  if (!name || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0) return {};
+  std::string_view n(name);
+  std::string codeset;
+  std::size_t dot = n.find('.');
+  if (dot != std::string_view::npos) {
+    std::string_view rest = n.substr(dot + 1);
+    codeset = std::string(rest.substr(0, rest.find('@')));
+  } else if (auto c = loaded(name)) {
+    codeset = *c;
+  }
+  std::string plain = lowered_without_dashes(codeset);
+  // ANSI_X3.4-1968 is what a C locale reports.
+  if (plain.empty() || plain == "utf8" || plain == "ansix3.41968" || plain == "ascii") return {};
+  return {false, codeset};
+}
+
+Charset terminal_charset() {
+  return charset_of(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"), loaded_codeset);
+}
+
+TerminalSetup set_up_terminal(const Charset& charset) {
+  TerminalSetup t;
+  const char* term = std::getenv("TERM");
+  t.type = term && *term ? term : "xterm";
+  // An unknown type, or none, is taken for xterm's, as most terminals are.
+  std::optional<Terminfo> info = Terminfo::load(t.type);
+  if (!info) info = Terminfo::load("xterm");
+  if (!info) throw std::runtime_error("no terminfo entry for the terminal type \"" + t.type + "\", nor for xterm");
+  auto cap_or_empty = [&](Terminfo::Cap c) {
+    const char* s = info->str(c);
+    return s ? without_padding(s) : std::string();
+  };
+  const char* cup = info->str(Terminfo::kCup);
+  if (!cup)
+    throw std::runtime_error("the terminal type \"" + t.type +
+                             "\" cannot place the cursor: its terminfo entry has no \"cup\"");
+  PaintCaps& c = t.caps;
+  if (std::string_view(cup) == kAnsiCup) {
+    c.move = ansi_move;
+  } else {
+    std::string format = cup;
+    c.move = [format](std::string& out, int row, int col) { out += without_padding(tparm(format, {row, col})); };
+  }
+  c.clear = cap_or_empty(Terminfo::kClear);
+  c.erase_line = cap_or_empty(Terminfo::kClrEol);
+  c.erase_down = cap_or_empty(Terminfo::kClrEos);
+  c.cursor_hidden = cap_or_empty(Terminfo::kCivis);
+  c.cursor_shown = cap_or_empty(Terminfo::kCnorm);
+  c.scrolls_at_corner = info->flag(Terminfo::kAutoMargins) && !info->flag(Terminfo::kEatNewlineGlitch);
+  if (c.scrolls_at_corner) {
+    c.margins_off = cap_or_empty(Terminfo::kRmam);
+    c.margins_on = cap_or_empty(Terminfo::kSmam);
+    c.insert_char = cap_or_empty(Terminfo::kIch1);
+    if (c.insert_char.empty())
+      if (const char* ich = info->str(Terminfo::kIch)) c.insert_char = without_padding(tparm(ich, {1}));
+    c.insert_on = cap_or_empty(Terminfo::kSmir);
+    c.insert_off = cap_or_empty(Terminfo::kRmir);
+  }
+  t.enter = cap_or_empty(Terminfo::kSmcup) + cap_or_empty(Terminfo::kSgr0);
+  t.leave = cap_or_empty(Terminfo::kRmcup);
+  t.clear = c.clear;
+  t.linux_console = t.type.rfind("linux", 0) == 0;
+
+  if (charset.utf8) {
+    c.glyphs = utf8_glyphs();
+  } else {
+    c.line_drawing_on = cap_or_empty(Terminfo::kSmacs);
+    c.line_drawing_off = cap_or_empty(Terminfo::kRmacs);
+    bool drawing = !c.line_drawing_on.empty() && !c.line_drawing_off.empty();
+    c.glyphs = glyphs_in(charset.name, drawing ? cap_or_empty(Terminfo::kAcsc) : std::string());
+    t.high_bytes = high_bytes_in(charset.name);
+    if (drawing) t.enter += cap_or_empty(Terminfo::kEnacs);
+  }
+  return t;
+}
+
+}  // namespace velk
