@@ -5,7 +5,7 @@
 # --dir /some/disk. Installs the Debian packages it needs when missing.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-velk_need_packages "${VELK_BUILD_PACKAGES[@]}" libvterm-dev libc6-dev
+velk_need_packages "${VELK_BUILD_PACKAGES[@]}" pkg-config libvterm-dev libncurses-dev libc6-dev
 build="$VELK_ROOT/build-bench"
 cmake -S "$VELK_ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELK_TESTS=OFF >/dev/null
 cmake --build "$build" --target velk -j 4 >/dev/null

@@ -32,4 +32,7 @@ velk_build() {
   cmake --build "$dir" -j "$(nproc)"
 }
 
-VELK_BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev nlohmann-json3-dev libexpat1-dev)
+# The program's build; the tests' also need theirs.
+VELK_BUILD_PACKAGES=(g++ cmake make nlohmann-json3-dev)
+VELK_TEST_PACKAGES=(pkg-config libgtest-dev libgmock-dev libvterm-dev libexpat1-dev libncurses-dev
+  strace cups cups-client cups-bsd)

@@ -129,8 +129,7 @@ run_fuzz() {
 for part in "${parts[@]}"; do
   case "$part" in
     asan)
-      velk_need_packages "${VELK_BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libvterm-dev \
-        cups cups-client cups-bsd
+      velk_need_packages "${VELK_BUILD_PACKAGES[@]}" "${VELK_TEST_PACKAGES[@]}"
       run_asan
       ;;
     fuzz)

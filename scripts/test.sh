@@ -3,8 +3,8 @@
 # Installs the Debian packages it needs when they are missing.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-velk_need_packages "${VELK_BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev libvterm-dev \
-  cups cups-client cups-bsd dpkg-dev file groff-base lintian ncurses-term
+velk_need_packages "${VELK_BUILD_PACKAGES[@]}" "${VELK_TEST_PACKAGES[@]}" \
+  dpkg-dev file groff-base lintian ncurses-term
 # The test build's package names the tests as its maker (at the special-use domain for local
 # networks), unless VELK_MAINTAINER says who.
 maintainer=${VELK_MAINTAINER:-"VELK tests <velk-tests@home.arpa>"}
