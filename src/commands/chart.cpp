@@ -159,7 +159,7 @@ Outcome chart(const std::string& dir, const std::string& file) {
   std::size_t slash = file.rfind('/');
   std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
   std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
-  if (base.empty()) return failure(shown(file) + ": not a file name");
+  if (base.empty()) return failure(shown(file) + ": a folder, not a file to write");
   Files files(folder);
   if (std::string e = files.replace(base, svg); !e.empty()) return failure(shown(file) + ": " + e);
   return {};

@@ -1,0 +1,169 @@
+// The real program on a terminal, printing to a device that takes nothing or through a spooler
+// client that hangs: the card comes back as not printed, and a signal or a closed terminal ends
+// the program at once, with the terminal restored and nothing left running.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/program.h"
+#include "support/text.h"
+#include "support/tty_keys.h"
+#include "support/vterm_session.h"
+
+namespace velk {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using test::TempDir;
+using test::VtermSession;
+
+const std::string kScores = test::scores_of({"1996  8  2 92  71.3  128 18.27", "1996  7  4 79  70.5  121  7.94"});
+const std::string kToTheCard = "<F6><F6><F7>113\n";
+
+// A FIFO whose reader has stopped: the test holds it open and full, and never reads.
+struct FullFifo {
+  std::string path;
+  int held = -1;
+  explicit FullFifo(const std::string& dir) : path(dir + "/lp0") {
+    ::mkfifo(path.c_str(), 0600);
+    held = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    const std::string block(4096, 'x');
+    while (::write(held, block.data(), block.size()) > 0) {
+    }
+    while (::write(held, block.data(), 1) > 0) {
+    }
+  }
+  ~FullFifo() { ::close(held); }
+};
+
+// The processes still running in the program's session besides the program, which leads one.
+std::vector<pid_t> left_in_session(pid_t sid) {
+  std::vector<pid_t> out;
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    const std::string name = e.path().filename().string();
+    if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
+    const std::string stat = test::read_file((e.path() / "stat").string());
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(stat.substr(close + 1));
+    std::string state;
+    long ppid = 0, pgrp = 0, session = 0;
+    // A killed helper that waits for init to reap it runs no more.
+    if (rest >> state >> ppid >> pgrp >> session && session == sid && std::stoi(name) != sid && state != "Z")
+      out.push_back(std::stoi(name));
+  }
+  return out;
+}
+
+struct PrintingRun {
+  TempDir home, bin;
+  std::unique_ptr<VtermSession> s;
+
+  explicit PrintingRun(const std::vector<std::string>& env) {
+    test::write_file(home.path() + "/name.fil", "Pat Golfer\n");
+    test::write_file(home.path() + "/scores", kScores);
+    VtermSession::Options o;
+    o.dir = home.path();
+    o.unset_env = {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LINES", "COLUMNS", "VELK_PRINTER"};
+    o.set_env = {"TERM=xterm-256color", "PATH=" + bin.path() + ":/usr/bin:/bin"};
+    o.set_env.insert(o.set_env.end(), env.begin(), env.end());
+    s = std::make_unique<VtermSession>(std::vector<std::string>{VELK_BINARY}, o);
+    EXPECT_TRUE(s->wait_for_row(7, "M  E  N  U")) << s->text();
+    s->send(test::tty_keys(kToTheCard, test::Term::kXterm));
+    EXPECT_TRUE(s->wait_for_text("PRINT HANDICAP CARD")) << s->text();
+  }
+  void print() { s->send(test::tty_keys("<F7>", test::Term::kXterm)); }
+};
+
+TEST(StalledPrinting, ADeviceThatTakesNothingIsReportedAndTheProgramGoesOn) {
+  TempDir dev;
+  FullFifo fifo(dev.path());
+  PrintingRun run({"VELK_PRINTER=" + fifo.path});
+  run.print();
+  ASSERT_TRUE(run.s->wait_for_row(23, "THE CARD WAS NOT PRINTED:")) << run.s->text();
+  EXPECT_NE(run.s->row(23).find("did not take the card"), std::string::npos) << run.s->row(23);
+  run.s->send(test::tty_keys("<AltQ>", test::Term::kXterm));
+  auto exit = run.s->wait_exit();
+  ASSERT_TRUE(exit.has_value()) << run.s->text();
+  EXPECT_TRUE(exit->exited && exit->code == 0) << test::describe(*exit);
+}
+
+enum class Ending { kSigterm, kSighup, kHangUp };
+enum class Stall { kDevice, kSpooler };
+
+struct EndingCase {
+  const char* name;
+  Stall stall;
+  Ending ending;
+};
+
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+
+class StalledPrintEnding : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(StalledPrintEnding, EndsAtOnceWithTheTerminalRestoredAndNothingRunning) {
+  const EndingCase& k = GetParam();
+  TempDir dev;
+  FullFifo fifo(dev.path());
+  std::vector<std::string> env;
+  std::string running;
+  std::unique_ptr<PrintingRun> run;
+  if (k.stall == Stall::kDevice) {
+    run = std::make_unique<PrintingRun>(std::vector<std::string>{"VELK_PRINTER=" + fifo.path});
+  } else {
+    run = std::make_unique<PrintingRun>(std::vector<std::string>{});
+    // A client that takes the card, starts a helper and then never returns.
+    const std::string lp = run->bin.path() + "/lp";
+    running = lp + ".running";
+    test::write_file(lp, "#!/bin/sh\ncat >/dev/null\nsleep 600 &\n: >\"$0.running\"\nexec sleep 600\n");
+    ::chmod(lp.c_str(), 0755);
+  }
+  run->print();
+  VtermSession& s = *run->s;
+  if (!running.empty()) {
+    ASSERT_TRUE(s.wait_until([&] { return fs::exists(running); })) << s.text();
+  } else {
+    s.pump(milliseconds(300));  // the write has begun and waits on the full FIFO
+  }
+  const pid_t pid = s.pid();
+  switch (k.ending) {
+    case Ending::kSigterm: s.signal(SIGTERM); break;
+    case Ending::kSighup: s.signal(SIGHUP); break;
+    case Ending::kHangUp: s.hang_up(); break;
+  }
+  // Well short of the print's own patience of five seconds: the signal ended it.
+  auto exit = s.wait_exit(milliseconds(2500));
+  ASSERT_TRUE(exit.has_value()) << "still printing after the signal";
+  EXPECT_TRUE(exit->exited && exit->code == 0) << test::describe(*exit);
+  EXPECT_EQ(left_in_session(pid), std::vector<pid_t>{}) << "processes left in the program's session";
+  EXPECT_EQ(test::read_file(run->home.path() + "/scores"), kScores);
+  if (k.ending == Ending::kHangUp) return;
+  EXPECT_EQ(test::trimmed(s.row(0)), "END OF VELK") << s.text();
+  auto modes = s.modes();
+  ASSERT_TRUE(modes.has_value());
+  EXPECT_TRUE(test::same_modes(*modes, s.initial_modes())) << "the terminal was not restored";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, StalledPrintEnding,
+                         ::testing::Values(EndingCase{"DeviceSIGTERM", Stall::kDevice, Ending::kSigterm},
+                                           EndingCase{"DeviceSIGHUP", Stall::kDevice, Ending::kSighup},
+                                           EndingCase{"DeviceHangUp", Stall::kDevice, Ending::kHangUp},
+                                           EndingCase{"SpoolerSIGTERM", Stall::kSpooler, Ending::kSigterm},
+                                           EndingCase{"SpoolerSIGHUP", Stall::kSpooler, Ending::kSighup},
+                                           EndingCase{"SpoolerHangUp", Stall::kSpooler, Ending::kHangUp}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace velk
