@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds VELK (Release, in build-bench) and the benchmark beside it, captures VELK's first screen
 # for the limit program, then drives VELK, the floor program and the limit through a
-# pseudo-terminal and prints the table. Arguments go to the benchmark, for example --runs 50 or
+# pseudo-terminal and prints the table; then times the commands (bench/commands.sh). Arguments go to the benchmark, for example --runs 50 or
 # --dir /some/disk. Installs the Debian packages it needs when missing.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -16,4 +16,7 @@ cmake --build "$driver" --target velk_bench velk_floor -j 4 >/dev/null
 "$driver/velk_bench" --velk "$build/velk" --capture "$build/menu.bytes"
 cmake -S "$VELK_ROOT/bench" -B "$driver" -DVELK_MENU_BYTES="$build/menu.bytes" >/dev/null
 cmake --build "$driver" --target velk_limit -j 4 >/dev/null
-exec "$driver/velk_bench" --velk "$build/velk" --floor "$driver/velk_floor" --limit "$driver/velk_limit" "$@"
+"$driver/velk_bench" --velk "$build/velk" --floor "$driver/velk_floor" --limit "$driver/velk_limit" "$@"
+# The commands that need no terminal, on a record of twenty rounds.
+echo
+bash "$VELK_ROOT/bench/commands.sh" "$@"
