@@ -1,6 +1,6 @@
 #include "commands/export.h"
 
-#include <charconv>
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "base/format.h"
@@ -17,11 +17,7 @@ std::string differential_text(const sdata& s) { return format("%.2f", s.ahdiff);
 
 // A JSON number that prints as the figure does, not as the float behind it (71.3, not
 // 71.30000305175781).
-double as_shown(const std::string& text) {
-  double v = 0;
-  std::from_chars(text.data(), text.data() + text.size(), v);
-  return v;
-}
+double as_shown(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
 std::string csv(const History& rec) {
   std::string out = std::string(kCsvHeader) + "\r\n";

@@ -1,7 +1,6 @@
 #include "model/whs.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "base/format.h"
@@ -17,7 +16,12 @@ int64_t round_half_up(int64_t n, int64_t d) { return floor_div(2 * n + d, 2 * d)
 
 }  // namespace
 
-int rating_tenths(float rating) { return static_cast<int>(std::lround(static_cast<double>(rating) * 10.0)); }
+int rating_tenths(float rating) {
+  // To the nearest tenth, a half away from zero, as lround() would; done here so that the
+  // program needs no maths library.
+  const double tenths = static_cast<double>(rating) * 10.0;
+  return static_cast<int>(tenths < 0 ? tenths - 0.5 : tenths + 0.5);
+}
 
 int whs_differential(int16_t score, int rating_tenths, int16_t slope) {
   // In tenths: 113 x (10 x score - rating in tenths) / slope.
