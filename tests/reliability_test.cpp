@@ -161,6 +161,67 @@ TEST(FullDisk, AWriteCutShortLeavesNoTemporaryFileAndTheOldBytes) {
 
 // The batch is stored into a directory the program may not write; how the golfer answers the
 // notice decides what follows.
+// A folder whose flush to disk fails with an I/O error.
+class UnflushableFolder : public Files {
+ public:
+  using Files::Files;
+  bool failing = true;
+
+ protected:
+  int sync_folder(int fd) override { return failing ? EIO : Files::sync_folder(fd); }
+};
+
+std::string rows_of(const Screen& s, int from, int to) {
+  std::string out;
+  for (int r = from; r <= to; ++r) out += s.row_text(r) + "\n";
+  return out;
+}
+
+TEST(StoreNotice, AFolderThatCannotBeFlushedSaysTheRoundsAreInTheFileButNotSafe) {
+  TempDir dir;
+  write_file(dir.path() + "/name.fil", "Pat Golfer\n");
+  write_file(dir.path() + "/scores", test::empty_scores());
+  UnflushableFolder files(dir.path());
+  KeptPrinter printer;
+  const std::string batch = "<F2>6/15/96 85 72 113\n<F1><F2>";
+  auto f = test::run_program(files, printer, batch);
+  EXPECT_EQ(rows_of(f.last_wait, 1, 4),
+            framed("   THE SCORES WERE WRITTEN BUT MAY NOT SURVIVE A POWER CUT:") + "\n" +
+                framed("   its folder could not be flushed to disk (Input/output error)") + "\n" +
+                framed("   THE FILE \"scores\" HOLDS THE NEW ROUNDS.") + "\n" +
+                "╚═══════════════ PRESS: F1 - TRY AGAIN, F3 - MENU, Alt-Q - QUIT ═══════════════╝\n");
+  EXPECT_EQ(read_file(dir.path() + "/scores"), test::stored({"1996  6 15 85  72.0  113 13.00"}));
+  // Once the folder can be flushed, F1 goes on to the list.
+  auto again = test::run_program(files, printer, batch + "<F1>", [&](const Screen& s) {
+    if (s.row_text(1).find("POWER CUT") != std::string::npos) files.failing = false;
+  });
+  EXPECT_NE(again.last_wait.row_text(0).find("Most Recent Scores"), std::string::npos) << again.last_wait.row_text(0);
+}
+
+TEST(StoreNotice, AFileAnotherProgramStoredIsNotOverwrittenAndOnlyTheMenuOrQuitAreOffered) {
+  TempDir dir;
+  write_file(dir.path() + "/name.fil", "Pat Golfer\n");
+  write_file(dir.path() + "/scores", test::empty_scores());
+  const std::string theirs = test::stored({"1996  7  4 79  70.5  121  7.94"});
+  Files files(dir.path());
+  KeptPrinter printer;
+  // While this run waits at the record-another question, another program stores its round.
+  auto f = test::run_program(files, printer, "<F2>6/15/96 85 72 113\n<F1><F2><F9><F1><F3><F6>", [&](const Screen& s) {
+    if (s.row_text(12).find("RECORD ANOTHER SCORE") != std::string::npos) write_file(dir.path() + "/scores", theirs);
+  });
+  EXPECT_EQ(read_file(dir.path() + "/scores"), theirs);
+  // F9 and F1 did nothing there; F3 went to the menu, which read the other's round.
+  EXPECT_NE(f.last_wait.row_text(2).find("JUL-04-1996"), std::string::npos) << f.last_wait.row_text(2);
+  auto notice = test::run_program(files, printer, "<F2>6/15/96 85 72 113\n<F1><F2>", [&](const Screen& s) {
+    if (s.row_text(12).find("RECORD ANOTHER SCORE") != std::string::npos)
+      write_file(dir.path() + "/scores", test::stored({"1996  8  2 92  71.3  128 18.27"}));
+  });
+  EXPECT_EQ(rows_of(notice.last_wait, 1, 4),
+            framed("   THE SCORES WERE NOT SAVED:") + "\n" + framed("   another program changed it since it was read") +
+                "\n" + framed("   THE FILE \"scores\" IS UNCHANGED.") + "\n" +
+                "╚═══════════════════════ PRESS: F3 - MENU, Alt-Q - QUIT ═══════════════════════╝\n");
+}
+
 TEST(ReadOnlyDirectory, ABatchThatCannotBeStoredLeavesTheFileAndTheProgramGoesOn) {
   struct Case {
     const char* answer;
