@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/xml.h"
 #include "console/console.h"
 #include "console/printer.h"
 #include "console/headless.h"
@@ -40,20 +41,6 @@ constexpr int kMargin = 16;
 constexpr const char* kBackground = "#16181d";
 constexpr const char* kForeground = "#d7dae0";
 
-std::string xml_escaped(std::string_view text) {
-  std::string out;
-  for (char ch : text) {
-    switch (ch) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += ch;
-    }
-  }
-  return out;
-}
-
 std::string svg_of(const velk::Screen& s, std::string_view title) {
   const int width = velk::kCols * kCellWidth + 2 * kMargin;
   const int height = velk::kRows * kCellHeight + 2 * kMargin;
@@ -61,7 +48,7 @@ std::string svg_of(const velk::Screen& s, std::string_view title) {
   o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
     << "\" viewBox=\"0 0 " << width << " " << height << "\">\n"
-    << "<title>" << xml_escaped(title) << "</title>\n"
+    << "<title>" << velk::xml_escaped(title) << "</title>\n"
     << "<rect width=\"100%\" height=\"100%\" rx=\"6\" fill=\"" << kBackground << "\"/>\n"
     // The cursor, as the terminal shows it: a bar under its cell.
     << "<rect x=\"" << kMargin + s.col * kCellWidth << "\" y=\"" << kMargin + s.row * kCellHeight + kCellHeight - 3
@@ -72,7 +59,7 @@ std::string svg_of(const velk::Screen& s, std::string_view title) {
     // textLength holds every row to 80 cells whatever monospace font the viewer picks.
     o << "<text x=\"" << kMargin << "\" y=\"" << kMargin + r * kCellHeight + kBaseline << "\" textLength=\""
       << velk::kCols * kCellWidth << "\" lengthAdjust=\"spacingAndGlyphs\" xml:space=\"preserve\">"
-      << xml_escaped(s.row_text(r)) << "</text>\n";
+      << velk::xml_escaped(s.row_text(r)) << "</text>\n";
   }
   o << "</g>\n</svg>\n";
   return o.str();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/format.h"
+#include "base/xml.h"
 #include "commands/chart_axes.h"
 #include "commands/figures.h"
 #include "commands/record.h"
@@ -20,20 +21,6 @@ constexpr double kLeft = 64, kRight = 780, kTop = 56, kBottom = 380;
 
 constexpr const char* kClassicColour = "#1f5fa8";
 constexpr const char* kWhsColour = "#d2691e";
-
-std::string escaped(const std::string& s) {
-  std::string out;
-  for (char ch : s) {
-    switch (ch) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += ch;
-    }
-  }
-  return out;
-}
 
 std::string trimmed(const std::string& s) { return s.substr(std::min(s.find_first_not_of(' '), s.size())); }
 
@@ -94,9 +81,9 @@ std::string chart_svg(const History& rec, const std::string& name) {
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" "
       "font-family=\"sans-serif\">\n",
       kWidth, kHeight, kWidth, kHeight);
-  t += "<title>" + escaped(title) + "</title>\n";
+  t += "<title>" + xml_escaped(title) + "</title>\n";
   t += format("<rect width=\"%d\" height=\"%d\" fill=\"white\"/>\n", kWidth, kHeight);
-  t += format("<text x=\"%.0f\" y=\"26\" font-size=\"18\" font-weight=\"bold\">%s</text>\n", kLeft, escaped(title).c_str());
+  t += format("<text x=\"%.0f\" y=\"26\" font-size=\"18\" font-weight=\"bold\">%s</text>\n", kLeft, xml_escaped(title).c_str());
   std::string latest = "classic index " + trimmed(index_text(now.classic->index)) +
                        (now.whs ? ", WHS estimate " + whs_index_text(now.whs->tenths) : ", no WHS estimate below three rounds") +
                        format(", from %d %s to ", now.held, now.held == 1 ? "round" : "rounds") + iso_date(trend.back().date);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/processes.h"
 #include "support/program.h"
 #include "support/text.h"
 #include "support/tty_keys.h"
@@ -23,6 +24,8 @@
 
 namespace velk {
 namespace {
+
+using test::left_in_session;
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
@@ -47,25 +50,6 @@ struct FullFifo {
   }
   ~FullFifo() { ::close(held); }
 };
-
-// The processes still running in the program's session besides the program, which leads one.
-std::vector<pid_t> left_in_session(pid_t sid) {
-  std::vector<pid_t> out;
-  for (const auto& e : fs::directory_iterator("/proc")) {
-    const std::string name = e.path().filename().string();
-    if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
-    const std::string stat = test::read_file((e.path() / "stat").string());
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(stat.substr(close + 1));
-    std::string state;
-    long ppid = 0, pgrp = 0, session = 0;
-    // A killed helper that waits for init to reap it runs no more.
-    if (rest >> state >> ppid >> pgrp >> session && session == sid && std::stoi(name) != sid && state != "Z")
-      out.push_back(std::stoi(name));
-  }
-  return out;
-}
 
 struct PrintingRun {
   TempDir home, bin;

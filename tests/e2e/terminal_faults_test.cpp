@@ -19,12 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "support/processes.h"
 #include "support/program.h"
 #include "support/tty_keys.h"
 #include "support/vterm_session.h"
 
 namespace velk {
 namespace {
+
+using test::left_in_session;
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
@@ -98,30 +101,6 @@ bool shows(const VtermSession& s, const Headless& p) { return shows(s, p.rows, p
 std::string both(const VtermSession& s, const Headless& p) {
   return "terminal:\n" + s.text() + "headless (cursor " + std::to_string(p.row) + "," + std::to_string(p.col) + "):\n" +
          p.text();
-}
-
-// Processes other than the program left in its session (it leads one of its own).
-std::vector<pid_t> left_in_session(pid_t sid) {
-  std::vector<pid_t> out;
-  for (const auto& e : fs::directory_iterator("/proc")) {
-    std::string name = e.path().filename().string();
-    if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
-    std::string stat;
-    try {
-      std::ifstream in(e.path() / "stat");
-      stat.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    } catch (const std::ios_base::failure&) {
-      continue;  // it ended while being read: not left
-    }
-    // pid (comm) state ppid pgrp session ...; comm may hold blanks and parentheses.
-    std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(stat.substr(close + 1));
-    std::string state;
-    long ppid = 0, pgrp = 0, session = 0;
-    if (rest >> state >> ppid >> pgrp >> session && session == sid) out.push_back(std::stoi(name));
-  }
-  return out;
 }
 
 bool raw_mode(const termios& t) { return (t.c_lflag & (ICANON | ECHO | ISIG)) == 0; }
