@@ -15,6 +15,7 @@
 
 #include "platform/system_printer.h"
 #include "support/child_process.h"
+#include "support/full_fifo.h"
 #include "support/program.h"
 #include "support/text.h"
 
@@ -35,15 +36,6 @@ void write_script(const std::string& path, const std::string& body) {
   ::chmod(path.c_str(), 0755);
 }
 
-// Fills what `fd` can hold until a write would wait.
-void fill(int fd) {
-  const std::string block(4096, 'x');
-  while (::write(fd, block.data(), block.size()) > 0) {
-  }
-  while (::write(fd, block.data(), 1) > 0) {
-  }
-}
-
 // A device whose reader has stopped: everything it takes is already full. The test keeps
 // the reading end open and never reads.
 struct StalledDevice {
@@ -55,9 +47,7 @@ struct StalledDevice {
 
 StalledDevice stalled_fifo(const std::string& dir) {
   StalledDevice d{"a FIFO", dir + "/lp0", -1, -1};
-  ::mkfifo(d.path.c_str(), 0600);
-  d.held = ::open(d.path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  fill(d.held);
+  d.held = test::full_fifo(d.path);
   return d;
 }
 

@@ -228,7 +228,7 @@ TEST(NamePrompt, EndOfInputDuringThePromptQuitsAndLeavesTheFileEmpty) {
   EXPECT_EQ(p.file("name.fil"), "");
 }
 
-TEST(Quit, FromEveryKeyWaitLeavesOnlyEndOfVelk) {
+TEST(Quit, FromEveryKeyWaitAndByCtrlCInAFieldLeavesOnlyEndOfVelk) {
   const std::string rounds = scores_of({"1995  6 15 85  72.0  113 13.00", "1995  6 14 90  72.0  113 17.00"});
   struct Case {
     const char* what;
@@ -256,6 +256,15 @@ TEST(Quit, FromEveryKeyWaitLeavesOnlyEndOfVelk) {
       {"card", true, "<F6><F6><F7>113\n<AltQ>"},
       {"end of input at the menu", true, ""},
       {"end of input in a field", true, "<F2>1/1/9"},
+      // Ctrl-C while typing: each script goes on to store a round, as it would were the Ctrl-C
+      // only dropped.
+      {"Ctrl-C in the date field", true, "<F2>1/1<x03>/96 85 72 113\n<F1><F2>"},
+      {"Ctrl-C in the score field", true, "<F2>1/1/96\n8<x03>5 72 113\n<F1><F2>"},
+      {"Ctrl-C in the rating field", true, "<F2>1/1/96 85\n<x03>72 113\n<F1><F2>"},
+      {"Ctrl-C in the slope field", true, "<F2>1/1/96 85 72\n11<x03>3\n<F1><F2>"},
+      {"Ctrl-C after a batch's first round", true, "<F2>1/1/96 85 72 113\n<F1><F1><x03>1/2/96 85 72 113\n<F1><F2>"},
+      {"Ctrl-C in the round number", true, "<F4>1<x03>\n<F4>1/1/96 85 72 113\n<F1>"},
+      {"Ctrl-C in the course slope", true, "<F6><F6><F7>1<x03>13\n<F3><F2>1/1/96 85 72 113\n<F1><F2>"},
   };
   for (const Case& k : cases) {
     Program p;
@@ -265,31 +274,6 @@ TEST(Quit, FromEveryKeyWaitLeavesOnlyEndOfVelk) {
     const bool erased = std::string(k.what) == "erased notice";
     EXPECT_EQ(p.file("scores"), k.with_rounds && !erased ? rounds : test::empty_scores())
         << k.what << ": nothing stored";
-  }
-}
-
-TEST(Quit, CtrlCInATypedFieldQuitsWithoutStoring) {
-  // Each script goes on to store a round, which it would do were the Ctrl-C only dropped.
-  const std::string rounds = scores_of({"1995  6 15 85  72.0  113 13.00", "1995  6 14 90  72.0  113 17.00"});
-  const std::string store = "\n<F1><F2>";
-  struct Case {
-    const char* what;
-    std::string keys;
-  } cases[] = {
-      {"date field", "<F2>1/1<x03>/96 85 72 113" + store},
-      {"score field", "<F2>1/1/96\n8<x03>5 72 113" + store},
-      {"rating field", "<F2>1/1/96 85\n<x03>72 113" + store},
-      {"slope field", "<F2>1/1/96 85 72\n11<x03>3" + store},
-      {"a field after a batch's first round", "<F2>1/1/96 85 72 113\n<F1><F1><x03>1/2/96 85 72 113" + store},
-      {"round number", "<F4>1<x03>\n<F4>1/1/96 85 72 113\n<F1>"},
-      {"course slope", "<F6><F6><F7>1<x03>13\n<F3><F2>1/1/96 85 72 113" + store},
-  };
-  for (const Case& k : cases) {
-    Program p;
-    p.with_scores(rounds);
-    p.keys(k.keys);
-    expect_quit(p, k.what);
-    EXPECT_EQ(p.file("scores"), rounds) << k.what;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "handicap/scores_list.h"
 #include "help/terms.h"
 #include "model/history.h"
+#include "model/index.h"
 #include "model/remarks.h"
 #include "shell/menu.h"
 #include "shell/name_prompt.h"
@@ -198,18 +199,19 @@ Dispatcher::State Dispatcher::step(State s) {
                                        {kF6, State::kHandicapInformation},
                                        {kAltQ, State::kQuit}});
 
-    case State::kHandicapInformation:
+    case State::kHandicapInformation: {
       fill_card_cells(w_.rec, w_.prec);
       sort_by_differential(w_.rec);
-      w_.figures = handicap_index(w_.rec, w_.i);
-      w_.shdiff = w_.figures.index;
-      draw_handicap_information(c_, w_.mon, w_.rec, w_.figures, w_.i);
+      const IndexFigures figures = handicap_index(w_.rec, w_.i);
+      w_.shdiff = figures.index;
+      draw_handicap_information(c_, w_.mon, w_.rec, figures, w_.i);
       w_.swp = 0;
       return choose(kHandicapInformationLegend.keys,
                     {{kF3, State::kMenuEntry},
                      {kF7, State::kSlopePrompt},
                      {kF8, State::kSlopePrompt, &Dispatcher::want_playing_handicap},
                      {kAltQ, State::kQuit}});
+    }
 
     case State::kSlopePrompt:
       hanslo(c_, w_.swp);

@@ -12,7 +12,6 @@
 #include "console/printer.h"
 #include "handicap/card.h"
 #include "model/card.h"
-#include "model/index.h"
 #include "model/round.h"
 #include "store/files.h"
 #include "store/scores_file.h"
@@ -34,7 +33,6 @@ struct Working {
   int16_t hyr = 0, hmn = 0, hda = 0;  // the effective date
   int16_t r = 0, rr = 0;              // the round chosen for a change: slot, number shown
   int16_t i = 0;                      // the count of recorded rounds
-  IndexFigures figures{};             // the index the handicap screens show
   float shdiff = 0;                   // the handicap index
 };
 

@@ -5,7 +5,6 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/random.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,11 +49,6 @@ Folder::Folder(const std::string& path) {
 
 Folder::~Folder() {
   if (fd_ >= 0) ::close(fd_);
-}
-
-bool Folder::same_as(const Folder& other) const {
-  struct stat a {}, b {};
-  return ::fstat(fd_, &a) == 0 && ::fstat(other.fd_, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 std::string Folder::lock(std::chrono::milliseconds patience) {

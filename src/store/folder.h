@@ -22,7 +22,6 @@ class Folder {
   bool ok() const { return fd_ >= 0; }
   const std::string& error() const { return error_; }  // why it could not be opened
   int fd() const { return fd_; }
-  bool same_as(const Folder& other) const;
 
   // Waits at most `patience` for the exclusive lock, held until the folder is closed. Empty
   // once held, else why not.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/full_fifo.h"
 #include "support/processes.h"
 #include "support/program.h"
 #include "support/text.h"
@@ -25,29 +26,20 @@
 namespace velk {
 namespace {
 
-using test::left_in_session;
-
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
+using test::left_in_session;
 using test::TempDir;
 using test::VtermSession;
 
 const std::string kScores = test::scores_of({"1996  8  2 92  71.3  128 18.27", "1996  7  4 79  70.5  121  7.94"});
 const std::string kToTheCard = "<F6><F6><F7>113\n";
 
-// A FIFO whose reader has stopped: the test holds it open and full, and never reads.
+// A FIFO whose reader has stopped, held full by the test for as long as it lives.
 struct FullFifo {
   std::string path;
   int held = -1;
-  explicit FullFifo(const std::string& dir) : path(dir + "/lp0") {
-    ::mkfifo(path.c_str(), 0600);
-    held = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    const std::string block(4096, 'x');
-    while (::write(held, block.data(), block.size()) > 0) {
-    }
-    while (::write(held, block.data(), 1) > 0) {
-    }
-  }
+  explicit FullFifo(const std::string& dir) : path(dir + "/lp0"), held(test::full_fifo(path)) {}
   ~FullFifo() { ::close(held); }
 };
 
@@ -100,8 +92,7 @@ class StalledPrintEnding : public ::testing::TestWithParam<EndingCase> {};
 TEST_P(StalledPrintEnding, EndsAtOnceWithTheTerminalRestoredAndNothingRunning) {
   const EndingCase& k = GetParam();
   TempDir dev;
-  FullFifo fifo(dev.path());
-  std::vector<std::string> env;
+  FullFifo fifo(dev.path());  // the device of the device cases
   std::string running;
   std::unique_ptr<PrintingRun> run;
   if (k.stall == Stall::kDevice) {

@@ -27,10 +27,9 @@
 namespace velk {
 namespace {
 
-using test::left_in_session;
-
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
+using test::left_in_session;
 using test::Program;
 using test::TempDir;
 using test::Term;
