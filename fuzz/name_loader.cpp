@@ -23,10 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (!held) fail("a file with bytes gave no name");
-  const std::string& g = held->gname;
+  const std::string& g = *held;
   if (g.empty() || g.size() > velk::kMaxName + 1 || g.back() != ' ')
     fail("the held name is not up to 22 characters and one blank: [" + g + "]");
-  if (held->nlen != static_cast<int16_t>(g.size())) fail("nlen is not the held name's length");
   if (g.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) fail("a line end or NUL in the name");
 
   std::string line = input.substr(0, input.find('\n'));

@@ -46,7 +46,7 @@ std::multiset<std::string> rounds_of(std::string_view bytes) {
   std::multiset<std::string> rounds;
   for (int n = 0; n < velk::kSlots && !bytes.empty(); ++n) {
     const std::size_t nl = bytes.find('\n');
-    velk::sdata s{};
+    velk::Round s{};
     if (velk::parse_line(bytes.substr(0, nl), s) && !velk::no_round(s)) rounds.insert(velk::stored_line(s));
     bytes = nl == std::string_view::npos ? std::string_view() : bytes.substr(nl + 1);
   }
@@ -168,7 +168,7 @@ void check_stored(const std::string& bytes) {
   int lines = 0;
   for (std::size_t nl; (nl = bytes.find('\n', from)) != std::string::npos; from = nl + 1, ++lines) {
     const std::string line = bytes.substr(from, nl + 1 - from);
-    velk::sdata s{};
+    velk::Round s{};
     if (line != velk::empty_line() && !(velk::parse_line(line, s) && velk::stored_line(s) == line))
       fail("stored line " + std::to_string(lines) + " does not load back as written: " + line);
   }

@@ -12,23 +12,23 @@
 namespace {
 
 using velk::History;
-using velk::sdata;
+using velk::Round;
 using velk::fuzz::fail;
 
 std::string stored(const History& h) {
   std::string s;
-  for (const sdata& slot : h) s += velk::stored_line(slot);
+  for (const Round& slot : h) s += velk::stored_line(slot);
   return s;
 }
 
-bool same_ints(const sdata& a, const sdata& b) {
-  return a.ayr == b.ayr && a.amn == b.amn && a.ada == b.ada && a.anet == b.anet && a.aslope == b.aslope;
+bool same_ints(const Round& a, const Round& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day && a.score == b.score && a.slope == b.slope;
 }
 
 // Bit for bit, so that -0.0 and 0.0 count as different.
-bool same(const sdata& a, const sdata& b) {
-  return same_ints(a, b) && std::memcmp(&a.arating, &b.arating, sizeof(float)) == 0 &&
-         std::memcmp(&a.ahdiff, &b.ahdiff, sizeof(float)) == 0;
+bool same(const Round& a, const Round& b) {
+  return same_ints(a, b) && std::memcmp(&a.rating, &b.rating, sizeof(float)) == 0 &&
+         std::memcmp(&a.differential, &b.differential, sizeof(float)) == 0;
 }
 
 // Written with `decimals` decimals and read back: off by at most half the last decimal, plus the
@@ -75,10 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   velk::ScoresFile third(files);
   const History third_load = third.load();
   for (int n = 0; n < velk::kSlots; ++n) {
-    const sdata &a = loaded[n], &b = again[n];
+    const Round &a = loaded[n], &b = again[n];
     if (!same_ints(a, b)) fail(at(n, "an integer field changed on the round trip"));
-    if (!rounded_from(a.arating, b.arating, 1)) fail(at(n, "the rating moved by more than its rounding"));
-    if (!rounded_from(a.ahdiff, b.ahdiff, 2)) fail(at(n, "the differential moved by more than its rounding"));
+    if (!rounded_from(a.rating, b.rating, 1)) fail(at(n, "the rating moved by more than its rounding"));
+    if (!rounded_from(a.differential, b.differential, 2)) fail(at(n, "the differential moved by more than its rounding"));
     if (!same(b, third_load[n])) fail(at(n, "a second round trip changed the slot"));
   }
   if (stored(third_load) != once) fail("the history stored does not give back its file");

@@ -146,12 +146,12 @@ TEST(Chart, EachRoundIsAPointWhereTheAxesSayItsDataIs) {
   const Fit x = fit_axis(p, "date-axis", "x1", true), y = fit_axis(p, "value-axis", "y1", false);
   // The example record, as stored: date, differential; the two highest of twelve are the
   // ones the classic index leaves out.
-  struct Round {
-    int yr, mn, da;
+  struct ExampleRound {
+    int year, month, day;
     double diff;
     bool used;
   };
-  const Round rounds[] = {
+  const ExampleRound rounds[] = {
       {2026, 10, 11, 14.74, true}, {2026, 9, 27, 12.61, true}, {2026, 9, 13, 16.04, true},
       {2026, 8, 30, 15.51, true},  {2026, 8, 16, 16.78, false}, {2026, 8, 2, 10.74, true},
       {2026, 7, 19, 15.63, true},  {2026, 7, 5, 15.00, true},  {2026, 6, 21, 19.49, false},
@@ -162,8 +162,8 @@ TEST(Chart, EachRoundIsAPointWhereTheAxesSayItsDataIs) {
     if (e.name == "circle" && e.parent_class == "rounds") points.push_back(&e);
   ASSERT_EQ(points.size(), std::size(rounds));
   for (std::size_t k = 0; k < points.size(); ++k) {
-    const Round& r = rounds[k];
-    EXPECT_NEAR(number(*points[k], "cx"), x.at(day_of(r.yr, r.mn, r.da)), 0.06) << "round " << k;
+    const ExampleRound& r = rounds[k];
+    EXPECT_NEAR(number(*points[k], "cx"), x.at(day_of(r.year, r.month, r.day)), 0.06) << "round " << k;
     EXPECT_NEAR(number(*points[k], "cy"), y.at(r.diff), 0.06) << "round " << k;
     EXPECT_EQ(points[k]->attrs.at("class"), r.used ? "round used" : "round") << "round " << k;
     // The marks differ to the eye too, not only to a parser.

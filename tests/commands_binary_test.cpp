@@ -72,13 +72,13 @@ Ran velk(const std::vector<std::string>& args, const std::string& cwd, const std
 std::string sample() { return read_file(std::string(VELK_SOURCE_DIR) + "/docs/pictures/sample.scores"); }
 
 TEST(VelkCommands, RunInPipesOnTheRecordOfAnotherDirectory) {
-  TempDir cwd, rec;
-  write_file(rec.path() + "/scores", sample());
-  Ran r = velk({"-C", rec.path(), "export"}, cwd.path());
+  TempDir cwd, history;
+  write_file(history.path() + "/scores", sample());
+  Ran r = velk({"-C", history.path(), "export"}, cwd.path());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(r.out.starts_with("date,score,rating,slope,differential\r\n2026-10-11,88,71.3,128,14.74\r\n")) << r.out;
-  r = velk({"report", "--directory=" + rec.path(), "--slope=125"}, cwd.path());
+  r = velk({"report", "--directory=" + history.path(), "--slope=125"}, cwd.path());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("\nClassic index: 13.82\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\nClassic course handicap: 15\n"), std::string::npos) << r.out;
@@ -109,34 +109,34 @@ TEST(VelkCommands, AMissingOrUnusableDirectoryIsOneLineAndStatusTwo) {
 }
 
 TEST(VelkCommands, ImportFromStandardInputThenExportGivesTheSameRows) {
-  TempDir cwd, rec;
+  TempDir cwd, history;
   const std::string csv =
       "date,score,rating,slope,differential\r\n"
       "2026-10-11,88,71.3,128,14.74\r\n"
       "2026-09-27,84,70.5,121,12.61\r\n";
-  Ran r = velk({"-C", rec.path(), "import", "-"}, cwd.path(), csv);
+  Ran r = velk({"-C", history.path(), "import", "-"}, cwd.path(), csv);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "2 rounds imported, 0 already recorded, 0 older than the twentieth not kept\n");
-  EXPECT_EQ(velk({"-C", rec.path(), "export"}, cwd.path()).out, csv);
+  EXPECT_EQ(velk({"-C", history.path(), "export"}, cwd.path()).out, csv);
   // A bad row names standard input and its line, and stores nothing.
-  const std::string before = read_file(rec.path() + "/scores");
-  r = velk({"-C", rec.path(), "import", "-"}, cwd.path(), "date,score,rating,slope\n2026-10-12,88,71.3,128\nx,1,2,3\n");
+  const std::string before = read_file(history.path() + "/scores");
+  r = velk({"-C", history.path(), "import", "-"}, cwd.path(), "date,score,rating,slope\n2026-10-12,88,71.3,128\nx,1,2,3\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "velk: standard input:3: the date 'x' is not a date from 1970-01-01 to 2099-12-31 (YYYY-MM-DD)\n");
-  EXPECT_EQ(read_file(rec.path() + "/scores"), before);
+  EXPECT_EQ(read_file(history.path() + "/scores"), before);
 }
 
 TEST(VelkCommands, FileNamesAreTakenFromTheCurrentDirectory) {
-  TempDir cwd, rec;
-  write_file(rec.path() + "/scores", sample());
+  TempDir cwd, history;
+  write_file(history.path() + "/scores", sample());
   write_file(cwd.path() + "/rounds.csv", "date,score,rating,slope\n2026-10-12,88,71.3,128\n");
-  Ran r = velk({"-C", rec.path(), "chart", "trend.svg"}, cwd.path());
+  Ran r = velk({"-C", history.path(), "chart", "trend.svg"}, cwd.path());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(test::exists(cwd.path() + "/trend.svg"));
-  EXPECT_FALSE(test::exists(rec.path() + "/trend.svg"));
-  r = velk({"-C", rec.path(), "import", "rounds.csv"}, cwd.path());
+  EXPECT_FALSE(test::exists(history.path() + "/trend.svg"));
+  r = velk({"-C", history.path(), "import", "rounds.csv"}, cwd.path());
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(read_file(rec.path() + "/scores").starts_with("2026 10 12 88  71.3  128 14.74\n"));
+  EXPECT_TRUE(read_file(history.path() + "/scores").starts_with("2026 10 12 88  71.3  128 14.74\n"));
 }
 
 TEST(VelkCommands, AnOutputThatCannotBeWritten) {

@@ -35,7 +35,7 @@ TEST(ConsoleWrite, EightiethCharacterMovesToNextRowWithoutTerminator) {
 TEST(ConsoleWrite, EightiethCharacterOfLastRowScrollsAtOnce) {
   Fed f("");
   f.c.write("top");
-  f.c.locate_c(24, 0);
+  f.c.move_cursor(24, 0);
   f.c.write(std::string(79, 'z'));
   EXPECT_EQ(f.row(0).substr(0, 3), "top");  // nothing scrolled yet
   f.c.write("!");
@@ -50,7 +50,7 @@ TEST(ConsoleWrite, CarriageReturnAndLineFeed) {
   Fed f("");
   f.c.write("abc\rX");
   EXPECT_EQ(f.row(0).substr(0, 3), "Xbc");
-  f.c.locate_c(24, 5);
+  f.c.move_cursor(24, 5);
   f.c.write("end\n");
   EXPECT_EQ(f.row(23).substr(5, 3), "end");  // the line feed on row 24 scrolled
   EXPECT_EQ(f.c.screen().row, 24);
@@ -60,7 +60,7 @@ TEST(ConsoleWrite, CarriageReturnAndLineFeed) {
 TEST(ConsoleWrite, ClearBlanksAndHomes) {
   Fed f("");
   f.c.write("junk");
-  f.c.locate_c(10, 10);
+  f.c.move_cursor(10, 10);
   f.c.clear();
   EXPECT_EQ(f.row(0), blank_row());
   EXPECT_EQ(f.c.screen().row, 0);
@@ -92,11 +92,11 @@ TEST(GetKey, ZeroAtTheVeryEndIsEndOfInput) {
 
 TEST(ReadWord, TypeAheadStaysPendingAndIsNotEchoedAgain) {
   Fed f("12/05/95 82\n");
-  f.c.locate_c(3, 39);
+  f.c.move_cursor(3, 39);
   EXPECT_EQ(f.c.read_word(), "12/05/95");
   EXPECT_EQ(f.row(3).substr(39, 11), "12/05/95 82");
   EXPECT_EQ(f.c.screen().row, 4);  // Enter moved the cursor down
-  f.c.locate_c(6, 39);
+  f.c.move_cursor(6, 39);
   long waits = f.backend.waits();
   EXPECT_EQ(f.c.read_word(), "82");
   EXPECT_EQ(f.backend.waits(), waits);  // taken without waiting
@@ -105,7 +105,7 @@ TEST(ReadWord, TypeAheadStaysPendingAndIsNotEchoedAgain) {
 
 TEST(ReadWord, EmptyLinesAndLeadingBlanksAreSkipped) {
   Fed f("\n   \n  \t word rest\n");
-  f.c.locate_c(2, 10);
+  f.c.move_cursor(2, 10);
   EXPECT_EQ(f.c.read_word(), "word");
   EXPECT_EQ(f.c.screen().row, 5);  // each Enter moved down one row
   EXPECT_EQ(f.c.read_word(), "rest");
@@ -114,14 +114,14 @@ TEST(ReadWord, EmptyLinesAndLeadingBlanksAreSkipped) {
 
 TEST(ReadWord, BackspaceEditsTheLineAndTheEcho) {
   Fed f("72<Bksp>1.x<Bksp>3\n");
-  f.c.locate_c(9, 39);
+  f.c.move_cursor(9, 39);
   EXPECT_EQ(f.c.read_word(), "71.3");
   EXPECT_EQ(f.row(9).substr(39, 6), "71.3  ");
 }
 
 TEST(ReadWord, BackspaceAtLineStartDoesNothing) {
   Fed f("<Bksp><Bksp>ab\n");
-  f.c.locate_c(1, 5);
+  f.c.move_cursor(1, 5);
   EXPECT_EQ(f.c.read_word(), "ab");
   EXPECT_EQ(f.row(1).substr(4, 4), " ab ");
 }
@@ -145,7 +145,7 @@ TEST(ReadWord, CtrlCWhileTypingEndsTheReadAsTheConsoleDid) {
 TEST(ReadWord, AVeryLongLineIsCutWithoutHarm) {
   std::string line(10000, 'x');
   Fed f(line + " next\n");
-  f.c.locate_c(20, 0);
+  f.c.move_cursor(20, 0);
   auto word = f.c.read_word();
   ASSERT_TRUE(word);
   EXPECT_EQ(word->size(), Console::kMaxLine);
@@ -160,12 +160,12 @@ TEST(ReadLine, KeepsBlanksAndDropsTheLineEnd) {
 }
 
 TEST(Months, AbbreviationsAndDateForms) {
-  MonthTable mon = month_table();
-  EXPECT_EQ(date_text(mon, 6, 5, 1995), "JUN-05-1995");
-  EXPECT_EQ(date_text(mon, 0, 1, 1995), "xxx-01-1995");
-  EXPECT_EQ(date_text(mon, 12, 31, 5), "DEC-31- 5");
-  EXPECT_EQ(date_text_list(mon, 12, 31, 5), "DEC-31-5");
-  for (int bad : {-1, 13, 88, 32767}) EXPECT_EQ(month_abbrev(mon, bad), "???") << bad;
+  MonthTable months = month_table();
+  EXPECT_EQ(date_text(months, 6, 5, 1995), "JUN-05-1995");
+  EXPECT_EQ(date_text(months, 0, 1, 1995), "xxx-01-1995");
+  EXPECT_EQ(date_text(months, 12, 31, 5), "DEC-31- 5");
+  EXPECT_EQ(date_text_list(months, 12, 31, 5), "DEC-31-5");
+  for (int bad : {-1, 13, 88, 32767}) EXPECT_EQ(month_abbrev(months, bad), "???") << bad;
 }
 
 TEST(Frames, EveryRowKindIsEightyCells) {

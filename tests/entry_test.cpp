@@ -18,9 +18,9 @@ using test::scores_of;
 
 // The field sequence run on its own console from a key script, to the end of the script.
 struct Entry {
-  explicit Entry(std::string_view script, int16_t swc = 0, const sdata& newest = kEmptySlot, sdata start = {})
+  explicit Entry(std::string_view script, int16_t changing_round = 0, const Round& newest = kEmptySlot, Round start = {})
       : backend(key_bytes(script)), c(backend), round(start) {
-    exit = enter_round(c, round, swc, newest, swc == 0);
+    exit = enter_round(c, round, changing_round, newest, changing_round == 0);
   }
   const Screen& at_wait() const { return backend.last_wait(); }
   std::string row(int r) const { return at_wait().row_text(r); }
@@ -35,12 +35,12 @@ struct Entry {
 
   HeadlessBackend backend;
   Console c;
-  sdata round;
+  Round round;
   Exit exit;
 };
 
 struct Mode {
-  int16_t swc;
+  int16_t changing_round;
   int down;  // change mode puts everything seven rows lower
 };
 constexpr Mode kModes[] = {{0, 0}, {1, 7}};
@@ -87,7 +87,7 @@ void expect_next_field(const Entry& e, Field f, int down, const std::string& wha
 TEST(DateField, WordsAndTheirDates) {
   struct Case {
     const char* word;
-    int mn, da, yr;  // 0 when refused
+    int month, day, year;  // 0 when refused
   } cases[] = {
       {"2/29/95", 2, 29, 1995},  {"2/29/97", 2, 29, 1997},  // no leap-year test
       {"2/30/95", 0, 0, 0},      {"4/31/95", 0, 0, 0},       {"11/31/95", 0, 0, 0},
@@ -107,11 +107,11 @@ TEST(DateField, WordsAndTheirDates) {
   };
   for (const Mode& m : kModes)
     for (const Case& k : cases) {
-      const std::string what = std::string(k.word) + (m.swc ? " (change)" : " (add)");
-      Entry e(std::string(k.word) + "\n", m.swc);
-      EXPECT_EQ(std::vector<int>({e.round.amn, e.round.ada, e.round.ayr}), std::vector<int>({k.mn, k.da, k.yr}))
+      const std::string what = std::string(k.word) + (m.changing_round ? " (change)" : " (add)");
+      Entry e(std::string(k.word) + "\n", m.changing_round);
+      EXPECT_EQ(std::vector<int>({e.round.month, e.round.day, e.round.year}), std::vector<int>({k.month, k.day, k.year}))
           << what;
-      if (k.mn)
+      if (k.month)
         expect_next_field(e, kDate, m.down, what);
       else
         expect_refused(e, kDate, k.word, m.down, what);
@@ -131,10 +131,10 @@ TEST(ScoreField, WordsAndTheirScores) {
   };
   for (const Mode& m : kModes)
     for (const Case& k : cases) {
-      const std::string what = std::string(k.word) + (m.swc ? " (change)" : " (add)");
-      Entry e(std::string(kBefore[kScore]) + k.word + "\n", m.swc);
+      const std::string what = std::string(k.word) + (m.changing_round ? " (change)" : " (add)");
+      Entry e(std::string(kBefore[kScore]) + k.word + "\n", m.changing_round);
       if (k.net) {
-        EXPECT_EQ(e.round.anet, k.net) << what;
+        EXPECT_EQ(e.round.score, k.net) << what;
         expect_next_field(e, kScore, m.down, what);
       } else {
         expect_refused(e, kScore, k.word, m.down, what);
@@ -154,10 +154,10 @@ TEST(RatingField, WordsAndTheirRatings) {
   };
   for (const Mode& m : kModes)
     for (const Case& k : cases) {
-      const std::string what = std::string(k.word) + (m.swc ? " (change)" : " (add)");
-      Entry e(std::string(kBefore[kRating]) + k.word + "\n", m.swc);
+      const std::string what = std::string(k.word) + (m.changing_round ? " (change)" : " (add)");
+      Entry e(std::string(kBefore[kRating]) + k.word + "\n", m.changing_round);
       if (k.rating) {
-        EXPECT_EQ(e.round.arating, k.rating) << what;
+        EXPECT_EQ(e.round.rating, k.rating) << what;
         expect_next_field(e, kRating, m.down, what);
       } else {
         expect_refused(e, kRating, k.word, m.down, what);
@@ -176,10 +176,10 @@ TEST(SlopeField, WordsAndTheirSlopes) {
   };
   for (const Mode& m : kModes)
     for (const Case& k : cases) {
-      const std::string what = std::string(k.word) + (m.swc ? " (change)" : " (add)");
-      Entry e(std::string(kBefore[kSlope]) + k.word + "\n", m.swc);
+      const std::string what = std::string(k.word) + (m.changing_round ? " (change)" : " (add)");
+      Entry e(std::string(kBefore[kSlope]) + k.word + "\n", m.changing_round);
       if (k.slope) {
-        EXPECT_EQ(e.round.aslope, k.slope) << what;
+        EXPECT_EQ(e.round.slope, k.slope) << what;
         expect_next_field(e, kSlope, m.down, what);
       } else {
         EXPECT_EQ(e.exit, Exit::kQuit) << what << ": the input ended while the slope was asked again";
@@ -205,8 +205,8 @@ TEST(EntryFields, LetterEscapesTestOnlyTheFirstCharacter) {
   };
   for (const Mode& m : kModes)
     for (const Case& k : cases) {
-      const std::string what = std::string(k.word) + (m.swc ? " (change)" : " (add)");
-      Entry e(std::string(kBefore[k.field]) + k.word + "\n", m.swc);
+      const std::string what = std::string(k.word) + (m.changing_round ? " (change)" : " (add)");
+      Entry e(std::string(kBefore[k.field]) + k.word + "\n", m.changing_round);
       if (k.exit) {
         EXPECT_EQ(e.exit, *k.exit) << what;
         EXPECT_EQ(e.cells(kInputRow[k.field] + 3 + m.down, 5, 5), "     ") << what << ": no message";
@@ -217,12 +217,12 @@ TEST(EntryFields, LetterEscapesTestOnlyTheFirstCharacter) {
 }
 
 TEST(EntryFields, UseLastRatingAndSlope) {
-  const sdata newest{1995, 12, 10, 85, 71.3f, 128, 13.0f};
-  const sdata typed_before{0, 0, 0, 0, 70.0f, 120, 0};  // what the last accepted round left
+  const Round newest{1995, 12, 10, 85, 71.3f, 128, 13.0f};
+  const Round typed_before{0, 0, 0, 0, 70.0f, 120, 0};  // what the last accepted round left
   struct Case {
     const char* script;  // typed into the rating field, then the slope field
-    sdata newest;
-    sdata start;
+    Round newest;
+    Round start;
     float rating;
     int slope;
   } cases[] = {
@@ -236,8 +236,8 @@ TEST(EntryFields, UseLastRatingAndSlope) {
   for (const Case& k : cases) {
     Entry e(std::string(kBefore[kRating]) + k.script, 0, k.newest, k.start);
     EXPECT_EQ(e.exit, Exit::kDone) << k.script;
-    EXPECT_EQ(e.round.arating, k.rating) << k.script;
-    EXPECT_EQ(e.round.aslope, k.slope) << k.script;
+    EXPECT_EQ(e.round.rating, k.rating) << k.script;
+    EXPECT_EQ(e.round.slope, k.slope) << k.script;
   }
 }
 
@@ -262,7 +262,7 @@ TEST(EntryFields, UseRecallsTheRatingTypedForTheRoundBefore) {
 
 TEST(EntryFields, WordsTypedAheadOnOneLineFillTheNextFields) {
   Entry two("12/05/95 82\n");
-  EXPECT_EQ(std::vector<int>({two.round.amn, two.round.ada, two.round.ayr, two.round.anet}),
+  EXPECT_EQ(std::vector<int>({two.round.month, two.round.day, two.round.year, two.round.score}),
             std::vector<int>({12, 5, 1995, 82}));
   EXPECT_TRUE(two.waits_at(9, 39));
   EXPECT_EQ(two.cells(3, 39, 12), "12/05/95 82 ");
@@ -270,12 +270,12 @@ TEST(EntryFields, WordsTypedAheadOnOneLineFillTheNextFields) {
 
   Entry all("12/05/95 82 71.3 128\n");
   EXPECT_EQ(all.exit, Exit::kDone);
-  EXPECT_EQ(all.round.arating, 71.3f);
-  EXPECT_EQ(all.round.aslope, 128);
+  EXPECT_EQ(all.round.rating, 71.3f);
+  EXPECT_EQ(all.round.slope, 128);
 
   // A refused word's neighbour is the next try of the same field.
   Entry retry("13/1/95 1/2/95\n");
-  EXPECT_EQ(std::vector<int>({retry.round.amn, retry.round.ada, retry.round.ayr}), std::vector<int>({1, 2, 1995}));
+  EXPECT_EQ(std::vector<int>({retry.round.month, retry.round.day, retry.round.year}), std::vector<int>({1, 2, 1995}));
   EXPECT_TRUE(retry.waits_at(6, 39));
 }
 
@@ -284,15 +284,15 @@ TEST(EntryFields, TheLongestWordIsRefusedWholeAndTheFieldAskedAgain) {
   const std::string typed(300, '7'), kept(Console::kMaxLine, '7');
   for (const Mode& m : kModes)
     for (Field f : {kDate, kScore, kRating, kSlope}) {
-      const std::string what = std::to_string(f) + (m.swc ? " (change)" : " (add)");
-      Entry e(std::string(kBefore[f]) + typed + "\n", m.swc);
+      const std::string what = std::to_string(f) + (m.changing_round ? " (change)" : " (add)");
+      Entry e(std::string(kBefore[f]) + typed + "\n", m.changing_round);
       const std::string text = message(f, kept);
       EXPECT_EQ(e.cells(kInputRow[f] + 3 + m.down, 5, text.size()), text) << what;
       EXPECT_TRUE(e.waits_at(kInputRow[f] + m.down, 39)) << what;
       // and the next word is taken as usual
       Entry again(std::string(kBefore[f]) + typed + "\n" + (f == kDate ? "1/5/95" : f == kRating ? "72" : "99") +
                       "\n",
-                  m.swc);
+                  m.changing_round);
       if (f == kSlope)
         EXPECT_EQ(again.exit, Exit::kDone) << what;
       else
@@ -345,7 +345,7 @@ TEST(EntryFields, DatePanelAloneShowsItsLegend) {
 
 TEST(EntryFields, ARefusedLaterFieldKeepsTheEarlierValues) {
   Entry e("3/4/96\n90\n7\n");
-  EXPECT_EQ(std::vector<int>({e.round.amn, e.round.ada, e.round.ayr, e.round.anet}), std::vector<int>({3, 4, 1996, 90}));
+  EXPECT_EQ(std::vector<int>({e.round.month, e.round.day, e.round.year, e.round.score}), std::vector<int>({3, 4, 1996, 90}));
   EXPECT_TRUE(e.waits_at(9, 39));
   EXPECT_EQ(e.cells(6, 39, 3), "90 ");  // the score field is not asked again
 }

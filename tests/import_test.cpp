@@ -142,7 +142,7 @@ TEST(Import, AtTheFirstBadRowNothingIsStored) {
 TEST(Import, TheSummaryCountsWhatHappened) {
   // Twenty rounds held, one a week through 2025; then a batch with one new round, one held
   // already and two older than the oldest held.
-  std::vector<sdata> held;
+  std::vector<Round> held;
   for (int16_t k = 0; k < kSlots; ++k) held.push_back(played(2025, static_cast<int16_t>(1 + k / 2), static_cast<int16_t>(k % 2 ? 20 : 5), 88, 71.3f, 128));
   Folder f;
   write_file(f.path("scores"), test::typed_scores(held));

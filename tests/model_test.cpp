@@ -16,20 +16,20 @@
 namespace velk {
 namespace {
 
-sdata round_of(int16_t yr, int16_t mn, int16_t da, int16_t net = 85) { return {yr, mn, da, net, 72.0f, 113, 0.0f}; }
+Round round_of(int16_t yr, int16_t mn, int16_t da, int16_t net = 85) { return {yr, mn, da, net, 72.0f, 113, 0.0f}; }
 
-std::vector<std::vector<int>> dates(const History& rec) {
+std::vector<std::vector<int>> dates(const History& history) {
   std::vector<std::vector<int>> out;
-  for (const sdata& s : rec) out.push_back({s.ayr, s.amn, s.ada, s.anet});
+  for (const Round& s : history) out.push_back({s.year, s.month, s.day, s.score});
   return out;
 }
 
 History with_differentials(const std::vector<float>& diffs) {
-  History rec = empty_history();
+  History history = empty_history();
   int16_t day = 28;
   for (std::size_t k = 0; k < diffs.size(); ++k)
-    rec[k] = sdata{1996, 6, day--, static_cast<int16_t>(80 + k), 72.0f, 113, diffs[k]};
-  return rec;
+    history[k] = Round{1996, 6, day--, static_cast<int16_t>(80 + k), 72.0f, 113, diffs[k]};
+  return history;
 }
 
 // --- The differential ------------------------------------------------------------------------
@@ -47,18 +47,18 @@ TEST(Differential, ExtendedPrecisionRoundedOnceToFloat) {
       {"not single precision, which gives -1.43818331", 60, 60.7f, 55, -1.43818343f},
       {"six characters and more are held whole", 18, 90.0f, 55, -147.927277f},
   };
-  for (const Case& c : cases) EXPECT_EQ(differential(c.net, c.rating, c.slope), c.hdiff) << c.rule;
+  for (const Case& c : cases) EXPECT_EQ(handicap_differential(c.net, c.rating, c.slope), c.hdiff) << c.rule;
 }
 
 // --- Counting, placing and sorting -----------------------------------------------------------
 
 TEST(History, OnlyTheMonthTellsAnEmptySlot) {
-  History rec = empty_history();
-  rec[0] = round_of(1995, 12, 10);
-  rec[2] = round_of(1995, 11, 10);
-  rec[5] = round_of(1995, 10, 10);
-  rec[7] = sdata{1980, 7, 88, 190, 0.0f, 0, 50.99f};  // the marker but for its month: a round
-  EXPECT_EQ(count_rounds(rec), 4);
+  History history = empty_history();
+  history[0] = round_of(1995, 12, 10);
+  history[2] = round_of(1995, 11, 10);
+  history[5] = round_of(1995, 10, 10);
+  history[7] = Round{1980, 7, 88, 190, 0.0f, 0, 50.99f};  // the marker but for its month: a round
+  EXPECT_EQ(count_rounds(history), 4);
   struct Case {
     const char* rule;
     int16_t rr, slot;
@@ -66,7 +66,7 @@ TEST(History, OnlyTheMonthTellsAnEmptySlot) {
                {"an empty slot between rounds takes no number", 2, 2},
                {"numbers count recorded slots in slot order", 3, 5},
                {"a slot with any month but 88 is a round", 4, 7}};
-  for (const Case& c : cases) EXPECT_EQ(slot_of_round(rec, c.rr), c.slot) << c.rule;
+  for (const Case& c : cases) EXPECT_EQ(slot_of_round(history, c.rr), c.slot) << c.rule;
 }
 
 TEST(History, ANewRoundTakesTheLastEmptySlotElseTheOldestRound) {
@@ -82,95 +82,95 @@ TEST(History, ANewRoundTakesTheLastEmptySlotElseTheOldestRound) {
       {"twenty rounds: slot 19, whose round goes", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 19},
   };
   for (const Case& c : cases) {
-    History rec = empty_history();
-    for (int s : c.recorded) rec[s] = round_of(1995, 6, static_cast<int16_t>(1 + s));
-    EXPECT_EQ(new_round_slot(rec), c.slot) << c.rule;
+    History history = empty_history();
+    for (int s : c.recorded) history[s] = round_of(1995, 6, static_cast<int16_t>(1 + s));
+    EXPECT_EQ(new_round_slot(history), c.slot) << c.rule;
   }
 }
 
 TEST(SortByDate, LatestFirstThenEmptySlotsWhateverTheYear) {
-  History rec = empty_history();
-  rec[1] = round_of(1995, 12, 1);
-  rec[3] = round_of(1975, 1, 1);  // older than the empty slots' year 1980, still before them
-  rec[4] = round_of(1996, 1, 1);
-  rec[7] = round_of(1995, 6, 30);
-  rec[19] = round_of(1995, 7, 1);
-  sort_by_date(rec);
+  History history = empty_history();
+  history[1] = round_of(1995, 12, 1);
+  history[3] = round_of(1975, 1, 1);  // older than the empty slots' year 1980, still before them
+  history[4] = round_of(1996, 1, 1);
+  history[7] = round_of(1995, 6, 30);
+  history[19] = round_of(1995, 7, 1);
+  sort_by_date(history);
   History expected = empty_history();
   expected[0] = round_of(1996, 1, 1);
   expected[1] = round_of(1995, 12, 1);
   expected[2] = round_of(1995, 7, 1);
   expected[3] = round_of(1995, 6, 30);
   expected[4] = round_of(1975, 1, 1);
-  EXPECT_EQ(dates(rec), dates(expected));
-  EXPECT_EQ(effective_date(rec).yr, 1996) << "the effective date is slot 0's";
-  EXPECT_EQ(effective_date(rec).mn, 1);
-  EXPECT_EQ(effective_date(rec).da, 1);
+  EXPECT_EQ(dates(history), dates(expected));
+  EXPECT_EQ(effective_date(history).year, 1996) << "the effective date is slot 0's";
+  EXPECT_EQ(effective_date(history).month, 1);
+  EXPECT_EQ(effective_date(history).day, 1);
 }
 
 TEST(SortByDate, RoundsOfOneDateStayInTheExchangeOrder) {
   // Slot 0's round changes places with the newer one in slot 2 and so jumps over its twin.
-  History rec = empty_history();
-  rec[0] = round_of(1995, 6, 1, 81);
-  rec[1] = round_of(1995, 6, 1, 82);
-  rec[2] = round_of(1996, 1, 1, 83);
-  sort_by_date(rec);
-  EXPECT_EQ(rec[0].anet, 83);
-  EXPECT_EQ(rec[1].anet, 82);
-  EXPECT_EQ(rec[2].anet, 81);
+  History history = empty_history();
+  history[0] = round_of(1995, 6, 1, 81);
+  history[1] = round_of(1995, 6, 1, 82);
+  history[2] = round_of(1996, 1, 1, 83);
+  sort_by_date(history);
+  EXPECT_EQ(history[0].score, 83);
+  EXPECT_EQ(history[1].score, 82);
+  EXPECT_EQ(history[2].score, 81);
 }
 
 TEST(PlaceRound, IntoTheGivenSlotThenSortedWithAllSevenFields) {
-  History rec = empty_history();
-  rec[0] = round_of(1996, 3, 1);
-  rec[1] = round_of(1996, 2, 1);
-  rec[2] = round_of(1996, 1, 1);
-  place_round(rec, sdata{1995, 12, 24, 99, 70.5f, 140, 9.75f}, 0);  // a change of slot 0
-  EXPECT_EQ(dates(rec)[0], (std::vector<int>{1996, 2, 1, 85}));
-  EXPECT_EQ(dates(rec)[1], (std::vector<int>{1996, 1, 1, 85}));
-  const sdata& moved = rec[2];
-  EXPECT_EQ(std::vector<int>({moved.ayr, moved.amn, moved.ada, moved.anet, moved.aslope}),
+  History history = empty_history();
+  history[0] = round_of(1996, 3, 1);
+  history[1] = round_of(1996, 2, 1);
+  history[2] = round_of(1996, 1, 1);
+  place_round(history, Round{1995, 12, 24, 99, 70.5f, 140, 9.75f}, 0);  // a change of slot 0
+  EXPECT_EQ(dates(history)[0], (std::vector<int>{1996, 2, 1, 85}));
+  EXPECT_EQ(dates(history)[1], (std::vector<int>{1996, 1, 1, 85}));
+  const Round& moved = history[2];
+  EXPECT_EQ(std::vector<int>({moved.year, moved.month, moved.day, moved.score, moved.slope}),
             std::vector<int>({1995, 12, 24, 99, 140}));
-  EXPECT_EQ(moved.arating, 70.5f);
-  EXPECT_EQ(moved.ahdiff, 9.75f);
-  EXPECT_TRUE(no_round(rec[3]));
+  EXPECT_EQ(moved.rating, 70.5f);
+  EXPECT_EQ(moved.differential, 9.75f);
+  EXPECT_TRUE(no_round(history[3]));
 }
 
 TEST(SortByDifferential, TheExchangeSortLeavesEqualDifferentialsWhereItPutsThem) {
   // Slots: A 20.00, empty, B 10.00, C 20.00, D 10.00. The exchanges leave B D C A: C ahead of
   // A, which a stable sort would not do.
-  History rec = empty_history();
-  rec[0] = sdata{1996, 6, 5, 81, 72.0f, 113, 20.00f};
-  rec[2] = sdata{1996, 6, 4, 82, 72.0f, 113, 10.00f};
-  rec[3] = sdata{1996, 6, 3, 83, 72.0f, 113, 20.00f};
-  rec[4] = sdata{1996, 6, 2, 84, 72.0f, 113, 10.00f};
-  sort_by_differential(rec);
+  History history = empty_history();
+  history[0] = Round{1996, 6, 5, 81, 72.0f, 113, 20.00f};
+  history[2] = Round{1996, 6, 4, 82, 72.0f, 113, 10.00f};
+  history[3] = Round{1996, 6, 3, 83, 72.0f, 113, 20.00f};
+  history[4] = Round{1996, 6, 2, 84, 72.0f, 113, 10.00f};
+  sort_by_differential(history);
   std::vector<int> order;
-  for (int k = 0; k < 5; ++k) order.push_back(rec[k].anet);
+  for (int k = 0; k < 5; ++k) order.push_back(history[k].score);
   EXPECT_EQ(order, (std::vector<int>{82, 84, 83, 81, 190}));
-  EXPECT_EQ(rec[1].ada, 2);  // whole slots move
-  EXPECT_FLOAT_EQ(rec[1].ahdiff, 10.00f);
+  EXPECT_EQ(history[1].day, 2);  // whole slots move
+  EXPECT_FLOAT_EQ(history[1].differential, 10.00f);
 }
 
 TEST(SortByDifferential, RoundsAboveTheMarkersDifferentialStillComeFirst) {
-  History rec = empty_history();
-  rec[3] = sdata{1996, 6, 5, 120, 60.0f, 55, 120.0f};
-  rec[6] = sdata{1996, 6, 4, 110, 60.0f, 55, 51.0f};
-  sort_by_differential(rec);
-  EXPECT_EQ(rec[0].ahdiff, 51.0f);
-  EXPECT_EQ(rec[1].ahdiff, 120.0f);
-  EXPECT_TRUE(no_round(rec[2]));
+  History history = empty_history();
+  history[3] = Round{1996, 6, 5, 120, 60.0f, 55, 120.0f};
+  history[6] = Round{1996, 6, 4, 110, 60.0f, 55, 51.0f};
+  sort_by_differential(history);
+  EXPECT_EQ(history[0].differential, 51.0f);
+  EXPECT_EQ(history[1].differential, 120.0f);
+  EXPECT_TRUE(no_round(history[2]));
 }
 
 // --- The remarks -----------------------------------------------------------------------------
 
 TEST(Remarks, EachThresholdIsExclusive) {
   History twenty = empty_history();
-  twenty[kSlots - 1] = sdata{1995, 6, 15, 85, 72.0f, 113, 13.0f};
+  twenty[kSlots - 1] = Round{1995, 6, 15, 85, 72.0f, 113, 13.0f};
   auto r = [](int16_t yr, int16_t mn, int16_t da, int16_t net, float rating, int16_t slope) {
-    return sdata{yr, mn, da, net, rating, slope, 0};
+    return Round{yr, mn, da, net, rating, slope, 0};
   };
-  const std::vector<std::pair<const char*, std::pair<sdata, Remarks>>> cases = {
+  const std::vector<std::pair<const char*, std::pair<Round, Remarks>>> cases = {
       {"120, 65.0, 100: none", {r(1996, 6, 15, 120, 65.0f, 100), Remarks{}}},
       {"80, 80.0, 130: none", {r(1996, 6, 15, 80, 80.0f, 130), Remarks{}}},
       {"121 is alarmingly high", {r(1996, 6, 15, 121, 72.0f, 113), Remarks{.high_score = true}}},
@@ -225,9 +225,9 @@ TEST(Index, AverageAndIndexAsShown) {
       {"0.96 as a double; the float constant 0.96f shows 1.06", {1.109375f}, " 1.11", " 1.07"},
   };
   for (const Case& c : cases) {
-    History rec = with_differentials(c.diffs);
-    sort_by_differential(rec);
-    const IndexFigures f = handicap_index(rec, static_cast<int16_t>(c.diffs.size()));
+    History history = with_differentials(c.diffs);
+    sort_by_differential(history);
+    const IndexFigures f = handicap_index(history, static_cast<int16_t>(c.diffs.size()));
     EXPECT_EQ(format("%5.2f", f.average), c.average) << c.rule;
     EXPECT_EQ(index_text(f.index), c.index) << c.rule;
   }
@@ -281,21 +281,21 @@ TEST(CourseHandicap, AsShown) {
 }
 
 TEST(Card, CellsFromTheStoredOrderAndMarksForTheTenBest) {
-  History rec = empty_history();
+  History history = empty_history();
   const int16_t scores[] = {90, 85, 90, 190, 80};
-  for (int k = 0; k < 5; ++k) rec[k] = sdata{1996, 6, static_cast<int16_t>(20 - k), scores[k], 72.0f, 113, 10.0f + k};
-  CardCells prec{};
-  fill_card_cells(rec, prec);
-  sort_by_differential(rec);
+  for (int k = 0; k < 5; ++k) history[k] = Round{1996, 6, static_cast<int16_t>(20 - k), scores[k], 72.0f, 113, 10.0f + k};
+  CardCells card_cells{};
+  fill_card_cells(history, card_cells);
+  sort_by_differential(history);
   // Differential order: 90 (slot 0), 85, 90 (slot 2), 190, 80.
-  rec[1].anet = 999;  // a typed 999 is a score like any other; a spent row never matches it
-  prec[1].pnet = 999;
-  mark_card(prec, rec);
+  history[1].score = 999;  // a typed 999 is a score like any other; a spent row never matches it
+  card_cells[1].score = 999;
+  mark_card(card_cells, history);
   struct Case {
     const char* rule;
     int cell;
-    int16_t pnet;
-    char paster;
+    int16_t score;
+    char mark;
   } cases[] = {
       {"a score among the ten best is marked", 0, 90, '*'},
       {"999 matches 999, not a spent row", 1, 999, '*'},
@@ -305,8 +305,8 @@ TEST(Card, CellsFromTheStoredOrderAndMarksForTheTenBest) {
       {"an empty slot's cell is 0, never marked", 5, 0, ' '},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(prec[c.cell].pnet, c.pnet) << c.rule;
-    EXPECT_EQ(prec[c.cell].paster, c.paster) << c.rule;
+    EXPECT_EQ(card_cells[c.cell].score, c.score) << c.rule;
+    EXPECT_EQ(card_cells[c.cell].mark, c.mark) << c.rule;
   }
 }
 

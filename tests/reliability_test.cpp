@@ -146,16 +146,16 @@ TEST(FullDisk, AWriteCutShortLeavesNoTemporaryFileAndTheOldBytes) {
   write_file(dir.path() + "/scores", old);
   test::FullDiskFiles files(dir.path());
   ScoresFile scores(files);
-  History rec = scores.load();
+  History history = scores.load();
   for (std::size_t room : {std::size_t(0), std::size_t(1), std::size_t(300)}) {
     files.room = room;
-    EXPECT_EQ(scores.save(rec).reason, "No space left on device") << room;
+    EXPECT_EQ(scores.save(history).reason, "No space left on device") << room;
     EXPECT_EQ(read_file(dir.path() + "/scores"), old) << room;
     EXPECT_EQ(test::temporaries(dir.path()), std::vector<std::string>{}) << room;
     EXPECT_FALSE(fs::exists(dir.path() + "/scores.bak")) << room << ": kept only with the new file";
   }
   files.full = false;
-  ASSERT_EQ(scores.save(rec).reason, "");
+  ASSERT_EQ(scores.save(history).reason, "");
   EXPECT_EQ(read_file(dir.path() + "/scores.bak"), old);
 }
 
@@ -351,10 +351,10 @@ TEST(HostileScores, ALeftoverTemporaryFileOfAnyKindNeitherStopsAStoreNorIsWritte
       k.make(dir.path() + "/" + left);
       Files files(dir.path());
       ScoresFile scores(files);
-      History rec = scores.load();
-      rec[1] = rec[0];
-      rec[0].ada = 16;
-      EXPECT_EQ(scores.save(rec).reason, "");
+      History history = scores.load();
+      history[1] = history[0];
+      history[0].day = 16;
+      EXPECT_EQ(scores.save(history).reason, "");
       EXPECT_EQ(read_file(dir.path() + "/scores"), stored_of({"1995  6 16 85  72.0  113 13.00", kOld}));
       EXPECT_EQ(test::listing(dir.path()), "scores");
       EXPECT_EQ(read_file(elsewhere), "not the program's");
@@ -414,9 +414,9 @@ TEST(HostileScores, ALineWhoseRoundCouldNotBeStoredReadablyIsNotARound) {
     write_file(dir.path() + "/scores", content);
     Files files(dir.path());
     ScoresFile scores(files);
-    History rec = scores.load();
-    EXPECT_EQ(!no_round(rec[0]), k.round) << k.line;
-    ASSERT_EQ(scores.save(rec).reason, "");
+    History history = scores.load();
+    EXPECT_EQ(!no_round(history[0]), k.round) << k.line;
+    ASSERT_EQ(scores.save(history).reason, "");
     EXPECT_EQ(fs::exists(dir.path() + "/scores.bak"), !k.round) << k.line;
 
     const std::string once = read_file(dir.path() + "/scores");
@@ -424,7 +424,7 @@ TEST(HostileScores, ALineWhoseRoundCouldNotBeStoredReadablyIsNotARound) {
     History back = again.load();
     ASSERT_EQ(again.save(back).reason, "");
     EXPECT_EQ(read_file(dir.path() + "/scores"), once) << k.line << ": what was stored loads back the same";
-    EXPECT_EQ(back[0].anet, rec[0].anet) << k.line;
+    EXPECT_EQ(back[0].score, history[0].score) << k.line;
   }
 }
 

@@ -45,9 +45,9 @@ std::string joined(const std::vector<std::string>& lines, std::size_t from, std:
 
 // The review drawn on a console of its own.
 struct Review {
-  Review(sdata r, const History& rec) : backend(""), c(backend) {
-    r.ahdiff = hdiff = differential(r.anet, r.arating, r.aslope);
-    draw_review(c, month_table(), r, remarks_on(rec, r));
+  Review(Round r, const History& history) : backend(""), c(backend) {
+    r.differential = hdiff = handicap_differential(r.score, r.rating, r.slope);
+    draw_review(c, month_table(), r, remarks_on(history, r));
   }
   std::string row(int n) const { return c.screen().row_text(n); }
   HeadlessBackend backend;
@@ -82,7 +82,7 @@ TEST(Review, DifferentialAndItsRow) {
        "║        DEC-05-1995      32767        60.0         55           67198.02      ║"},
   };
   for (const Case& k : cases) {
-    Review rv(sdata{1995, 12, 5, k.net, k.rating, k.slope, 0}, empty_history());
+    Review rv(Round{1995, 12, 5, k.net, k.rating, k.slope, 0}, empty_history());
     EXPECT_EQ(rv.hdiff, k.hdiff) << k.net;
     EXPECT_EQ(rv.row(3), k.row) << k.net;
     EXPECT_EQ(rv.row(4), kSeparator) << k.net << ": nothing ran over into the next row";
@@ -90,7 +90,7 @@ TEST(Review, DifferentialAndItsRow) {
 }
 
 TEST(Review, ScreenWithoutRemarks) {
-  Review rv(sdata{1996, 6, 15, 85, 72.0f, 113, 0}, empty_history());
+  Review rv(Round{1996, 6, 15, 85, 72.0f, 113, 0}, empty_history());
   const std::vector<std::string> expected = {
       kTop,
       framed("           DATE OF     ADJUSTED    COURSE      COURSE       HANDICAP"),
@@ -116,9 +116,9 @@ TEST(Review, RemarksTheirThresholdsAndOrder) {
   const char* kSloLow = "   THE COURSE SLOPE IS UNUSUALLY LOW!";
   const char* kRatHigh = "   THE COURSE RATING IS UNUSUALLY HIGH!";
   const char* kSloHigh = "   THE COURSE SLOPE IS UNUSUALLY HIGH!";
-  const sdata oldest{1995, 6, 15, 85, 72.0f, 113, 13.0f};
+  const Round oldest{1995, 6, 15, 85, 72.0f, 113, 13.0f};
   struct Case {
-    sdata round;
+    Round round;
     bool slot19_recorded;
     std::vector<const char*> remarks;
   } cases[] = {
@@ -143,10 +143,10 @@ TEST(Review, RemarksTheirThresholdsAndOrder) {
       {{1996, 1, 1, 85, 64.9f, 131, 0}, true, {kRatLow, kSloHigh}},
   };
   for (const Case& k : cases) {
-    History rec = empty_history();
-    if (k.slot19_recorded) rec[kSlots - 1] = oldest;
-    Review rv(k.round, rec);
-    const std::string what = std::to_string(k.round.ayr) + "/" + std::to_string(k.round.anet);
+    History history = empty_history();
+    if (k.slot19_recorded) history[kSlots - 1] = oldest;
+    Review rv(k.round, history);
+    const std::string what = std::to_string(k.round.year) + "/" + std::to_string(k.round.score);
     int r = 8;
     for (const char* text : k.remarks) EXPECT_EQ(rv.row(r++), framed(text)) << what;
     EXPECT_EQ(rv.row(r), kSeparator) << what;
@@ -312,8 +312,8 @@ TEST(Recording, TheScreensAfterAStoreUseTheDifferentialBeforeItsRounding) {
 }
 
 TEST(Recording, TheRecordAnotherBoxSitsRightBelowTheReview) {
-  Review rv(sdata{1996, 6, 15, 85, 72.0f, 113, 0}, empty_history());
-  head2(rv.c);
+  Review rv(Round{1996, 6, 15, 85, 72.0f, 113, 0}, empty_history());
+  draw_record_another(rv.c);
   EXPECT_EQ(rv.row(11), kTop);
   EXPECT_EQ(rv.row(12), framed("   DO YOU WANT TO RECORD ANOTHER SCORE AT THIS TIME?."));
   EXPECT_EQ(rv.row(13), kYesNo);

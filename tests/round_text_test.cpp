@@ -27,10 +27,10 @@ TEST(IsoDate, TheDateFieldsCalendar) {
   for (const Case& c : cases) EXPECT_EQ(parse_iso_date(c.text).has_value(), c.taken) << c.text;
   auto d = parse_iso_date("2024-06-20");
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->yr, 2024);
-  EXPECT_EQ(d->mn, 6);
-  EXPECT_EQ(d->da, 20);
-  EXPECT_EQ(iso_date(sdata{2024, 6, 2, 88, 71.3f, 128, 14.74f}), "2024-06-02");
+  EXPECT_EQ(d->year, 2024);
+  EXPECT_EQ(d->month, 6);
+  EXPECT_EQ(d->day, 20);
+  EXPECT_EQ(iso_date(Round{2024, 6, 2, 88, 71.3f, 128, 14.74f}), "2024-06-02");
 }
 
 TEST(IsoDate, TakesWhatTheDateFieldTakes) {
@@ -50,7 +50,7 @@ TEST(IsoDate, TakesWhatTheDateFieldTakes) {
           ++compared;
           ASSERT_EQ(a.has_value(), b.has_value()) << typed << " " << iso;
           if (a) {
-            EXPECT_EQ(std::tie(a->yr, a->mn, a->da), std::tie(b->yr, b->mn, b->da)) << iso;
+            EXPECT_EQ(std::tie(a->year, a->month, a->day), std::tie(b->year, b->month, b->day)) << iso;
           }
         }
       }

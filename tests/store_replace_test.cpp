@@ -44,10 +44,10 @@ struct stat stat_of(const std::string& path) {
 mode_t mode_of(const std::string& path) { return stat_of(path).st_mode & 07777; }
 
 // One round more than the file held, as a golfer's batch would add.
-History one_more(History rec) {
-  rec[1] = rec[0];
-  rec[0] = {1997, 1, 2, 90, 70.0f, 120, 18.83f};
-  return rec;
+History one_more(History history) {
+  history[1] = history[0];
+  history[0] = {1997, 1, 2, 90, 70.0f, 120, 18.83f};
+  return history;
 }
 
 class Umask {
@@ -85,9 +85,9 @@ TEST(StoreKeeps, TheOldFilesPermissionBitsWhateverTheUmask) {
     Umask umask(k.umask);
     Files files(dir.path());
     ScoresFile scores(files);
-    History rec = scores.load();
+    History history = scores.load();
     EXPECT_EQ(mode_of(at), k.expected) << "after the load";
-    ASSERT_EQ(scores.save(one_more(rec)).outcome, Outcome::kStored);
+    ASSERT_EQ(scores.save(one_more(history)).outcome, Outcome::kStored);
     EXPECT_EQ(mode_of(at), k.expected) << "after a save";
     ASSERT_EQ(scores.save_empty().outcome, Outcome::kStored);
     EXPECT_EQ(mode_of(at), k.expected) << "after an erase";
@@ -151,13 +151,13 @@ TEST(StoreLinks, ASaveReplacesTheLinksTargetInItsFolderAndTheLinkStays) {
 
   Files files(home.path());
   ScoresFile scores(files);
-  History rec = scores.load();
-  EXPECT_EQ(rec[0].anet, 85);
-  ASSERT_EQ(scores.save(one_more(rec)).outcome, Outcome::kStored);
+  History history = scores.load();
+  EXPECT_EQ(history[0].score, 85);
+  ASSERT_EQ(scores.save(one_more(history)).outcome, Outcome::kStored);
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(fs::read_symlink(link), link_text);
   EXPECT_EQ(read_file(real), read_file(link));
-  EXPECT_EQ(scores.load()[0].ayr, 1997) << "the target got the round";
+  EXPECT_EQ(scores.load()[0].year, 1997) << "the target got the round";
   EXPECT_EQ(mode_of(real), 0600u);
   EXPECT_EQ(listing(home.path()), "scores");
   EXPECT_EQ(listing(synced.path() + "/golf"), "pat.scores");
@@ -188,10 +188,10 @@ TEST(StoreLinks, ALinkWhoseTargetIsMissingIsNeitherMadeNorWrittenOver) {
     fs::create_symlink(k.target, link);
     Files files(dir.path());
     ScoresFile scores(files);
-    History rec = scores.load();
-    for (const sdata& s : rec) EXPECT_TRUE(no_round(s));
+    History history = scores.load();
+    for (const Round& s : history) EXPECT_TRUE(no_round(s));
     EXPECT_EQ(listing(dir.path()), "scores") << "start-up made a file";
-    Stored s = scores.save(one_more(rec));
+    Stored s = scores.save(one_more(history));
     EXPECT_EQ(s.outcome, Outcome::kFailed);
     EXPECT_EQ(s.reason, k.reason);
     EXPECT_EQ(scores.save_empty().reason, k.reason);
@@ -397,15 +397,15 @@ TEST(StoreFlush, AFolderThatCouldNotBeFlushedIsNoStoredFile) {
     write_file(at, k.start);
     FlushFails files(dir.path(), k.errors);
     ScoresFile scores(files);
-    History rec = one_more(scores.load());
-    Stored s = scores.save(rec);
+    History history = one_more(scores.load());
+    Stored s = scores.save(history);
     EXPECT_EQ(s.outcome, k.outcome);
     EXPECT_EQ(s.reason, k.reason);
     EXPECT_EQ(read_file(at).rfind("1997", 0) == 0, k.new_file);
     EXPECT_EQ(fs::exists(at + ".bak"), k.backup);
     EXPECT_EQ(test::temporaries(dir.path()), std::vector<std::string>{});
     // Once the folder flushes, the same window stores again: what it wrote is what it knows.
-    EXPECT_EQ(scores.save(rec).outcome, Outcome::kStored);
+    EXPECT_EQ(scores.save(history).outcome, Outcome::kStored);
     EXPECT_EQ(read_file(at).rfind("1997", 0), 0u);
   }
 }

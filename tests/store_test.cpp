@@ -40,20 +40,20 @@ TEST(ScoresFile, StoredLinesHaveTheirExactFormats) {
 }
 
 TEST(ScoresFile, BothLineFormatsLoadAlike) {
-  sdata a{}, b{};
+  Round a{}, b{};
   ASSERT_TRUE(parse_line("1995  6 15 85  72.0  113 13.00", a));
   ASSERT_TRUE(parse_line("1995 6 15 85 72.0 113 13.00\r", b));
-  EXPECT_EQ(std::tie(a.ayr, a.amn, a.ada, a.anet, a.aslope), std::tie(b.ayr, b.amn, b.ada, b.anet, b.aslope));
-  EXPECT_EQ(a.arating, b.arating);
-  EXPECT_EQ(a.ahdiff, b.ahdiff);
-  EXPECT_EQ(a.ayr, 1995);
-  EXPECT_EQ(a.amn, 6);
-  EXPECT_EQ(a.arating, 72.0f);
-  EXPECT_EQ(a.ahdiff, 13.0f);
+  EXPECT_EQ(std::tie(a.year, a.month, a.day, a.score, a.slope), std::tie(b.year, b.month, b.day, b.score, b.slope));
+  EXPECT_EQ(a.rating, b.rating);
+  EXPECT_EQ(a.differential, b.differential);
+  EXPECT_EQ(a.year, 1995);
+  EXPECT_EQ(a.month, 6);
+  EXPECT_EQ(a.rating, 72.0f);
+  EXPECT_EQ(a.differential, 13.0f);
 }
 
 TEST(ScoresFile, LinesThatDoNotParse) {
-  sdata s{};
+  Round s{};
   for (const char* line : {"", "   ", "1995 6 15 85 72.0 113", "1995 x 15 85 72.0 113 13.00",
                            "1995 6 15 85 nan 113 13.00", "1995 6 15 85 72.0 113 inf", "99999 6 15 85 72.0 113 1.0",
                            "1995 6 15 85 72.0\0 113 13.00"})
@@ -62,18 +62,18 @@ TEST(ScoresFile, LinesThatDoNotParse) {
 
 TEST(ScoresFile, StoringWritesTwentyLinesInSlotOrder) {
   Store st;
-  History rec = empty_history();
-  rec[0] = {1996, 11, 3, 70, 72.5f, 130, -2.17f};
-  rec[1] = {1995, 6, 15, 85, 72.0f, 113, 18.274f};
+  History history = empty_history();
+  history[0] = {1996, 11, 3, 70, 72.5f, 130, -2.17f};
+  history[1] = {1995, 6, 15, 85, 72.0f, 113, 18.274f};
   st.scores.load();
-  ASSERT_EQ(st.scores.save(rec).reason, "");
+  ASSERT_EQ(st.scores.save(history).reason, "");
   std::string expected = "1996 11  3 70  72.5  130 -2.17\n1995  6 15 85  72.0  113 18.27\n";
   for (int n = 2; n < 20; ++n) expected += "1980 88 88 190  0.0  0 50.99\n";
   EXPECT_EQ(read_file(st.path("scores")), expected);
 
   History back = st.scores.load();
-  EXPECT_EQ(back[0].ahdiff, -2.17f);  // a negative differential comes back as stored
-  EXPECT_EQ(back[1].ahdiff, 18.27f);  // and every differential rounded to hundredths
+  EXPECT_EQ(back[0].differential, -2.17f);  // a negative differential comes back as stored
+  EXPECT_EQ(back[1].differential, 18.27f);  // and every differential rounded to hundredths
   EXPECT_TRUE(no_round(back[2]));
   EXPECT_FALSE(std::filesystem::exists(st.path("scores.bak")));
   EXPECT_EQ(test::temporaries(st.dir.path()), std::vector<std::string>{});
@@ -91,8 +91,8 @@ TEST(ScoresFile, EmptyingWritesTwentyMarkerLines) {
 
 TEST(ScoresFile, AMissingFileIsCreatedAsAnEmptyHistory) {
   Store st;
-  History rec = st.scores.load();
-  for (const sdata& s : rec) EXPECT_TRUE(no_round(s));
+  History history = st.scores.load();
+  for (const Round& s : history) EXPECT_TRUE(no_round(s));
   std::string expected;
   for (int n = 0; n < 20; ++n) expected += kEmptyLine;
   EXPECT_EQ(read_file(st.path("scores")), expected);
@@ -112,14 +112,14 @@ TEST(ScoresFile, DamagedFilesAreKeptBeforeTheyAreFirstOverwritten) {
   for (const Case& k : cases) {
     Store st;
     write_file(st.path("scores"), k.content);
-    History rec = st.scores.load();
+    History history = st.scores.load();
     int rounds = 0;
-    for (const sdata& s : rec) rounds += !no_round(s);
+    for (const Round& s : history) rounds += !no_round(s);
     EXPECT_EQ(rounds, k.rounds) << k.what;
     EXPECT_EQ(read_file(st.path("scores")), k.content) << k.what << ": loading changes nothing";
     EXPECT_FALSE(std::filesystem::exists(st.path("scores.bak"))) << k.what;
 
-    ASSERT_EQ(st.scores.save(rec).reason, "") << k.what;
+    ASSERT_EQ(st.scores.save(history).reason, "") << k.what;
     EXPECT_EQ(read_file(st.path("scores.bak")), k.content) << k.what;
     History again = st.scores.load();
     ASSERT_EQ(st.scores.save(again).reason, "");
@@ -131,18 +131,18 @@ TEST(ScoresFile, AHugeFileIsReadOnlyAsFarAsAHistoryGoes) {
   Store st;
   std::string huge = scores_of({"1995  6 15 85  72.0  113 13.00"}) + std::string(8 << 20, 'x');
   write_file(st.path("scores"), huge);
-  History rec = st.scores.load();
-  EXPECT_EQ(rec[0].anet, 85);
-  ASSERT_EQ(st.scores.save(rec).reason, "");
+  History history = st.scores.load();
+  EXPECT_EQ(history[0].score, 85);
+  ASSERT_EQ(st.scores.save(history).reason, "");
   EXPECT_EQ(std::filesystem::file_size(st.path("scores.bak")), huge.size());
 }
 
 TEST(ScoresFile, ADirectoryNamedScoresIsNeitherReadNorReplaced) {
   Store st;
   std::filesystem::create_directory(st.path("scores"));
-  History rec = st.scores.load();
-  EXPECT_TRUE(no_round(rec[0]));
-  std::string error = st.scores.save(rec).reason;
+  History history = st.scores.load();
+  EXPECT_TRUE(no_round(history[0]));
+  std::string error = st.scores.save(history).reason;
   EXPECT_NE(error.find("directory"), std::string::npos) << error;
   EXPECT_TRUE(std::filesystem::is_directory(st.path("scores")));
 }
@@ -156,8 +156,8 @@ TEST(ScoresFile, AnUnreadableFileIsNotReplaced) {
   std::string result = test::as_unprivileged([&] {
     Files files(st.dir.path());
     ScoresFile scores(files);
-    History rec = scores.load();
-    return scores.save(rec).reason;
+    History history = scores.load();
+    return scores.save(history).reason;
   });
   EXPECT_NE(result.find("could not be read"), std::string::npos) << result;
   ::chmod(st.path("scores").c_str(), 0644);
@@ -230,8 +230,7 @@ TEST(GolferNameFile, ReadForms) {
     auto held = read_name(files);
     ASSERT_EQ(held.has_value(), k.held.has_value()) << k.what;
     if (!held) continue;
-    EXPECT_EQ(held->gname, *k.held) << k.what;
-    EXPECT_EQ(held->nlen, static_cast<int16_t>(k.held->size())) << k.what;
+    EXPECT_EQ(*held, *k.held) << k.what;
   }
 }
 

@@ -38,24 +38,24 @@ using Outcome = Stored::Outcome;
 const std::string kOld = "1995  6 15 85  72.0  113 13.00";
 
 // A round told apart from the others by its day.
-sdata round_of_day(int day) { return {1996, 5, static_cast<int16_t>(day), 80, 70.0f, 113, 8.0f}; }
+Round round_of_day(int day) { return {1996, 5, static_cast<int16_t>(day), 80, 70.0f, 113, 8.0f}; }
 
 // The history with the round put in the first empty slot.
-History with_round(History rec, int day) {
-  for (sdata& s : rec)
+History with_round(History history, int day) {
+  for (Round& s : history)
     if (no_round(s)) {
       s = round_of_day(day);
       break;
     }
-  return rec;
+  return history;
 }
 
 std::set<int> days_in(const std::string& scores) {
   std::set<int> days;
   std::istringstream in(scores);
   for (std::string line; std::getline(in, line);) {
-    sdata s{};
-    if (parse_line(line, s) && !no_round(s)) days.insert(s.ada);
+    Round s{};
+    if (parse_line(line, s) && !no_round(s)) days.insert(s.day);
   }
   return days;
 }
@@ -78,10 +78,10 @@ int store_child(const char* dir, int day) {
   if (!fds) return 3;
   Files files(dir);
   ScoresFile scores(files);
-  History rec = with_round(scores.load(), day);
+  History history = with_round(scores.load(), day);
   test::send_line(fds->first, "loaded");
   if (!test::await_go(fds->second)) return 4;
-  Stored s = scores.save(rec);
+  Stored s = scores.save(history);
   test::send_line(fds->first, std::string(1, letter(s.outcome)) + s.reason);
   return 0;
 }
@@ -100,7 +100,7 @@ TEST(TwoWriters, AStoreOverAnotherWindowsRoundWritesNothingAndSaysSo) {
     const char* what;
     std::function<Stored(ScoresFile&, const History&)> second;
   } cases[] = {
-      {"a batch", [](ScoresFile& s, const History& rec) { return s.save(with_round(rec, 2)); }},
+      {"a batch", [](ScoresFile& s, const History& history) { return s.save(with_round(history, 2)); }},
       {"an erase", [](ScoresFile& s, const History&) { return s.save_empty(); }},
   };
   for (const Case& k : cases) {
@@ -181,12 +181,12 @@ TEST(TwoWriters, AStoreWaitsWhileAnotherStoresAndALockNeverOutlivesItsHolder) {
   write_file(at, test::scores_of({kOld}));
   Files files(dir.path(), 300ms);
   ScoresFile scores(files);
-  History rec = scores.load();
+  History history = scores.load();
   {
     // A writer that keeps the lock longer than the store will wait: nothing is written.
     ChildProcess holder = lock_holder(dir.path(), 0ms);
     ASSERT_EQ(holder.line(), "locked");
-    Stored s = scores.save(with_round(rec, 1));
+    Stored s = scores.save(with_round(history, 1));
     EXPECT_EQ(s.outcome, Outcome::kFailed);
     EXPECT_EQ(s.reason, "another program is storing it; try again");
     EXPECT_EQ(read_file(at), test::scores_of({kOld}));
@@ -194,7 +194,7 @@ TEST(TwoWriters, AStoreWaitsWhileAnotherStoresAndALockNeverOutlivesItsHolder) {
     // Killed while it holds the lock, the holder takes the lock with it.
     ::kill(holder.pid(), SIGKILL);
     holder.wait();
-    EXPECT_EQ(scores.save(with_round(rec, 1)).outcome, Outcome::kStored);
+    EXPECT_EQ(scores.save(with_round(history, 1)).outcome, Outcome::kStored);
   }
   {
     // One that finishes within the store's patience is waited for.
@@ -223,12 +223,12 @@ TEST(TwoWriters, ProcessesStoringAtOnceLoseNoRoundAndEachIsToldWhenItMustLoadAga
       for (int r = 0; r < kRounds; ++r) {
         // A refused store loads again, as the menu does, and stores the round on top.
         for (bool first = true;; first = false) {
-          History rec = with_round(scores.load(), w * kRounds + r + 1);
+          History history = with_round(scores.load(), w * kRounds + r + 1);
           if (r == 0 && first) {
             test::send_line(up, "loaded");
             if (!test::await_go(down)) return 2;
           }
-          Stored s = scores.save(rec);
+          Stored s = scores.save(history);
           if (s.stored()) break;
           if (s.outcome != Outcome::kChangedByAnother) {
             test::send_line(up, "failed: " + s.reason);

@@ -18,13 +18,13 @@ struct Played {
 };
 
 History history_of(const std::vector<Played>& rounds) {
-  History rec = empty_history();
+  History history = empty_history();
   int16_t day = 1;
   for (std::size_t k = 0; k < rounds.size(); ++k) {
     const Played& p = rounds[k];
-    rec[k] = sdata{2026, 5, day++, p.score, p.rating, p.slope, differential(p.score, p.rating, p.slope)};
+    history[k] = Round{2026, 5, day++, p.score, p.rating, p.slope, handicap_differential(p.score, p.rating, p.slope)};
   }
-  return rec;
+  return history;
 }
 
 TEST(WhsDifferential, IsRoundedToATenthWithAHalfUp) {
@@ -158,13 +158,13 @@ TEST(WhsIndex, MarksTheRoundsItAverages) {
   std::vector<Played> rounds(kRounds.begin(), kRounds.begin() + 6);
   rounds.push_back({80, 69.9f, 113});
   rounds.push_back({100, 70.0f, 113});
-  History rec = history_of(rounds);
-  std::optional<WhsIndex> w = whs_index(rec);
+  History history = history_of(rounds);
+  std::optional<WhsIndex> w = whs_index(history);
   ASSERT_TRUE(w);
   for (int slot = 0; slot < kSlots; ++slot) EXPECT_EQ(w->used[slot], slot == 2 || slot == 5) << slot;
   // An empty slot between rounds is skipped, not counted.
   History gap = empty_history();
-  for (int k = 0; k < 8; ++k) gap[k < 4 ? k : k + 1] = rec[k];
+  for (int k = 0; k < 8; ++k) gap[k < 4 ? k : k + 1] = history[k];
   w = whs_index(gap);
   ASSERT_TRUE(w);
   EXPECT_EQ(w->held, 8);

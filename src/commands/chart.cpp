@@ -24,7 +24,7 @@ constexpr const char* kWhsColour = "#d2691e";
 
 std::string trimmed(const std::string& s) { return s.substr(std::min(s.find_first_not_of(' '), s.size())); }
 
-double day_of(const sdata& s) { return static_cast<double>(day_number(s.ayr, s.amn, s.ada)); }
+double day_of(const Round& s) { return static_cast<double>(day_number(s.year, s.month, s.day)); }
 
 std::string polyline(const std::string& cls, const char* colour, const char* dash, const std::vector<double>& xs,
                      const std::vector<double>& ys) {
@@ -55,23 +55,23 @@ std::string legend() {
 
 }  // namespace
 
-std::string chart_svg(const History& rec, const std::string& name) {
-  const Figures now = figures_of(rec);
-  const std::vector<TrendPoint> trend = trend_of(rec);
+std::string chart_svg(const History& history, const std::string& name) {
+  const Figures now = figures_of(history);
+  const std::vector<TrendPoint> trend = trend_of(history);
 
   double lowest = 1e9, highest = -1e9;
   auto take = [&](double v) {
     lowest = std::min(lowest, v);
     highest = std::max(highest, v);
   };
-  for (const sdata& s : rec)
-    if (!no_round(s)) take(s.ahdiff);
+  for (const Round& s : history)
+    if (!no_round(s)) take(s.differential);
   for (const TrendPoint& p : trend) {
     if (p.figures.classic) take(p.figures.classic->index);
     if (p.figures.whs) take(p.figures.whs->tenths / 10.0);
   }
-  const DateAxis dates = date_axis(day_number(trend.front().date.ayr, trend.front().date.amn, trend.front().date.ada),
-                                   day_number(trend.back().date.ayr, trend.back().date.amn, trend.back().date.ada));
+  const DateAxis dates = date_axis(day_number(trend.front().date.year, trend.front().date.month, trend.front().date.day),
+                                   day_number(trend.back().date.year, trend.back().date.month, trend.back().date.day));
   const ValueAxis values = value_axis(lowest, highest);
   const Scale x{dates.lo, dates.hi, kLeft, kRight}, y{values.lo, values.hi, kBottom, kTop};
 
@@ -124,13 +124,13 @@ std::string chart_svg(const History& rec, const std::string& name) {
 
   t += "<g class=\"rounds\" stroke=\"#333\" stroke-width=\"1.5\">\n";
   for (int slot = 0; slot < kSlots; ++slot) {
-    const sdata& s = rec[slot];
+    const Round& s = history[slot];
     if (no_round(s)) continue;
     bool used = now.classic_used[slot];
     t += format("<circle class=\"%s\" cx=\"%.2f\" cy=\"%.2f\" r=\"4\" fill=\"%s\"><title>%s: score %d, rating "
                 "%.1f, slope %d, differential %.2f%s</title></circle>\n",
-                used ? "round used" : "round", x.at(day_of(s)), y.at(s.ahdiff), used ? "#333" : "white",
-                iso_date(s).c_str(), s.anet, s.arating, s.aslope, s.ahdiff, used ? " (the classic index uses it)" : "");
+                used ? "round used" : "round", x.at(day_of(s)), y.at(s.differential), used ? "#333" : "white",
+                iso_date(s).c_str(), s.score, s.rating, s.slope, s.differential, used ? " (the classic index uses it)" : "");
   }
   t += "</g>\n" + legend() + "</svg>\n";
   return t;
@@ -138,10 +138,10 @@ std::string chart_svg(const History& rec, const std::string& name) {
 
 Outcome chart(const std::string& dir, const std::string& file) {
   std::string error;
-  std::optional<History> rec = read_record(dir, error);
-  if (!rec) return failure(scores_path(dir) + ": cannot be read (" + error + ")");
-  if (count_rounds(*rec) == 0) return failure(scores_path(dir) + ": no rounds recorded, so no chart");
-  std::string svg = chart_svg(*rec, golfer_name(dir));
+  std::optional<History> history = read_record(dir, error);
+  if (!history) return failure(scores_path(dir) + ": cannot be read (" + error + ")");
+  if (count_rounds(*history) == 0) return failure(scores_path(dir) + ": no rounds recorded, so no chart");
+  std::string svg = chart_svg(*history, stored_golfer_name(dir));
   if (file == "-") return Outcome{0, svg, ""};
   std::size_t slash = file.rfind('/');
   std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);

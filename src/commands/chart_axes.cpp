@@ -15,12 +15,12 @@ int64_t floor_div(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) 
 
 }  // namespace
 
-int64_t day_number(int yr, int mn, int da) {
-  int64_t y = yr + floor_div(mn - 1, 12), m = mn - 1 - 12 * floor_div(mn - 1, 12) + 1;
+int64_t day_number(int year, int month, int day) {
+  int64_t y = year + floor_div(month - 1, 12), m = month - 1 - 12 * floor_div(month - 1, 12) + 1;
   // Years from March, so that a leap day falls at the end of the year it belongs to.
   y -= m <= 2 ? 1 : 0;
   int64_t era = floor_div(y, 400), yoe = y - era * 400;
-  int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + da - 1;
+  int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + day - 1;
   return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
 }
 
@@ -49,9 +49,9 @@ DateAxis date_axis(int64_t first_day, int64_t last_day) {
     int64_t start = floor_div(first + step - 1, step) * step;
     if (floor_div(last, step) - start / step + 1 > kMostTicks && step != 120) continue;
     for (int64_t m = start; m <= last; m += step) {
-      int yr = static_cast<int>(floor_div(m, 12)), mn = static_cast<int>(m - 12 * floor_div(m, 12)) + 1;
-      std::string label = step >= 12 ? format("%d", yr) : format("%s %d", kMonths[mn - 1], yr);
-      a.ticks.push_back({static_cast<double>(day_number(yr, mn, 1)), label});
+      int year = static_cast<int>(floor_div(m, 12)), month = static_cast<int>(m - 12 * floor_div(m, 12)) + 1;
+      std::string label = step >= 12 ? format("%d", year) : format("%s %d", kMonths[month - 1], year);
+      a.ticks.push_back({static_cast<double>(day_number(year, month, 1)), label});
     }
     break;
   }

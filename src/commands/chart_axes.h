@@ -8,7 +8,7 @@ namespace velk {
 
 // Days since 1970-01-01 of a calendar date. Any month and day are taken, as the calendar
 // would roll them over.
-int64_t day_number(int yr, int mn, int da);
+int64_t day_number(int year, int month, int day);
 
 // A linear map of values onto a span of the picture.
 struct Scale {

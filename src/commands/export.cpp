@@ -12,31 +12,31 @@ namespace velk {
 namespace {
 
 // The figures as "scores" holds them: the rating with one decimal, the differential with two.
-std::string rating_text(const sdata& s) { return format("%.1f", s.arating); }
-std::string differential_text(const sdata& s) { return format("%.2f", s.ahdiff); }
+std::string rating_text(const Round& s) { return format("%.1f", s.rating); }
+std::string differential_text(const Round& s) { return format("%.2f", s.differential); }
 
 // A JSON number that prints as the figure does, not as the float behind it (71.3, not
 // 71.30000305175781).
 double as_shown(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
-std::string csv(const History& rec) {
+std::string csv(const History& history) {
   std::string out = std::string(kCsvHeader) + "\r\n";
-  for (const sdata& s : rec)
+  for (const Round& s : history)
     if (!no_round(s))
-      out += iso_date(s) + format(",%d,", s.anet) + rating_text(s) + format(",%d,", s.aslope) + differential_text(s) +
+      out += iso_date(s) + format(",%d,", s.score) + rating_text(s) + format(",%d,", s.slope) + differential_text(s) +
              "\r\n";
   return out;
 }
 
-std::string json(const History& rec) {
+std::string json(const History& history) {
   nlohmann::ordered_json all = nlohmann::ordered_json::array();
-  for (const sdata& s : rec) {
+  for (const Round& s : history) {
     if (no_round(s)) continue;
     nlohmann::ordered_json round;
     round["date"] = iso_date(s);
-    round["score"] = s.anet;
+    round["score"] = s.score;
     round["rating"] = as_shown(rating_text(s));
-    round["slope"] = s.aslope;
+    round["slope"] = s.slope;
     round["differential"] = as_shown(differential_text(s));
     all.push_back(std::move(round));
   }
@@ -47,11 +47,11 @@ std::string json(const History& rec) {
 
 Outcome export_rounds(const std::string& dir, ExportFormat kind) {
   std::string error;
-  std::optional<History> rec = read_record(dir, error);
-  if (!rec) return failure(scores_path(dir) + ": cannot be read (" + error + ")");
+  std::optional<History> history = read_record(dir, error);
+  if (!history) return failure(scores_path(dir) + ": cannot be read (" + error + ")");
   // A file that VELK wrote is in date order already, and the sort leaves it as it is.
-  sort_by_date(*rec);
-  return Outcome{0, kind == ExportFormat::kJson ? json(*rec) : csv(*rec), ""};
+  sort_by_date(*history);
+  return Outcome{0, kind == ExportFormat::kJson ? json(*history) : csv(*history), ""};
 }
 
 }  // namespace velk

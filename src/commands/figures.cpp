@@ -5,34 +5,34 @@
 namespace velk {
 namespace {
 
-bool same_date(const sdata& a, const sdata& b) { return a.ayr == b.ayr && a.amn == b.amn && a.ada == b.ada; }
+bool same_date(const Round& a, const Round& b) { return a.year == b.year && a.month == b.month && a.day == b.day; }
 
-bool same_slot(const sdata& a, const sdata& b) {
-  return same_date(a, b) && a.anet == b.anet && a.arating == b.arating && a.aslope == b.aslope && a.ahdiff == b.ahdiff;
+bool same_slot(const Round& a, const Round& b) {
+  return same_date(a, b) && a.score == b.score && a.rating == b.rating && a.slope == b.slope && a.differential == b.differential;
 }
 
 }  // namespace
 
-Figures figures_of(const History& rec) {
+Figures figures_of(const History& history) {
   Figures f;
-  f.held = count_rounds(rec);
-  f.whs = whs_index(rec);
+  f.held = count_rounds(history);
+  f.whs = whs_index(history);
   if (f.held == 0) return f;
-  History sorted = rec;
+  History sorted = history;
   sort_by_differential(sorted);
   f.classic = handicap_index(sorted, f.held);
   // The sorted rounds back to their slots; equal rounds are interchangeable.
   for (int k = 0; k < f.classic->used; ++k)
     for (int slot = 0; slot < kSlots; ++slot)
-      if (!f.classic_used[slot] && same_slot(rec[slot], sorted[k])) {
+      if (!f.classic_used[slot] && same_slot(history[slot], sorted[k])) {
         f.classic_used[slot] = true;
         break;
       }
   return f;
 }
 
-std::vector<TrendPoint> trend_of(const History& rec) {
-  History by_date = rec;
+std::vector<TrendPoint> trend_of(const History& history) {
+  History by_date = history;
   sort_by_date(by_date);
   const int n = count_rounds(by_date);
   std::vector<TrendPoint> points;

@@ -18,14 +18,14 @@ struct Figures {
   std::array<bool, kSlots> classic_used{};  // by slot of the history given
   std::optional<WhsIndex> whs;              // none below three rounds
 };
-Figures figures_of(const History& rec);
+Figures figures_of(const History& history);
 
 // The indexes as they stood on one date of the record: from the rounds dated then or before.
 struct TrendPoint {
-  sdata date{};  // its date fields
+  Round date{};  // its date fields
   Figures figures;
 };
 // One point for each date the record holds, oldest first.
-std::vector<TrendPoint> trend_of(const History& rec);
+std::vector<TrendPoint> trend_of(const History& history);
 
 }  // namespace velk

@@ -73,7 +73,7 @@ std::string read_header(const CsvRecord& header, std::array<int, kColumns>& at) 
 }
 
 // The round a row holds, or why it holds none.
-std::string read_row(const CsvRecord& row, const std::array<int, kColumns>& at, std::size_t columns, sdata& out) {
+std::string read_row(const CsvRecord& row, const std::array<int, kColumns>& at, std::size_t columns, Round& out) {
   if (row.fields.size() != columns)
     return format("%zu fields where the header has %zu", row.fields.size(), columns);
   auto field = [&](Column c) { return trimmed(row.fields[static_cast<std::size_t>(at[c])]); };
@@ -87,7 +87,7 @@ std::string read_row(const CsvRecord& row, const std::array<int, kColumns>& at, 
   auto sl = whole_slope(slope);
   if (!sl) return "the slope '" + shown(slope) + "' is not a whole number from 55 to 155";
   // The differential column, if any, is not read: recording computes it.
-  out = sdata{d->yr, d->mn, d->da, *s, *r, *sl, differential(*s, *r, *sl)};
+  out = Round{d->year, d->month, d->day, *s, *r, *sl, handicap_differential(*s, *r, *sl)};
   return {};
 }
 
@@ -116,9 +116,9 @@ Outcome import_rounds(const std::string& dir, const std::string& file) {
   std::array<int, kColumns> at{};
   if (std::string e = read_header(records[0], at); !e.empty()) return failure(name + format(":%d: ", records[0].line) + e);
 
-  std::vector<sdata> rounds;
+  std::vector<Round> rounds;
   for (std::size_t k = 1; k < records.size(); ++k) {
-    sdata round{};
+    Round round{};
     std::string e = read_row(records[k], at, records[0].fields.size(), round);
     if (!e.empty()) return failure(name + format(":%d: ", records[k].line) + e);
     rounds.push_back(round);
@@ -126,8 +126,8 @@ Outcome import_rounds(const std::string& dir, const std::string& file) {
   if (rounds.empty()) return failure(name + ": no rounds in it");
 
   BatchCounts counts;
-  const Stored s = update_record(dir, [&](History& rec) {
-    counts = record_batch(rec, rounds);
+  const Stored s = update_record(dir, [&](History& history) {
+    counts = record_batch(history, rounds);
     return counts.recorded > 0;
   });
   if (s.outcome == Stored::Outcome::kNotDurable)

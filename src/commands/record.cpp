@@ -73,20 +73,20 @@ Stored update_record(const std::string& dir, const std::function<bool(History&)>
   for (int attempt = 1;; ++attempt) {
     StoreAfterLoad files(dir);
     ScoresFile scores(files);
-    History rec = scores.load();
+    History history = scores.load();
     files.loaded();
-    if (!change(rec)) return {Stored::Outcome::kStored, ""};
-    Stored s = scores.save(rec);
+    if (!change(history)) return {Stored::Outcome::kStored, ""};
+    Stored s = scores.save(history);
     if (s.outcome != Stored::Outcome::kChangedByAnother) return s;
     if (attempt == kTries) return {Stored::Outcome::kChangedByAnother, "another program kept changing it"};
   }
 }
 
-std::string golfer_name(const std::string& dir) {
+std::string stored_golfer_name(const std::string& dir) {
   ReadOnlyFiles files(dir);
   auto name = read_name(files);
   if (!name) return {};
-  std::string n = name->gname;
+  std::string n = *name;
   while (!n.empty() && n.back() == ' ') n.pop_back();
   return shown(n);
 }

@@ -28,6 +28,6 @@ std::optional<History> read_record(const std::string& dir, std::string& error);
 Stored update_record(const std::string& dir, const std::function<bool(History&)>& change);
 
 // The golfer's name from "name.fil", or empty; fit to be shown on one line.
-std::string golfer_name(const std::string& dir);
+std::string stored_golfer_name(const std::string& dir);
 
 }  // namespace velk

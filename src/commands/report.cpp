@@ -45,17 +45,17 @@ std::optional<Outcome> read_course(const ReportCourse& given, Course& c) {
 
 std::string trimmed(const std::string& s) { return s.substr(std::min(s.find_first_not_of(' '), s.size())); }
 
-std::string rounds_table(const History& rec, const Figures& f) {
+std::string rounds_table(const History& history, const Figures& f) {
   std::string t = "  #  Date        Score  Rating  Slope  Differential  WHS diff.  Used by\n";
   int n = 0;
   for (int slot = 0; slot < kSlots; ++slot) {
-    const sdata& s = rec[slot];
+    const Round& s = history[slot];
     if (no_round(s)) continue;
     bool classic = f.classic_used[slot], whs = f.whs && f.whs->used[slot];
     std::string used = classic && whs ? "classic, WHS" : classic ? "classic" : whs ? "WHS" : "";
-    std::string whs_diff = tenths_text(whs_differential(s.anet, rating_tenths(s.arating), s.aslope));
-    std::string row = format("%3d  %s  %5d  %6.1f  %5d  %12.2f  %9s  %s", ++n, iso_date(s).c_str(), s.anet,
-                             s.arating, s.aslope, s.ahdiff, whs_diff.c_str(), used.c_str());
+    std::string whs_diff = tenths_text(whs_differential(s.score, rating_tenths(s.rating), s.slope));
+    std::string row = format("%3d  %s  %5d  %6.1f  %5d  %12.2f  %9s  %s", ++n, iso_date(s).c_str(), s.score,
+                             s.rating, s.slope, s.differential, whs_diff.c_str(), used.c_str());
     t += row.substr(0, row.find_last_not_of(' ') + 1) + "\n";
   }
   return t;
@@ -120,20 +120,20 @@ Outcome report(const std::string& dir, const ReportCourse& given) {
   Course course;
   if (auto bad = read_course(given, course)) return *bad;
   std::string error;
-  std::optional<History> rec = read_record(dir, error);
-  if (!rec) return failure(scores_path(dir) + ": cannot be read (" + error + ")");
+  std::optional<History> history = read_record(dir, error);
+  if (!history) return failure(scores_path(dir) + ": cannot be read (" + error + ")");
 
-  const Figures f = figures_of(*rec);
-  std::string name = golfer_name(dir);
+  const Figures f = figures_of(*history);
+  std::string name = stored_golfer_name(dir);
   std::string out = name.empty() ? "VELK handicap record\n" : "VELK handicap record of " + name + "\n";
   if (f.held == 0) {
     out += "No rounds recorded.\n";
   } else {
-    History by_date = *rec;
+    History by_date = *history;
     sort_by_date(by_date);
     out += format("%d %s, the latest on %s\n\n", f.held, f.held == 1 ? "round recorded" : "rounds recorded",
                   iso_date(by_date[0]).c_str());
-    out += rounds_table(*rec, f);
+    out += rounds_table(*history, f);
   }
   out += '\n';
   out += classic_lines(f) + whs_lines(f) + course_lines(f, course);

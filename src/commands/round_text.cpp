@@ -20,14 +20,14 @@ std::optional<int32_t> all_digits(std::string_view t) {
 
 }  // namespace
 
-std::string iso_date(const sdata& s) { return format("%04d-%02d-%02d", s.ayr, s.amn, s.ada); }
+std::string iso_date(const Round& s) { return format("%04d-%02d-%02d", s.year, s.month, s.day); }
 
 std::optional<Date> parse_iso_date(std::string_view t) {
   if (t.size() != 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
-  auto yr = all_digits(t.substr(0, 4)), mn = all_digits(t.substr(5, 2)),
-       da = all_digits(t.substr(8, 2));
-  if (!yr || !mn || !da || !valid_date(*mn, *da, *yr)) return std::nullopt;
-  return Date{static_cast<int16_t>(*mn), static_cast<int16_t>(*da), static_cast<int16_t>(*yr)};
+  auto year = all_digits(t.substr(0, 4)), month = all_digits(t.substr(5, 2)),
+       day = all_digits(t.substr(8, 2));
+  if (!year || !month || !day || !valid_date(*month, *day, *year)) return std::nullopt;
+  return Date{static_cast<int16_t>(*month), static_cast<int16_t>(*day), static_cast<int16_t>(*year)};
 }
 
 std::optional<int16_t> whole_score(std::string_view t) {

@@ -11,7 +11,7 @@
 namespace velk {
 
 // A round's date in ISO 8601, "2024-06-20".
-std::string iso_date(const sdata& s);
+std::string iso_date(const Round& s);
 
 // A date written YYYY-MM-DD that the date field would take.
 std::optional<Date> parse_iso_date(std::string_view text);

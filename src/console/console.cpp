@@ -15,7 +15,7 @@ void Console::clear() {
   screen_.col = 0;
 }
 
-void Console::locate_c(int row, int col) {
+void Console::move_cursor(int row, int col) {
   // Positions outside the grid cannot arise from the screens; keep the cursor on it regardless.
   screen_.row = row < 0 ? 0 : (row >= kRows ? kRows - 1 : row);
   screen_.col = col < 0 ? 0 : (col >= kCols ? kCols - 1 : col);

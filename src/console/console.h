@@ -31,7 +31,7 @@ class Console {
   explicit Console(Backend& backend) : backend_(backend) {}
 
   void clear();
-  void locate_c(int row, int col);
+  void move_cursor(int row, int col);
   // Writes at the cursor: wraps after column 79, scrolls past row 24. CR and LF as on the console.
   void write(std::string_view bytes);
   void put(std::uint8_t byte);

@@ -6,7 +6,7 @@ namespace velk {
 
 Exit read_field(Console& c, const Field& f) {
   for (;;) {
-    c.locate_c(f.row, f.col);
+    c.move_cursor(f.row, f.col);
     auto word = f.whole_line ? c.read_line() : c.read_word();
     if (!word) return Exit::kQuit;
     bool taken = false;
@@ -19,11 +19,11 @@ Exit read_field(Console& c, const Field& f) {
     }
     if (taken) return Exit::kDone;
     Message m = f.message(*word);
-    if (m.row >= 0) c.locate_c(m.row, m.col);
+    if (m.row >= 0) c.move_cursor(m.row, m.col);
     c.write(m.text);
     if (f.refused) f.refused();
     if (f.width > 0) {
-      c.locate_c(f.row, f.col);
+      c.move_cursor(f.row, f.col);
       c.write(std::string(static_cast<std::size_t>(f.width), ' '));
     }
   }

@@ -9,23 +9,23 @@ MonthTable month_table() {
                                              "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
   MonthTable t{};
   for (int m = 0; m < 13; ++m)
-    for (int c = 0; c < 3; ++c) t[m].mnth[c] = kNames[m][c];
+    for (int c = 0; c < 3; ++c) t[m].letters[c] = kNames[m][c];
   return t;
 }
 
-std::string month_abbrev(const MonthTable& mon, int mn) {
+std::string month_abbrev(const MonthTable& months, int month) {
   // Only a scores file edited by hand can hold such a month; show it as unknown, never read
   // past the table.
-  if (mn < 0 || mn > 12) return "???";
-  return std::string(mon[mn].mnth, 3);
+  if (month < 0 || month > 12) return "???";
+  return std::string(months[month].letters, 3);
 }
 
-std::string date_text(const MonthTable& mon, int mn, int da, int yr) {
-  return format("%.3s-%02d-%2d", month_abbrev(mon, mn).c_str(), da, yr);
+std::string date_text(const MonthTable& months, int month, int day, int year) {
+  return format("%.3s-%02d-%2d", month_abbrev(months, month).c_str(), day, year);
 }
 
-std::string date_text_list(const MonthTable& mon, int mn, int da, int yr) {
-  return format("%.3s-%02d-%d", month_abbrev(mon, mn).c_str(), da, yr);
+std::string date_text_list(const MonthTable& months, int month, int day, int year) {
+  return format("%.3s-%02d-%d", month_abbrev(months, month).c_str(), day, year);
 }
 
 }  // namespace velk

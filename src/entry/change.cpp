@@ -43,11 +43,11 @@ Exit ask_round_number(Console& c, int16_t count, int16_t& rr) {
     int moved = f.row;
     while (moved > 0 && !legend_at(moved)) --moved;
     if (legend_at(moved)) f.row = moved;
-    c.locate_c(f.row, kPromptCol);
+    c.move_cursor(f.row, kPromptCol);
     c.write(kLegendTail);
     // The bottom row's last cell is never written: that would scroll.
     for (int r = f.row + 1; r < kRows; ++r) {
-      c.locate_c(r, 0);
+      c.move_cursor(r, 0);
       c.write(std::string(r == kRows - 1 ? kCols - 1 : kCols, ' '));
     }
     // One row below the Enter's; with twenty rounds that is the bottom row itself.
@@ -59,13 +59,13 @@ Exit ask_round_number(Console& c, int16_t count, int16_t& rr) {
   return read_field(c, f);
 }
 
-void draw_round_to_change(Console& c, const MonthTable& mon, const sdata& s, int16_t rr) {
+void draw_round_to_change(Console& c, const MonthTable& months, const Round& s, int16_t rr) {
   c.clear();
   c.write(top_border());
   c.write(content_row(format("   ROUND #     DATE      ADJ. SCORE    RATING %cCOURSE%c SLOPE   HAND. DIFF.    ",
                              box::kPointLeft, box::kPointRight)));
   c.write(content_row(format("     %2d     %s     %3d         %3.1f            %3d         %5.2f     ", rr,
-                             date_text(mon, s.amn, s.ada, s.ayr).c_str(), s.anet, s.arating, s.aslope, s.ahdiff)));
+                             date_text(months, s.month, s.day, s.year).c_str(), s.score, s.rating, s.slope, s.differential)));
   c.write(separator());
   c.write(content_row("                   THIS IS THE ROUND THAT WILL BE CHANGED.                    "));
   c.write(separator());

@@ -16,6 +16,6 @@ Exit ask_round_number(Console& c, int16_t count, int16_t& rr);
 
 // Clears the screen and shows the round about to be changed.
 extern const Legend kChosenRoundLegend;
-void draw_round_to_change(Console& c, const MonthTable& mon, const sdata& s, int16_t rr);
+void draw_round_to_change(Console& c, const MonthTable& months, const Round& s, int16_t rr);
 
 }  // namespace velk

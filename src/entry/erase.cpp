@@ -15,14 +15,14 @@ constexpr LegendKey kErasedKeys[] = {{kF3, " F3", " - MENU, "}, {kAltQ, "Alt-Q",
 const Legend kEraseLegend{25, "", kEraseKeys, 25};
 const Legend kErasedLegend{27, "", kErasedKeys, 26};
 
-void edata(Console& c) {
+void draw_erase_question(Console& c) {
   c.clear();
   c.write(top_border());
   c.write(content_row("                           ABOUT TO ERASE ALL SCORES                          "));
   c.write(legend_row(kEraseLegend));
 }
 
-void edata1(Console& c) {
+void draw_erased_notice(Console& c) {
   c.write(top_border());
   c.write(content_row("                           ALL SCORES HAVE BEEN ERASED                        "));
   c.write(legend_row(kErasedLegend));

@@ -7,9 +7,9 @@ namespace velk {
 
 // Clears the screen and asks before erasing every round.
 extern const Legend kEraseLegend;
-void edata(Console& c);
+void draw_erase_question(Console& c);
 // The notice under the question once the rounds are erased.
 extern const Legend kErasedLegend;
-void edata1(Console& c);
+void draw_erased_notice(Console& c);
 
 }  // namespace velk

@@ -12,9 +12,9 @@ const std::string kFooter =
     bottom_border(18, {"  G", " - GOLFING TERMS, ", " M", " - MENU, ", " Q", " - QUIT "}, 18);
 constexpr const char* kPrompt = "   AND PRESS ENTER:              >>>>>";
 
-void keydate(Console& c, int16_t swc) {
-  if (swc) {
-    c.locate_c(6, 0);
+void keydate(Console& c, int16_t changing_round) {
+  if (changing_round) {
+    c.move_cursor(6, 0);
     c.write(std::string(80, ' '));
   }
   c.write(top_border(29, " Scoring Information ", 28));
@@ -26,7 +26,7 @@ void keydate(Console& c, int16_t swc) {
 }
 
 void lower_panel(Console& c, int row, std::string_view key_in) {
-  c.locate_c(row, 0);
+  c.move_cursor(row, 0);
   c.write(separator());
   c.write(content_row(key_in));
   c.write(content_row(kPrompt));
@@ -34,19 +34,19 @@ void lower_panel(Console& c, int row, std::string_view key_in) {
   c.write(kFooter);
 }
 
-void keynet(Console& c, int16_t swc) { lower_panel(c, swc ? 11 : 4, "   KEY IN: Your Adjusted Score"); }
-void keyrat(Console& c, int16_t swc) {
-  lower_panel(c, swc ? 14 : 7, "   KEY IN: The Course Rating, or U=Use Last Rating Entered");
+void keynet(Console& c, int16_t changing_round) { lower_panel(c, changing_round ? 11 : 4, "   KEY IN: Your Adjusted Score"); }
+void keyrat(Console& c, int16_t changing_round) {
+  lower_panel(c, changing_round ? 14 : 7, "   KEY IN: The Course Rating, or U=Use Last Rating Entered");
 }
-void keyslo(Console& c, int16_t swc) {
-  lower_panel(c, swc ? 17 : 10, "   KEY IN: The Course Slope, or U=Use Last Slope Entered,");
+void keyslo(Console& c, int16_t changing_round) {
+  lower_panel(c, changing_round ? 17 : 10, "   KEY IN: The Course Slope, or U=Use Last Slope Entered,");
 }
 
 }  // namespace
 
-Exit enter_round(Console& c, sdata& r, int16_t swc, const sdata& newest, bool full) {
+Exit enter_round(Console& c, Round& r, int16_t changing_round, const Round& newest, bool full) {
   // Every field's message stands on the row of the next panel's input, three rows down.
-  const int down = swc ? 7 : 0;
+  const int down = changing_round ? 7 : 0;
   auto at = [down](int row) { return row + down; };
   auto message = [&](int row, std::string text) { return Message{at(row) + 3, 5, std::move(text)}; };
 
@@ -60,17 +60,17 @@ Exit enter_round(Console& c, sdata& r, int16_t swc, const sdata& newest, bool fu
         .parse =
             [&](const std::string& w) {
               auto d = parse_date(w);
-              if (d) r.amn = d->mn, r.ada = d->da, r.ayr = d->yr;
+              if (d) r.month = d->month, r.day = d->day, r.year = d->year;
               return d.has_value();
             },
         .message = [&](const std::string& w) { return message(3, "     DATE " + w + " IS INVALID, PLEASE TRY AGAIN."); },
-        .refused = [&] { r.amn = r.ada = r.ayr = 0; }}},
+        .refused = [&] { r.month = r.day = r.year = 0; }}},
       {keynet,
        {.row = at(6), .col = 39, .width = 3, .escapes = "MGQ",
         .parse =
             [&](const std::string& w) {
               auto v = parse_score(w);
-              if (v) r.anet = *v;
+              if (v) r.score = *v;
               return v.has_value();
             },
         .message =
@@ -80,35 +80,35 @@ Exit enter_round(Console& c, sdata& r, int16_t swc, const sdata& newest, bool fu
         .parse =
             [&](const std::string& w) {
               auto v = parse_rating(w);
-              if (v) r.arating = *v;
+              if (v) r.rating = *v;
               return v.has_value();
             },
-        .use_last = [&] { return rating_in_range(r.arating); },
+        .use_last = [&] { return rating_in_range(r.rating); },
         .message =
             [&](const std::string& w) {
               return message(9, "     COURSE RATING " + w + " IS INVALID, COURSE RATINGS VARY BETWEEN 60 AND 90.");
             },
-        .refused = [&] { r.arating = newest.arating; }}},
+        .refused = [&] { r.rating = newest.rating; }}},
       {keyslo,
        {.row = at(12), .col = 39, .width = 3, .escapes = "GMQU",
         .parse =
             [&](const std::string& w) {
               auto v = parse_slope(w);
-              if (v) r.aslope = *v;
+              if (v) r.slope = *v;
               return v.has_value();
             },
-        .use_last = [&] { return slope_in_range(r.aslope); },
+        .use_last = [&] { return slope_in_range(r.slope); },
         .message =
             [&](const std::string& w) {
               return message(12, "    COURSE SLOPE " + w + " IS INVALID, SLOPES VARY BETWEEN 55 AND 155.");
             },
-        .refused = [&] { r.aslope = newest.aslope; }}},
+        .refused = [&] { r.slope = newest.slope; }}},
   };
 
   if (full) c.clear();
-  r.amn = r.ada = r.ayr = 0;
+  r.month = r.day = r.year = 0;
   for (const Step& s : steps) {
-    s.panel(c, swc);
+    s.panel(c, changing_round);
     if (Exit e = read_field(c, s.field); e != Exit::kDone) return e;
   }
   return Exit::kDone;

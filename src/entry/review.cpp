@@ -16,21 +16,21 @@ constexpr LegendKey kYesNoKeys[] = {
 
 const Legend kYesNoLegend{14, " PRESS: ", kYesNoKeys, 13};
 
-void draw_review(Console& c, const MonthTable& mon, const sdata& r, const Remarks& m) {
+void draw_review(Console& c, const MonthTable& months, const Round& r, const Remarks& m) {
   c.clear();
   // head1
   c.write(top_border());
   c.write(content_row("           DATE OF     ADJUSTED    COURSE      COURSE       HANDICAP"));
   c.write(content_row("            ROUND       SCORE      RATING      SLOPE      DIFFERENTIAL"));
-  const std::string date = date_text(mon, r.amn, r.ada, r.ayr);
-  const float hdiff = r.ahdiff;
+  const std::string date = date_text(months, r.month, r.day, r.year);
+  const float hdiff = r.differential;
   // The differential takes six characters outside -9.99..99.99. Anything wider (-147.93, a
   // five-digit score) gives up trailing blanks instead, so the right edge stays in column 79.
   std::string row = hdiff >= -9.99 && hdiff <= 99.99
                         ? format("        %s      %3d        %3.1f        %3d           %5.2f           ",
-                                 date.c_str(), r.anet, r.arating, r.aslope, hdiff)
+                                 date.c_str(), r.score, r.rating, r.slope, hdiff)
                         : format("        %s      %3d        %3.1f        %3d           %5.2f          ",
-                                 date.c_str(), r.anet, r.arating, r.aslope, hdiff);
+                                 date.c_str(), r.score, r.rating, r.slope, hdiff);
   c.write(content_row(row));
   c.write(separator());
   c.write(content_row("     >>>>>  THE FORMULA FOR COMPUTING THE HANDICAP DIFFERENTIAL IS:  <<<<<"));
@@ -51,7 +51,7 @@ void draw_review(Console& c, const MonthTable& mon, const sdata& r, const Remark
   c.write(legend_row(kYesNoLegend));
 }
 
-void head2(Console& c) {
+void draw_record_another(Console& c) {
   c.write(top_border());
   c.write(content_row("   DO YOU WANT TO RECORD ANOTHER SCORE AT THIS TIME?."));
   c.write(legend_row(kYesNoLegend));

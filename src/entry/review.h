@@ -13,9 +13,9 @@ extern const Legend kYesNoLegend;
 
 // The review of a round with its differential: its row, the formula, the remarks and the
 // question.
-void draw_review(Console& c, const MonthTable& mon, const sdata& round, const Remarks& remarks);
+void draw_review(Console& c, const MonthTable& months, const Round& round, const Remarks& remarks);
 
 // The record-another-score box, below the review.
-void head2(Console& c);
+void draw_record_another(Console& c);
 
 }  // namespace velk

@@ -16,20 +16,20 @@ constexpr LegendKey kKeys[] = {{kF3, "F3", " - MENU, "}, {kF7, "F7", " - PRINT H
 
 const Legend kCardLegend{10, " PRESS: ", kKeys, 11};
 
-CardLines card_lines(const CardFacts& f, const CardCells& prec) {
+CardLines card_lines(const CardFacts& f, const CardCells& card_cells) {
   CardLines l;
   l[0] = " The \"Tamrel's\"  Handicap Card  ";
-  l[1] = "  For: " + std::string(f.gname);
+  l[1] = "  For: " + std::string(f.golfer_name);
   l[2] = "  Effective Date: " + f.effective_date + "   ";
-  l[3] = "  Handicap Index:       " + index_text(f.shdiff) + "   ";
+  l[3] = "  Handicap Index:       " + index_text(f.handicap_index) + "   ";
   l[4] = std::string(f.slope == 113 ? "  Avg. Course Handicap:" : "  Home Course Handicap:") + " " +
-         course_handicap_text(f.handicap) + "      ";
+         course_handicap_text(f.course_handicap) + "      ";
   l[5] = "  Scores - Most Recent First    ";
   for (int line = 0; line < 4; ++line) {
     std::string s = "  ";
     for (int k = 0; k < 5; ++k) {
-      const psdata& cell = prec[line * 5 + k];
-      s += format(" %3d%c", cell.pnet, cell.paster);
+      const CardCell& cell = card_cells[line * 5 + k];
+      s += format(" %3d%c", cell.score, cell.mark);
     }
     l[6 + line] = s + "     ";
   }

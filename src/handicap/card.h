@@ -12,17 +12,17 @@
 namespace velk {
 
 struct CardFacts {
-  std::string_view gname;
+  std::string_view golfer_name;
   std::string effective_date;  // in the date display form
-  float shdiff;
+  float handicap_index;
   int16_t slope;
-  float handicap;
+  float course_handicap;
 };
 
 using CardLines = std::array<std::string, 10>;
 
 // The ten lines of 32 characters shown and printed.
-CardLines card_lines(const CardFacts& f, const CardCells& prec);
+CardLines card_lines(const CardFacts& f, const CardCells& card_cells);
 
 // Clears the screen and draws the card; `print_failure`, when not empty, says on one row under
 // the frame why the card last sent was not printed.

@@ -17,10 +17,10 @@ constexpr LegendKey kKeys[] = {{kF1, " F1", " - GOLFING TERMS, "}, {kF3, "F3", "
 
 const Legend kPlayingHandicapLegend{16, "", kKeys, 17};
 
-void hanslo(Console& c, int16_t swp) {
+void draw_slope_prompt(Console& c, int16_t slope_for_playing_handicap) {
   c.clear();
   c.write(top_border());
-  c.write(content_row(std::string(swp == 0 ? "   KEY IN: The SLOPE OF YOUR HOME COURSE OR"
+  c.write(content_row(std::string(slope_for_playing_handicap == 0 ? "   KEY IN: The SLOPE OF YOUR HOME COURSE OR"
                                            : "   KEY IN: A SLOPE TO COMPUTE A HANDICAP OR") +
                       " 113" + " (FOR AND AVERAGE HANDICAP)    "));
   c.write(content_row("   AND PRESS ENTER:              >>>>>"));
@@ -43,7 +43,7 @@ Exit ask_course_slope(Console& c, int16_t& slope) {
                             }});
 }
 
-void dhand(Console& c, float handicap, int16_t slope) {
+void draw_playing_handicap(Console& c, float handicap, int16_t slope) {
   c.clear();
   c.write(top_border());
   c.write(content_row("                     FOR A SLOPE OF" + format(" %d", slope) + " YOUR HANDICAP IS " +

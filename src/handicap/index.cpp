@@ -19,17 +19,17 @@ constexpr LegendKey kKeys[] = {{kF3, "F3", " - MENU, "},
 
 const Legend kHandicapInformationLegend{2, " PRESS: ", kKeys, 1};
 
-void draw_handicap_information(Console& c, const MonthTable& mon, const History& rec, const IndexFigures& f,
+void draw_handicap_information(Console& c, const MonthTable& months, const History& history, const IndexFigures& f,
                                int16_t count) {
   const int n = f.used;
   c.clear();
   c.write(top_border(28, " Handicap Information ", 28));
   c.write(content_row("         DATE      ADJ. SCORE   COURSE RATING   COURSE SLOPE    HAND. DIFF.   "));
   for (int k = 0; k < n; ++k) {
-    const sdata& s = rec[k];
+    const Round& s = history[k];
     c.write(content_row(format("     %s      %3d           %3.1f            %3d           %5.2f       ",
-                               date_text(mon, s.amn, s.ada, s.ayr).c_str(), s.anet, s.arating, s.aslope,
-                               s.ahdiff)));
+                               date_text(months, s.month, s.day, s.year).c_str(), s.score, s.rating, s.slope,
+                               s.differential)));
   }
   c.write(separator());
   if (n == 10)
@@ -39,7 +39,7 @@ void draw_handicap_information(Console& c, const MonthTable& mon, const History&
   else
     c.write(content_row("                               THIS IS YOUR BEST SCORE                        "));
 
-  const float average = f.average, shdiff = f.index;
+  const float average = f.average, handicap_index = f.index;
   if (n == 10)
     c.write(content_row(format("       THE AVERAGE OF YOUR 10 BEST HANDICAP DIFFERENTIALS IS:  %5.2f          ", average)));
   else if (n >= 5)
@@ -48,7 +48,7 @@ void draw_handicap_information(Console& c, const MonthTable& mon, const History&
   else
     c.write(content_row(format("       YOUR BEST HANDICAP DIFFERENTIAL IS:                     %5.2f          ", average)));
   c.write(content_row("       MULTIPLYING BY 96 PERCENT:                               x.96          "));
-  c.write(content_row("       GIVES YOUR HANDICAP INDEX:                              " + index_text(shdiff) +
+  c.write(content_row("       GIVES YOUR HANDICAP INDEX:                              " + index_text(handicap_index) +
                       "          "));
 
   // head3

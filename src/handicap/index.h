@@ -14,7 +14,7 @@ extern const Legend kHandicapInformationLegend;
 
 // The "Handicap Information" screen: the rounds the index uses from a history sorted by
 // differential, their figures, the count of recorded rounds for the headline, and `head3`.
-void draw_handicap_information(Console& c, const MonthTable& mon, const History& rec, const IndexFigures& f,
+void draw_handicap_information(Console& c, const MonthTable& months, const History& history, const IndexFigures& f,
                                int16_t count);
 
 }  // namespace velk

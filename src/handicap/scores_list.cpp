@@ -21,21 +21,21 @@ constexpr LegendKey kNoRoundsKeys[] = {
 const Legend kListLegend{1, "PRESS: ", kListKeys, 1};
 const Legend kNoRoundsLegend{1, "PRESS: ", kNoRoundsKeys, 28};
 
-void draw_scores_list(Console& c, const MonthTable& mon, const History& rec, int16_t count, int16_t swc) {
+void draw_scores_list(Console& c, const MonthTable& months, const History& history, int16_t count, int16_t changing_round) {
   c.clear();
   c.write(top_border(29, " Most Recent Scores ", 29));
   c.write(content_row(std::string("   ROUND #     DATE      ADJ. SCORE    RATING ") + box::kPointLeft + "COURSE" +
                       box::kPointRight + " SLOPE   HAND. DIFF.    "));
   int16_t n = 0;
-  for (const sdata& s : rec) {
+  for (const Round& s : history) {
     if (no_round(s)) continue;
     ++n;
     c.write(content_row(format("    %2d     %s      %3d         %3.1f            %3d        %5.2f      ", n,
-                               date_text_list(mon, s.amn, s.ada, s.ayr).c_str(), s.anet, s.arating, s.aslope,
-                               s.ahdiff)));
+                               date_text_list(months, s.month, s.day, s.year).c_str(), s.score, s.rating, s.slope,
+                               s.differential)));
   }
   c.write(separator());
-  if (swc) {
+  if (changing_round) {
     c.write(bottom_border(2,
                           {"       KEY IN: ", "ROUND #", "  TO CHANGE, or", " M",
                            " - MENU - AND PRESS ENTER:>>       "},
@@ -47,13 +47,13 @@ void draw_scores_list(Console& c, const MonthTable& mon, const History& rec, int
   const int16_t i = count;
   if (i == 0) {
     c.write(std::string("\r\n\r\n") + std::string(24, ' ') +
-            (swc ? "NO SCORES TO CHANGE AS YET." : "NO SCORES TO DISPLAY AS YET."));
-  } else if (!swc && i == 1) {
+            (changing_round ? "NO SCORES TO CHANGE AS YET." : "NO SCORES TO DISPLAY AS YET."));
+  } else if (!changing_round && i == 1) {
     c.write("\r\n SINCE YOU HAVE ONLY 1 SCORE, YOUR HANDICAP INDEX WILL BE BASED ON THAT SCORE. ");
-  } else if (!swc && i <= 4) {
+  } else if (!changing_round && i <= 4) {
     c.write("\r\n" + std::string(24, ' ') + format("THESE ARE YOUR LAST %d SCORES. SINCE", i));
     c.write(format("\r\n YOU HAVE ONLY %d SCORES, YOUR HANDICAP INDEX WILL BE BASED ON YOUR BEST SCORE.", i));
-  } else if (!swc && i <= 9) {
+  } else if (!changing_round && i <= 9) {
     c.write("\r\n" + std::string(24, ' ') + format("THESE ARE YOUR LAST %d SCORES.", i));
     c.write(format("\r\n   SINCE YOU HAVE ONLY %d SCORES, YOUR HANDICAP INDEX WILL BE BASED", i));
     c.write("\r\n   ON THE AVERAGE OF THOSE SCORES. ");

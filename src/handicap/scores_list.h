@@ -13,8 +13,8 @@ namespace velk {
 // act in change mode too, under the change legend.
 extern const Legend kListLegend, kNoRoundsLegend;
 
-// The "Most Recent Scores" list of the `count` recorded rounds in `rec`, in display mode
-// (`swc` 0) or change mode (`swc` 1), with its notice.
-void draw_scores_list(Console& c, const MonthTable& mon, const History& rec, int16_t count, int16_t swc);
+// The "Most Recent Scores" list of the `count` recorded rounds in `history`, in display mode
+// (`changing_round` 0) or change mode (`changing_round` 1), with its notice.
+void draw_scores_list(Console& c, const MonthTable& months, const History& history, int16_t count, int16_t changing_round);
 
 }  // namespace velk

@@ -46,11 +46,11 @@ constexpr LegendKey kPage3Keys[] = {kMenu, {kPgUp, "Pg-Up", " - BACKWARD, "}, kQ
 
 }  // namespace
 
-const Legend kTerms1Legend{14, " PRESS: ", kPage1Keys, 15};
-const Legend kTerms2Legend{5, " PRESS: ", kPage2Keys, 6};
-const Legend kTerms3Legend{14, " PRESS: ", kPage3Keys, 14};
+const Legend kTermsPage1Legend{14, " PRESS: ", kPage1Keys, 15};
+const Legend kTermsPage2Legend{5, " PRESS: ", kPage2Keys, 6};
+const Legend kTermsPage3Legend{14, " PRESS: ", kPage3Keys, 14};
 
-void gterm1(Console& c) {
+void draw_terms_page_1(Console& c) {
   draw_page(c,
             {
                 {1, "GROSS SCORE", true, {{16, "The total number of strokes recorded in a round of golf."}}},
@@ -70,10 +70,10 @@ void gterm1(Console& c) {
                 {21, nullptr, false, {{36, "handicap exceeds 36 strokes; three over"}}},
                 {22, nullptr, false, {{36, "par on the rest of the holes."}}},
             },
-            legend_row(kTerms1Legend));
+            legend_row(kTermsPage1Legend));
 }
 
-void gterm2(Console& c) {
+void draw_terms_page_2(Console& c) {
   draw_page(c,
             {
                 {2, "ESC", true, {{17, "Reducing hole scores for handicap purposes by the formula"}}},
@@ -93,10 +93,10 @@ void gterm2(Console& c) {
                 {19, "HANDICAP", true, {{17, "A number derived from this calculation:"}}},
                 {20, "DIFFERENTIAL", false, {{17, "HD = (Adjusted Score - Course Rating) * (113/Course Slope)"}}},
             },
-            legend_row(kTerms2Legend));
+            legend_row(kTermsPage2Legend));
 }
 
-void gterm3(Console& c) {
+void draw_terms_page_3(Console& c) {
   draw_page(c,
             {
                 {2, "HANDICAP", true, {{17, "A number in strokes and decimal fractions of strokes. It"}}},
@@ -111,7 +111,7 @@ void gterm3(Console& c) {
                 {14, "YOUR", false, {{17, "less often than once a month and no more often than once"}}},
                 {15, "HANDICAP", false, {{17, "every two weeks."}}},
             },
-            legend_row(kTerms3Legend));
+            legend_row(kTermsPage3Legend));
 }
 
 }  // namespace velk

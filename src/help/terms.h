@@ -6,9 +6,9 @@
 namespace velk {
 
 // The three golfing terms pages and the keys each offers; the dispatcher waits for them.
-extern const Legend kTerms1Legend, kTerms2Legend, kTerms3Legend;
-void gterm1(Console& c);
-void gterm2(Console& c);
-void gterm3(Console& c);
+extern const Legend kTermsPage1Legend, kTermsPage2Legend, kTermsPage3Legend;
+void draw_terms_page_1(Console& c);
+void draw_terms_page_2(Console& c);
+void draw_terms_page_3(Console& c);
 
 }  // namespace velk

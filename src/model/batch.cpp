@@ -7,30 +7,30 @@
 
 namespace velk {
 
-bool same_round(const sdata& a, const sdata& b) {
-  return a.ayr == b.ayr && a.amn == b.amn && a.ada == b.ada && a.anet == b.anet && a.aslope == b.aslope &&
-         rating_tenths(a.arating) == rating_tenths(b.arating);
+bool same_round(const Round& a, const Round& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day && a.score == b.score && a.slope == b.slope &&
+         rating_tenths(a.rating) == rating_tenths(b.rating);
 }
 
-BatchCounts record_batch(History& rec, const std::vector<sdata>& rounds) {
+BatchCounts record_batch(History& history, const std::vector<Round>& rounds) {
   BatchCounts n;
-  std::vector<sdata> placed;  // rounds of the batch still held
-  auto held = [&](const sdata& r) {
-    return std::any_of(rec.begin(), rec.end(), [&](const sdata& s) { return !no_round(s) && same_round(s, r); });
+  std::vector<Round> placed;  // rounds of the batch still held
+  auto held = [&](const Round& r) {
+    return std::any_of(history.begin(), history.end(), [&](const Round& s) { return !no_round(s) && same_round(s, r); });
   };
-  for (const sdata& r : rounds) {
+  for (const Round& r : rounds) {
     if (held(r)) {
       ++n.already;
       continue;
     }
-    if (older_than_oldest(rec, r)) {
+    if (older_than_oldest(history, r)) {
       ++n.not_kept;
       continue;
     }
-    int slot = new_round_slot(rec);
-    if (!no_round(rec[slot])) {
+    int slot = new_round_slot(history);
+    if (!no_round(history[slot])) {
       // A round of this batch can itself give way to a newer one later in the batch.
-      auto mine = std::find_if(placed.begin(), placed.end(), [&](const sdata& p) { return same_round(p, rec[slot]); });
+      auto mine = std::find_if(placed.begin(), placed.end(), [&](const Round& p) { return same_round(p, history[slot]); });
       if (mine != placed.end()) {
         placed.erase(mine);
         ++n.not_kept;
@@ -38,7 +38,7 @@ BatchCounts record_batch(History& rec, const std::vector<sdata>& rounds) {
         ++n.dropped;
       }
     }
-    place_round(rec, r, slot);
+    place_round(history, r, slot);
     placed.push_back(r);
   }
   n.recorded = static_cast<int>(placed.size());

@@ -7,7 +7,7 @@
 namespace velk {
 
 // The same round: the same date, score, slope and rating (to the tenth it is recorded with).
-bool same_round(const sdata& a, const sdata& b);
+bool same_round(const Round& a, const Round& b);
 
 struct BatchCounts {
   int recorded = 0;  // rounds of the batch now held
@@ -19,6 +19,6 @@ struct BatchCounts {
 // Records the rounds in the order given, as a batch typed on the entry screen is: each is
 // placed and the history sorted by date, and in a full history the round in the last slot
 // drops. A round equal to one held is skipped, and one older than the twentieth is not kept.
-BatchCounts record_batch(History& rec, const std::vector<sdata>& rounds);
+BatchCounts record_batch(History& history, const std::vector<Round>& rounds);
 
 }  // namespace velk

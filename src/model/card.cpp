@@ -10,16 +10,16 @@ constexpr int16_t kSpent = -1;
 
 }  // namespace
 
-void fill_card_cells(const History& rec, CardCells& prec) {
-  for (int n = 0; n < kSlots; ++n) prec[n] = psdata{no_score(rec[n]) ? int16_t{0} : rec[n].anet, ' '};
+void fill_card_cells(const History& history, CardCells& card_cells) {
+  for (int n = 0; n < kSlots; ++n) card_cells[n] = CardCell{no_score(history[n]) ? int16_t{0} : history[n].score, ' '};
 }
 
-void mark_card(CardCells& prec, History& rec) {
-  for (psdata& cell : prec)
+void mark_card(CardCells& card_cells, History& history) {
+  for (CardCell& cell : card_cells)
     for (int y = 0; y < 10; ++y)
-      if (rec[y].anet == cell.pnet && cell.paster != '*') {
-        cell.paster = '*';
-        rec[y].anet = kSpent;
+      if (history[y].score == cell.score && cell.mark != '*') {
+        cell.mark = '*';
+        history[y].score = kSpent;
       }
 }
 

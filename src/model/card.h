@@ -9,18 +9,18 @@
 namespace velk {
 
 // One card score cell.
-struct psdata {
-  int16_t pnet;  // the adjusted score, 0 for an empty slot
-  char paster;   // '*' once matched to one of the ten best rounds, else ' '
+struct CardCell {
+  int16_t score;  // the adjusted score, 0 for an empty slot
+  char mark;   // '*' once matched to one of the ten best rounds, else ' '
 };
-using CardCells = std::array<psdata, kSlots>;
+using CardCells = std::array<CardCell, kSlots>;
 
 // The card's cells from the history in its stored order, every mark blank.
-void fill_card_cells(const History& rec, CardCells& prec);
+void fill_card_cells(const History& history, CardCells& card_cells);
 
 // Marks the cells whose scores match the first ten rows of the history sorted by differential,
 // most recent cells first; each matched row is spent.
-void mark_card(CardCells& prec, History& rec);
+void mark_card(CardCells& card_cells, History& history);
 
 // Slope times index, then divided by 113, in extended precision; stored as float.
 float course_handicap(int16_t slope, float index);

@@ -27,11 +27,11 @@ std::optional<int32_t> digits(std::string_view word, std::size_t limit) {
 
 }  // namespace
 
-bool valid_date(int32_t mn, int32_t da, int32_t yr) {
-  if (mn < 1 || mn > 12 || da < 1 || da > 31) return false;
-  if (da > 29 && mn == 2) return false;
-  if (da > 30 && (mn == 4 || mn == 6 || mn == 9 || mn == 11)) return false;
-  return yr >= 1970 && yr <= 2099;
+bool valid_date(int32_t month, int32_t day, int32_t year) {
+  if (month < 1 || month > 12 || day < 1 || day > 31) return false;
+  if (day > 29 && month == 2) return false;
+  if (day > 30 && (month == 4 || month == 6 || month == 9 || month == 11)) return false;
+  return year >= 1970 && year <= 2099;
 }
 
 std::optional<Date> parse_date(std::string_view w) {
@@ -47,13 +47,13 @@ std::optional<Date> parse_date(std::string_view w) {
     ++k;
   }
   // The year is read no further than the word's eighth character.
-  auto yr = digits(w.substr(k), k < 8 ? 8 - k : 0);
-  if (!yr) return std::nullopt;
-  int32_t mn = part[0], da = part[1], y = *yr;
+  auto year = digits(w.substr(k), k < 8 ? 8 - k : 0);
+  if (!year) return std::nullopt;
+  int32_t month = part[0], day = part[1], y = *year;
   if (y < 70) y += 2000;
   else if (y < 100) y += 1900;
-  if (!valid_date(mn, da, y)) return std::nullopt;
-  return Date{static_cast<int16_t>(mn), static_cast<int16_t>(da), static_cast<int16_t>(y)};
+  if (!valid_date(month, day, y)) return std::nullopt;
+  return Date{static_cast<int16_t>(month), static_cast<int16_t>(day), static_cast<int16_t>(y)};
 }
 
 std::optional<int16_t> parse_score(std::string_view word) {

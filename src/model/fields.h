@@ -7,7 +7,7 @@
 namespace velk {
 
 struct Date {
-  int16_t mn, da, yr;  // yr with four digits
+  int16_t month, day, year;  // year with four digits
 };
 
 // What a typed word gives for each field; nullopt when the word is refused. Each looks at a
@@ -22,7 +22,7 @@ std::optional<int16_t> parse_round_number(std::string_view word, int count);
 
 // The date field's calendar: month 1 to 12, day 1 to 31 but at most 29 in February (in any
 // year) and 30 in April, June, September and November, year 1970 to 2099.
-bool valid_date(int32_t mn, int32_t da, int32_t yr);
+bool valid_date(int32_t month, int32_t day, int32_t year);
 
 // The ranges a value must lie in, also when U recalls it.
 constexpr bool rating_in_range(float rating) { return rating >= 60.0f && rating <= 90.0f; }

@@ -7,34 +7,34 @@
 namespace velk {
 
 // (score - rating) * 113 / slope in extended precision, rounded once to float.
-float differential(int16_t net, float rating, int16_t slope);
+float handicap_differential(int16_t net, float rating, int16_t slope);
 
 // The number of recorded rounds: every slot whose month is not the empty slot's.
-int16_t count_rounds(const History& rec);
+int16_t count_rounds(const History& history);
 
 // The slot that holds the `rr`-th recorded round, empty slots not counted.
-int16_t slot_of_round(const History& rec, int16_t rr);
+int16_t slot_of_round(const History& history, int16_t rr);
 
 // The slot a new round goes into: the last empty slot while one exists, else slot 19, whose
 // round (the oldest, in date order) is dropped.
-int new_round_slot(const History& rec);
+int new_round_slot(const History& history);
 
 // Puts the round into `slot` and orders the history by date, latest first.
-void place_round(History& rec, const sdata& round, int slot);
+void place_round(History& history, const Round& round, int slot);
 
 // The exchange sort by date, latest first; empty slots last.
-void sort_by_date(History& rec);
+void sort_by_date(History& history);
 
 // The exchange sort by differential, lowest first; empty slots last.
-void sort_by_differential(History& rec);
+void sort_by_differential(History& history);
 
 // True when slot 19 holds a round and the date of `round` is earlier than its.
-bool older_than_oldest(const History& rec, const sdata& round);
+bool older_than_oldest(const History& history, const Round& round);
 
 struct EffectiveDate {
-  int16_t yr = 0, mn = 0, da = 0;
+  int16_t year = 0, month = 0, day = 0;
 };
 // The date of slot 0, the newest round's in date order.
-EffectiveDate effective_date(const History& rec);
+EffectiveDate effective_date(const History& history);
 
 }  // namespace velk

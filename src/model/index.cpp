@@ -6,14 +6,14 @@ namespace velk {
 
 int16_t rounds_used(int count) { return static_cast<int16_t>(count > 10 ? 10 : (count < 5 ? 1 : count)); }
 
-IndexFigures handicap_index(const History& rec, int16_t recorded) {
+IndexFigures handicap_index(const History& history, int16_t recorded) {
   IndexFigures f;
   f.used = rounds_used(recorded);
-  float shdiff = 0;
-  for (int k = 0; k < f.used; ++k) shdiff = rec[k].ahdiff + shdiff;
-  shdiff = shdiff / static_cast<float>(f.used);
-  f.average = shdiff;
-  f.index = static_cast<float>(shdiff * 0.96);
+  float handicap_index = 0;
+  for (int k = 0; k < f.used; ++k) handicap_index = history[k].differential + handicap_index;
+  handicap_index = handicap_index / static_cast<float>(f.used);
+  f.average = handicap_index;
+  f.index = static_cast<float>(handicap_index * 0.96);
   return f;
 }
 

@@ -4,15 +4,15 @@
 
 namespace velk {
 
-Remarks remarks_on(const History& rec, const sdata& round) {
+Remarks remarks_on(const History& history, const Round& round) {
   Remarks m;
-  m.older_than_oldest = older_than_oldest(rec, round);
-  m.high_score = round.anet > 120;
-  m.great_score = !m.high_score && round.anet < 80;
-  m.low_rating = round.arating < 65.0;
-  m.low_slope = round.aslope < 100;
-  m.high_rating = round.arating > 80.0;
-  m.high_slope = round.aslope > 130;
+  m.older_than_oldest = older_than_oldest(history, round);
+  m.high_score = round.score > 120;
+  m.great_score = !m.high_score && round.score < 80;
+  m.low_rating = round.rating < 65.0;
+  m.low_slope = round.slope < 100;
+  m.high_rating = round.rating > 80.0;
+  m.high_slope = round.slope > 130;
   return m;
 }
 

@@ -43,14 +43,14 @@ std::optional<WhsBand> whs_band(int held) {
   return WhsBand{8, 0};
 }
 
-std::optional<WhsIndex> whs_index(const History& rec) {
+std::optional<WhsIndex> whs_index(const History& history) {
   struct Held {
     int diff, slot;
   };
   std::vector<Held> held;
   for (int slot = 0; slot < kSlots; ++slot) {
-    const sdata& s = rec[slot];
-    if (!no_round(s)) held.push_back({whs_differential(s.anet, rating_tenths(s.arating), s.aslope), slot});
+    const Round& s = history[slot];
+    if (!no_round(s)) held.push_back({whs_differential(s.score, rating_tenths(s.rating), s.slope), slot});
   }
   auto band = whs_band(static_cast<int>(held.size()));
   if (!band) return std::nullopt;

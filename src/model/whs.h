@@ -34,7 +34,7 @@ struct WhsIndex {
   std::array<bool, kSlots> used{};  // by slot: the rounds averaged (of equal ones, the first)
 };
 // The index of the rounds in the history (empty slots skipped); nullopt below three rounds.
-std::optional<WhsIndex> whs_index(const History& rec);
+std::optional<WhsIndex> whs_index(const History& history);
 
 // The largest index the rules give.
 constexpr int kWhsIndexCap = 540;

@@ -23,10 +23,10 @@ namespace velk {
 
 int Dispatcher::run() {
   w_ = Working{};
-  w_.mon = month_table();
+  w_.months = month_table();
   State s = State::kQuit;
-  if (auto name = get_name(c_, files_)) {
-    w_.gname = name->gname;
+  if (auto name = obtain_golfer_name(c_, files_)) {
+    w_.golfer_name = *name;
     s = State::kMenuEntry;
   }
   while (s != State::kQuit) s = step(s);
@@ -36,10 +36,7 @@ int Dispatcher::run() {
 }
 
 void Dispatcher::take_effective_date() {
-  const EffectiveDate d = effective_date(w_.rec);
-  w_.hyr = d.yr;
-  w_.hmn = d.mn;
-  w_.hda = d.da;
+  w_.effective_date = effective_date(w_.history);
 }
 
 Dispatcher::State Dispatcher::choose(std::span<const LegendKey> offered, std::initializer_list<Choice> choices) {
@@ -69,7 +66,7 @@ Dispatcher::State Dispatcher::after_exit(Exit e, State done) {
 Dispatcher::State Dispatcher::save(bool empty, State next) {
   notice_shown_ = false;
   for (;;) {
-    const Stored s = empty ? scores_.save_empty() : scores_.save(w_.rec);
+    const Stored s = empty ? scores_.save_empty() : scores_.save(w_.history);
     if (s.stored()) return next;
     notice_shown_ = true;
     draw_store_failure(c_, empty, s);
@@ -81,30 +78,30 @@ Dispatcher::State Dispatcher::save(bool empty, State next) {
 }
 
 Dispatcher::State Dispatcher::enter_change_mode(State next) {
-  w_.swc = 1;
+  w_.changing_round = true;
   return next;
 }
 
 Dispatcher::State Dispatcher::erase(State next) { return save(true, next); }
 
 Dispatcher::State Dispatcher::record_round(State next) {
-  place_round(w_.rec, w_.round, w_.swc ? w_.r : new_round_slot(w_.rec));
+  place_round(w_.history, w_.entered_round, w_.changing_round ? w_.chosen_slot : new_round_slot(w_.history));
   take_effective_date();
-  if (w_.swc == 0) return next;
-  w_.swc = 0;
+  if (!w_.changing_round) return next;
+  w_.changing_round = false;
   return save(false, State::kScoresList);
 }
 
 Dispatcher::State Dispatcher::store_batch(State next) { return save(false, next); }
 
 Dispatcher::State Dispatcher::want_playing_handicap(State next) {
-  w_.swp = 1;
+  w_.slope_for_playing_handicap = true;
   return next;
 }
 
 Dispatcher::State Dispatcher::change_chosen_round(State next) {
   // The entry fields begin under the chosen round's panel.
-  c_.locate_c(7, 0);
+  c_.move_cursor(7, 0);
   return next;
 }
 
@@ -114,15 +111,15 @@ Dispatcher::State Dispatcher::print_card(State next) {
 }
 
 Dispatcher::State Dispatcher::step(State s) {
-  sdata& round = w_.round;
+  Round& round = w_.entered_round;
   switch (s) {
     case State::kMenuEntry:
-      w_.rec = scores_.load();
+      w_.history = scores_.load();
       take_effective_date();
-      round.arating = w_.rec[0].arating;
-      round.aslope = w_.rec[0].aslope;
-      w_.swc = 0;
-      hmenu(c_, w_.gname);
+      round.rating = w_.history[0].rating;
+      round.slope = w_.history[0].slope;
+      w_.changing_round = false;
+      draw_menu(c_, w_.golfer_name);
       return State::kMenu;
 
     case State::kMenu:
@@ -134,61 +131,61 @@ Dispatcher::State Dispatcher::step(State s) {
                                 {kAltQ, State::kQuit}});
 
     case State::kTerms1:
-      gterm1(c_);
-      return choose(kTerms1Legend.keys, {{kF3, State::kMenuEntry}, {kPgDn, State::kTerms2}, {kAltQ, State::kQuit}});
+      draw_terms_page_1(c_);
+      return choose(kTermsPage1Legend.keys, {{kF3, State::kMenuEntry}, {kPgDn, State::kTerms2}, {kAltQ, State::kQuit}});
     case State::kTerms2:
-      gterm2(c_);
-      return choose(kTerms2Legend.keys,
+      draw_terms_page_2(c_);
+      return choose(kTermsPage2Legend.keys,
                     {{kF3, State::kMenuEntry}, {kPgUp, State::kTerms1}, {kPgDn, State::kTerms3}, {kAltQ, State::kQuit}});
     case State::kTerms3:
-      gterm3(c_);
-      return choose(kTerms3Legend.keys, {{kF3, State::kMenuEntry}, {kPgUp, State::kTerms2}, {kAltQ, State::kQuit}});
+      draw_terms_page_3(c_);
+      return choose(kTermsPage3Legend.keys, {{kF3, State::kMenuEntry}, {kPgUp, State::kTerms2}, {kAltQ, State::kQuit}});
 
     case State::kEraseConfirmation:
-      edata(c_);
+      draw_erase_question(c_);
       return choose(kEraseLegend.keys,
                     {{kAltF10, State::kErasedNotice, &Dispatcher::erase}, {kF3, State::kMenuEntry}});
     case State::kErasedNotice:
-      if (notice_shown_) edata(c_);  // the failure notice stood where the question was
-      edata1(c_);
+      if (notice_shown_) draw_erase_question(c_);  // the failure notice stood where the question was
+      draw_erased_notice(c_);
       return choose(kErasedLegend.keys, {{kF3, State::kMenuEntry}, {kAltQ, State::kQuit}});
 
     case State::kNewRoundEntry:
-      return after_exit(enter_round(c_, round, w_.swc, w_.rec[0], true), State::kReview);
+      return after_exit(enter_round(c_, round, w_.changing_round, w_.history[0], true), State::kReview);
     case State::kChangedRoundEntry:
-      return after_exit(enter_round(c_, round, w_.swc, w_.rec[0], false), State::kReview);
+      return after_exit(enter_round(c_, round, w_.changing_round, w_.history[0], false), State::kReview);
 
     case State::kReview:
-      round.ahdiff = differential(round.anet, round.arating, round.aslope);
-      draw_review(c_, w_.mon, round, remarks_on(w_.rec, round));
+      round.differential = handicap_differential(round.score, round.rating, round.slope);
+      draw_review(c_, w_.months, round, remarks_on(w_.history, round));
       return choose(kYesNoLegend.keys, {{kF1, State::kRecordAnother, &Dispatcher::record_round},
                                         {kF2, State::kNewRoundEntry},
                                         {kF3, State::kMenuEntry},
                                         {kAltQ, State::kQuit}});
 
     case State::kRecordAnother:
-      head2(c_);
+      draw_record_another(c_);
       return choose(kYesNoLegend.keys, {{kF1, State::kNewRoundEntry},
                                         {kF2, State::kScoresList, &Dispatcher::store_batch},
                                         {kF3, State::kMenuEntry},
                                         {kAltQ, State::kQuit}});
 
     case State::kScoresList:
-      w_.i = count_rounds(w_.rec);
-      draw_scores_list(c_, w_.mon, w_.rec, w_.i, w_.swc);
+      w_.rounds_recorded = count_rounds(w_.history);
+      draw_scores_list(c_, w_.months, w_.history, w_.rounds_recorded, w_.changing_round);
       // Without rounds the display legend's keys act in either mode.
-      if (w_.i == 0)
+      if (w_.rounds_recorded == 0)
         return choose(kNoRoundsLegend.keys, {{kF1, State::kTerms1}, {kF3, State::kMenuEntry}, {kAltQ, State::kQuit}});
-      return w_.swc ? State::kRoundNumber : State::kListKeys;
+      return w_.changing_round ? State::kRoundNumber : State::kListKeys;
 
     case State::kRoundNumber: {
-      const Exit e = ask_round_number(c_, w_.i, w_.rr);
-      if (e == Exit::kDone) w_.r = slot_of_round(w_.rec, w_.rr);
+      const Exit e = ask_round_number(c_, w_.rounds_recorded, w_.chosen_number);
+      if (e == Exit::kDone) w_.chosen_slot = slot_of_round(w_.history, w_.chosen_number);
       return after_exit(e, State::kChosenRound);
     }
 
     case State::kChosenRound:
-      draw_round_to_change(c_, w_.mon, w_.rec[w_.r], w_.rr);
+      draw_round_to_change(c_, w_.months, w_.history[w_.chosen_slot], w_.chosen_number);
       return choose(kChosenRoundLegend.keys, {{kF3, State::kMenuEntry},
                                               {kF4, State::kChangedRoundEntry, &Dispatcher::change_chosen_round},
                                               {kAltQ, State::kQuit}});
@@ -200,12 +197,12 @@ Dispatcher::State Dispatcher::step(State s) {
                                        {kAltQ, State::kQuit}});
 
     case State::kHandicapInformation: {
-      fill_card_cells(w_.rec, w_.prec);
-      sort_by_differential(w_.rec);
-      const IndexFigures figures = handicap_index(w_.rec, w_.i);
-      w_.shdiff = figures.index;
-      draw_handicap_information(c_, w_.mon, w_.rec, figures, w_.i);
-      w_.swp = 0;
+      fill_card_cells(w_.history, w_.card_cells);
+      sort_by_differential(w_.history);
+      const IndexFigures figures = handicap_index(w_.history, w_.rounds_recorded);
+      w_.handicap_index = figures.index;
+      draw_handicap_information(c_, w_.months, w_.history, figures, w_.rounds_recorded);
+      w_.slope_for_playing_handicap = false;
       return choose(kHandicapInformationLegend.keys,
                     {{kF3, State::kMenuEntry},
                      {kF7, State::kSlopePrompt},
@@ -214,28 +211,31 @@ Dispatcher::State Dispatcher::step(State s) {
     }
 
     case State::kSlopePrompt:
-      hanslo(c_, w_.swp);
-      s = after_exit(ask_course_slope(c_, round.aslope), w_.swp ? State::kPlayingHandicap : State::kHandicapCard);
+      draw_slope_prompt(c_, w_.slope_for_playing_handicap);
+      s = after_exit(ask_course_slope(c_, round.slope), w_.slope_for_playing_handicap ? State::kPlayingHandicap : State::kHandicapCard);
       if (s == State::kPlayingHandicap || s == State::kHandicapCard)
-        w_.handicap = course_handicap(round.aslope, w_.shdiff);
+        w_.course_handicap = course_handicap(round.slope, w_.handicap_index);
       if (s == State::kHandicapCard) {
-        mark_card(w_.prec, w_.rec);
+        mark_card(w_.card_cells, w_.history);
         print_failure_.clear();
       }
       return s;
 
     case State::kPlayingHandicap:
-      dhand(c_, w_.handicap, round.aslope);
+      draw_playing_handicap(c_, w_.course_handicap, round.slope);
       return choose(kPlayingHandicapLegend.keys,
                     {{kF1, State::kTerms1}, {kF3, State::kMenuEntry}, {kAltQ, State::kQuit}});
 
-    case State::kHandicapCard:
-      card_ = card_lines({w_.gname, date_text(w_.mon, w_.hmn, w_.hda, w_.hyr), w_.shdiff, round.aslope, w_.handicap},
-                         w_.prec);
+    case State::kHandicapCard: {
+      const EffectiveDate& d = w_.effective_date;
+      card_ = card_lines({w_.golfer_name, date_text(w_.months, d.month, d.day, d.year), w_.handicap_index, round.slope,
+                          w_.course_handicap},
+                         w_.card_cells);
       draw_card(c_, card_, print_failure_);
       return choose(kCardLegend.keys, {{kF3, State::kMenuEntry},
                                        {kF7, State::kHandicapCard, &Dispatcher::print_card},
                                        {kAltQ, State::kQuit}});
+    }
 
     case State::kQuit:
       return State::kQuit;

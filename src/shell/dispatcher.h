@@ -12,6 +12,7 @@
 #include "console/printer.h"
 #include "handicap/card.h"
 #include "model/card.h"
+#include "model/history.h"
 #include "model/round.h"
 #include "store/files.h"
 #include "store/scores_file.h"
@@ -20,20 +21,20 @@ namespace velk {
 
 // The whole working state of a run. Every number starts at 0.
 struct Working {
-  History rec{};
-  CardCells prec{};
-  MonthTable mon{};
-  std::string gname;
-  int16_t swc = 0;  // 1 while an existing round is being changed
-  int16_t swp = 0;  // 1 when the slope prompt serves the playing handicap, 0 the card
-  // The round being entered (yr, mn, da, net, rating, slope, hdiff). Its rating and slope are
-  // also the last ones entered, which U reuses; the slope prompt reads its slope into it too.
-  sdata round{};
-  float handicap = 0;                 // the course handicap last computed
-  int16_t hyr = 0, hmn = 0, hda = 0;  // the effective date
-  int16_t r = 0, rr = 0;              // the round chosen for a change: slot, number shown
-  int16_t i = 0;                      // the count of recorded rounds
-  float shdiff = 0;                   // the handicap index
+  History history{};
+  CardCells card_cells{};
+  MonthTable months{};
+  std::string golfer_name;  // as shown: the name, then one blank
+  bool changing_round = false;  // an existing round is being changed, not a new one entered
+  bool slope_for_playing_handicap = false;  // the slope prompt serves the playing handicap, not the card
+  // The round being entered. Its rating and slope are also the last ones entered, which U
+  // reuses; the slope prompt reads its slope into it too.
+  Round entered_round{};
+  float course_handicap = 0;  // the course handicap last computed
+  EffectiveDate effective_date{};
+  int16_t chosen_slot = 0, chosen_number = 0;  // the round chosen for a change: slot, number shown
+  int16_t rounds_recorded = 0;
+  float handicap_index = 0;
 };
 
 // Start-up, then every screen in turn, until quit. Returns the exit status.

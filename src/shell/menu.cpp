@@ -22,8 +22,8 @@ constexpr std::array<LegendKey, 6> kChoices = {{
 
 const std::span<const LegendKey> kMenuKeys = kChoices;
 
-void hmenu(Console& c, std::string_view gname) {
-  std::string name(gname);
+void draw_menu(Console& c, std::string_view golfer_name) {
+  std::string name(golfer_name);
   // A held name never exceeds 23 characters; one that did would push the border off the row.
   if (name.size() < 23) name.resize(23, ' ');
   c.clear();

@@ -12,6 +12,6 @@ namespace velk {
 extern const std::span<const LegendKey> kMenuKeys;
 
 // The main menu with the golfer's name; the dispatcher waits for its keys.
-void hmenu(Console& c, std::string_view gname);
+void draw_menu(Console& c, std::string_view golfer_name);
 
 }  // namespace velk

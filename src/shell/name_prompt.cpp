@@ -15,7 +15,7 @@ const std::string kUnderscores(kMaxName, '_');
 constexpr LegendKey kKeys[] = {{kF1, "F1", " - NAME IS CORRECT, "}, {kF2, "F2", " - RETYPE THE NAME "}};
 
 void draw_field_rest(Console& c) {
-  c.locate_c(2, 39);
+  c.move_cursor(2, 39);
   c.write(kUnderscores + std::string(18, ' ') + box::kVertical);
   c.write(separator());
   c.write(bottom_border());
@@ -34,7 +34,7 @@ void draw_prompt(Console& c) {
 
 const Legend kNameLegend{13, " PRESS: ", kKeys, 14};
 
-std::optional<GolferName> get_name(Console& c, Files& files) {
+std::optional<std::string> obtain_golfer_name(Console& c, Files& files) {
   if (auto stored = read_name(files)) return stored;
   files.truncate(kNameFile);
   draw_prompt(c);
@@ -56,12 +56,12 @@ std::optional<GolferName> get_name(Console& c, Files& files) {
                         }};
   for (;;) {
     if (read_field(c, field) != Exit::kDone) return std::nullopt;
-    c.locate_c(3, 0);
+    c.move_cursor(3, 0);
     c.write(legend_row(kNameLegend));
     c.write(std::string(242, ' '));
     // A long name's message can run past row 6; blank what it left there too.
     for (int r = 7; r <= message_end; ++r) {
-      c.locate_c(r, 0);
+      c.move_cursor(r, 0);
       c.write(std::string(r == kRows - 1 ? kCols - 1 : kCols, ' '));
     }
     int16_t k = wait_for(c, kNameLegend.keys);
@@ -73,9 +73,9 @@ std::optional<GolferName> get_name(Console& c, Files& files) {
     std::string error = files.replace(kNameFile, name + '\n');
     if (!error.empty()) {
       // The name serves this run; the next run asks again.
-      c.locate_c(5, 0);
+      c.move_cursor(5, 0);
       c.write(" The name could not be stored in name.fil (" + error + ").");
-      c.locate_c(6, 0);
+      c.move_cursor(6, 0);
       c.write(" It is used for this run only. PRESS: F1 - GO ON");
       if (wait_for(c, {kF1}) == kEndOfInput) return std::nullopt;
     }

@@ -14,6 +14,6 @@ extern const Legend kNameLegend;
 
 // The name from "name.fil", or asked for on the name prompt and stored there. nullopt when the
 // program is to end during the prompt (end of input, Ctrl-C): "name.fil" is then left empty.
-std::optional<GolferName> get_name(Console& c, Files& files);
+std::optional<std::string> obtain_golfer_name(Console& c, Files& files);
 
 }  // namespace velk

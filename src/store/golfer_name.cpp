@@ -2,13 +2,13 @@
 
 namespace velk {
 
-GolferName held_name(std::string name) {
+std::string held_name(std::string name) {
   if (name.size() > kMaxName) name.resize(kMaxName);
   name += ' ';
-  return {name, static_cast<int16_t>(name.size())};
+  return name;
 }
 
-std::optional<GolferName> read_name(const Files& files) {
+std::optional<std::string> read_name(const Files& files) {
   auto content = files.read(kNameFile, 256);
   if (content.status != Files::Read::kOk || content.bytes.empty()) return std::nullopt;
   std::string line = content.bytes.substr(0, content.bytes.find('\n'));

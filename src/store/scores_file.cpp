@@ -57,24 +57,24 @@ bool same(const Files::Content& now, const Files::Content& seen) {
 
 }  // namespace
 
-std::string stored_line(const sdata& s) {
-  return format("%2d %2d %2d %d  %.1f  %d %5.2f\n", s.ayr, s.amn, s.ada, s.anet, s.arating, s.aslope,
-                s.ahdiff);
+std::string stored_line(const Round& s) {
+  return format("%2d %2d %2d %d  %.1f  %d %5.2f\n", s.year, s.month, s.day, s.score, s.rating, s.slope,
+                s.differential);
 }
 
 std::string empty_line() {
-  const sdata& e = kEmptySlot;
-  return format("%d %d %d %d %.1f %d %5.2f\n", e.ayr, e.amn, e.ada, e.anet, e.arating, e.aslope, e.ahdiff);
+  const Round& e = kEmptySlot;
+  return format("%d %d %d %d %.1f %d %5.2f\n", e.year, e.month, e.day, e.score, e.rating, e.slope, e.differential);
 }
 
-bool parse_line(std::string_view line, sdata& out) {
+bool parse_line(std::string_view line, Round& out) {
   std::string buf(line.substr(0, kLineTaken));
   // A NUL ends the text, as it would in the line buffer.
   buf.resize(std::strlen(buf.c_str()));
   const char* p = buf.c_str();
-  sdata s{};
-  if (!parse_int16(p, s.ayr) || !parse_int16(p, s.amn) || !parse_int16(p, s.ada) || !parse_int16(p, s.anet) ||
-      !parse_float(p, s.arating) || !parse_int16(p, s.aslope) || !parse_float(p, s.ahdiff))
+  Round s{};
+  if (!parse_int16(p, s.year) || !parse_int16(p, s.month) || !parse_int16(p, s.day) || !parse_int16(p, s.score) ||
+      !parse_float(p, s.rating) || !parse_int16(p, s.slope) || !parse_float(p, s.differential))
     return false;
   // Storing writes every digit of a number: a round whose stored line would be longer than the
   // loader takes would be lost at the next load.
@@ -84,7 +84,7 @@ bool parse_line(std::string_view line, sdata& out) {
 }
 
 History ScoresFile::load() {
-  History rec = empty_history();
+  History history = empty_history();
   damaged_ = false;
   unreadable_.clear();
   auto content = files_.read(kName, kReadLimit);
@@ -92,14 +92,14 @@ History ScoresFile::load() {
     // A first run: the empty history is the file. If it cannot be made, storing says why later;
     // if another window made it first, that one is read.
     seen_ = content;
-    if (put(empty_file()).outcome != Stored::Outcome::kChangedByAnother) return rec;
+    if (put(empty_file()).outcome != Stored::Outcome::kChangedByAnother) return history;
     content = files_.read(kName, kReadLimit);
   }
   seen_ = content;
-  if (content.status == Files::Read::kMissing) return rec;
+  if (content.status == Files::Read::kMissing) return history;
   if (content.status == Files::Read::kFailed) {
     unreadable_ = content.error;
-    return rec;
+    return history;
   }
   std::string_view rest = content.bytes;
   for (int n = 0; n < kSlots; ++n) {
@@ -110,13 +110,13 @@ History ScoresFile::load() {
     std::size_t nl = rest.find('\n');
     std::string_view line = rest.substr(0, nl);
     rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
-    if (!parse_line(line, rec[n])) {
-      rec[n] = kEmptySlot;
+    if (!parse_line(line, history[n])) {
+      history[n] = kEmptySlot;
       damaged_ = true;
     }
   }
   if (content.truncated || !blank_only(rest)) damaged_ = true;
-  return rec;
+  return history;
 }
 
 Stored ScoresFile::put(const std::string& bytes) {
@@ -139,9 +139,9 @@ Stored ScoresFile::put(const std::string& bytes) {
   return s;
 }
 
-Stored ScoresFile::save(const History& rec) {
+Stored ScoresFile::save(const History& history) {
   std::string all;
-  for (const sdata& s : rec) all += stored_line(s);
+  for (const Round& s : history) all += stored_line(s);
   return put(all);
 }
 

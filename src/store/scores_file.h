@@ -11,12 +11,12 @@
 namespace velk {
 
 // One line of "scores" as storing writes it, and as erasing writes the empty slot.
-std::string stored_line(const sdata& s);
+std::string stored_line(const Round& s);
 std::string empty_line();
 
 // Reads one line's seven fields as the loader does; false when they do not all parse, or when
 // the round's stored line could not be read back whole.
-bool parse_line(std::string_view line, sdata& out);
+bool parse_line(std::string_view line, Round& out);
 
 // The history's file, "scores".
 class ScoresFile {
@@ -34,7 +34,7 @@ class ScoresFile {
   // Stores over the file only if it still holds what this object last loaded or stored;
   // otherwise (another window or program stored meanwhile) nothing is written and the outcome
   // is kChangedByAnother. Never stores before a load.
-  Stored save(const History& rec);
+  Stored save(const History& history);
   Stored save_empty();
 
 

@@ -9,22 +9,22 @@
 
 namespace velk::test {
 
-sdata played(int16_t yr, int16_t mn, int16_t da, int16_t score, float rating, int16_t slope) {
-  return sdata{yr, mn, da, score, rating, slope, differential(score, rating, slope)};
+Round played(int16_t yr, int16_t mn, int16_t da, int16_t score, float rating, int16_t slope) {
+  return Round{yr, mn, da, score, rating, slope, handicap_differential(score, rating, slope)};
 }
 
-std::string typed_scores(const std::vector<sdata>& rounds) {
-  History rec = empty_history();
-  for (const sdata& r : rounds) place_round(rec, r, kSlots - 1);
+std::string typed_scores(const std::vector<Round>& rounds) {
+  History history = empty_history();
+  for (const Round& r : rounds) place_round(history, r, kSlots - 1);
   std::string all;
-  for (const sdata& s : rec) all += stored_line(s);
+  for (const Round& s : history) all += stored_line(s);
   return all;
 }
 
-std::vector<sdata> random_rounds(unsigned seed, int count) {
+std::vector<Round> random_rounds(unsigned seed, int count) {
   std::mt19937 gen(seed);
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(gen); };
-  std::vector<sdata> out;
+  std::vector<Round> out;
   for (int k = 0; k < count; ++k) {
     auto yr = static_cast<int16_t>(pick(2024, 2025)), mn = static_cast<int16_t>(pick(1, 3)),
          da = static_cast<int16_t>(pick(1, 4));

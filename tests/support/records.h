@@ -11,15 +11,15 @@
 namespace velk::test {
 
 // A round as the entry screen records it: the differential computed from the other fields.
-sdata played(int16_t yr, int16_t mn, int16_t da, int16_t score, float rating, int16_t slope);
+Round played(int16_t yr, int16_t mn, int16_t da, int16_t score, float rating, int16_t slope);
 
 // "scores" as the program writes it after these rounds were typed one by one, in this order,
 // into an empty record: each placed, the history sorted by date, the oldest dropped when full.
-std::string typed_scores(const std::vector<sdata>& rounds);
+std::string typed_scores(const std::vector<Round>& rounds);
 
 // Rounds drawn from a seeded generator: dates from few enough days that many fall together,
 // scores, ratings and slopes across the fields' ranges.
-std::vector<sdata> random_rounds(unsigned seed, int count);
+std::vector<Round> random_rounds(unsigned seed, int count);
 
 
 }  // namespace velk::test
