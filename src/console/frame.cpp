@@ -54,4 +54,8 @@ std::string bottom_border(int left, std::initializer_list<std::string_view> lege
   return framed(box::kBottomLeft, fit(inner, 78), box::kBottomRight);
 }
 
+std::string typed_field_footer() {
+  return bottom_border(18, {"  G", " - GOLFING TERMS, ", " M", " - MENU, ", " Q", " - QUIT "}, 18);
+}
+
 }  // namespace velk

@@ -31,6 +31,9 @@ std::string separator();
 std::string bottom_border();
 std::string bottom_border(int left, std::initializer_list<std::string_view> legend, int right);
 
+// The footer under a typed field: its letters G, M and Q and what they do.
+std::string typed_field_footer();
+
 // A content row with each text starting at its screen column (1 to 78).
 struct Placed {
   int col;

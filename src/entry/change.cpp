@@ -22,23 +22,23 @@ constexpr LegendKey kChosenKeys[] = {{kF3, "F3", " - MENU, "}, {kF4, "F4", " - C
 
 const Legend kChosenRoundLegend{17, " PRESS: ", kChosenKeys, 16};
 
-Exit ask_round_number(Console& c, int16_t count, int16_t& rr) {
+Exit ask_round_number(Console& c, int16_t count, int16_t& chosen_number) {
   // The legend up to the prompt, to find it again should a long word's echo scroll the screen.
   const auto& cells = c.screen().cells;
   const std::array<std::uint8_t, kCols> legend = cells[count + 3];
   auto legend_at = [&](int r) { return std::equal(legend.begin(), legend.begin() + kPromptCol, cells[r].begin()); };
 
   Field f{.row = count + 3, .col = kPromptCol, .escapes = "M"};
-  f.parse = [&](const std::string& w) {
-    auto n = parse_round_number(w, count);
-    if (n) rr = *n;
+  f.parse = [&](const std::string& word) {
+    auto n = parse_round_number(word, count);
+    if (n) chosen_number = *n;
     return n.has_value();
   };
-  f.message = [&](const std::string& w) -> Message {
-    std::string text = " ROUND # " + w + " IS INVALID. PLEASE TRY AGAIN.>>> ";
+  f.message = [&](const std::string& word) -> Message {
+    std::string text = " ROUND # " + word + " IS INVALID. PLEASE TRY AGAIN.>>> ";
     // A line break and the message, leaving what earlier tries left, wherever that scrolls
     // nothing: a word that fits the legend's input cells, with the legend above row 23.
-    if (count + 3 < kRows - 2 && w.size() <= kRoom) return {-1, 0, "\r\n" + text};
+    if (count + 3 < kRows - 2 && word.size() <= kRoom) return {-1, 0, "\r\n" + text};
     // Otherwise the message keeps to the screen and the legend is tidied for the next word.
     int moved = f.row;
     while (moved > 0 && !legend_at(moved)) --moved;
@@ -59,13 +59,14 @@ Exit ask_round_number(Console& c, int16_t count, int16_t& rr) {
   return read_field(c, f);
 }
 
-void draw_round_to_change(Console& c, const MonthTable& months, const Round& s, int16_t rr) {
+void draw_round_to_change(Console& c, const MonthTable& months, const Round& round, int16_t chosen_number) {
   c.clear();
   c.write(top_border());
   c.write(content_row(format("   ROUND #     DATE      ADJ. SCORE    RATING %cCOURSE%c SLOPE   HAND. DIFF.    ",
                              box::kPointLeft, box::kPointRight)));
-  c.write(content_row(format("     %2d     %s     %3d         %3.1f            %3d         %5.2f     ", rr,
-                             date_text(months, s.month, s.day, s.year).c_str(), s.score, s.rating, s.slope, s.differential)));
+  c.write(content_row(format("     %2d     %s     %3d         %3.1f            %3d         %5.2f     ",
+                             chosen_number, date_text(months, round.month, round.day, round.year).c_str(), round.score,
+                             round.rating, round.slope, round.differential)));
   c.write(separator());
   c.write(content_row("                   THIS IS THE ROUND THAT WILL BE CHANGED.                    "));
   c.write(separator());

@@ -16,36 +16,36 @@ constexpr LegendKey kYesNoKeys[] = {
 
 const Legend kYesNoLegend{14, " PRESS: ", kYesNoKeys, 13};
 
-void draw_review(Console& c, const MonthTable& months, const Round& r, const Remarks& m) {
+void draw_review(Console& c, const MonthTable& months, const Round& round, const Remarks& remarks) {
   c.clear();
-  // head1
+  // The round as typed, with its differential.
   c.write(top_border());
   c.write(content_row("           DATE OF     ADJUSTED    COURSE      COURSE       HANDICAP"));
   c.write(content_row("            ROUND       SCORE      RATING      SLOPE      DIFFERENTIAL"));
-  const std::string date = date_text(months, r.month, r.day, r.year);
-  const float hdiff = r.differential;
+  const std::string date = date_text(months, round.month, round.day, round.year);
+  const float differential = round.differential;
   // The differential takes six characters outside -9.99..99.99. Anything wider (-147.93, a
   // five-digit score) gives up trailing blanks instead, so the right edge stays in column 79.
-  std::string row = hdiff >= -9.99 && hdiff <= 99.99
+  std::string row = differential >= -9.99 && differential <= 99.99
                         ? format("        %s      %3d        %3.1f        %3d           %5.2f           ",
-                                 date.c_str(), r.score, r.rating, r.slope, hdiff)
+                                 date.c_str(), round.score, round.rating, round.slope, differential)
                         : format("        %s      %3d        %3.1f        %3d           %5.2f          ",
-                                 date.c_str(), r.score, r.rating, r.slope, hdiff);
+                                 date.c_str(), round.score, round.rating, round.slope, differential);
   c.write(content_row(row));
   c.write(separator());
   c.write(content_row("     >>>>>  THE FORMULA FOR COMPUTING THE HANDICAP DIFFERENTIAL IS:  <<<<<"));
   c.write(content_row("     >>>>>    HD = (ADJUSTED SCORE - COURSE RATING) * 113/SLOPE      <<<<<"));
   c.write(separator());
 
-  if (m.older_than_oldest) c.write(content_row("   THE DATE IS OLDER THAN THE OLDEST OF YOUR CURRENT TWENTY SCORES."));
-  if (m.high_score) c.write(content_row("   YOUR GOLF SCORE IS ALARMINGLY HIGH!"));
-  if (m.great_score) c.write(content_row("   WOW !! WHAT A GREAT GOLF SCORE !!"));
-  if (m.low_rating) c.write(content_row("   THE COURSE RATING IS UNUSUALLY LOW!"));
-  if (m.low_slope) c.write(content_row("   THE COURSE SLOPE IS UNUSUALLY LOW!"));
-  if (m.high_rating) c.write(content_row("   THE COURSE RATING IS UNUSUALLY HIGH!"));
-  if (m.high_slope) c.write(content_row("   THE COURSE SLOPE IS UNUSUALLY HIGH!"));
+  if (remarks.older_than_oldest) c.write(content_row("   THE DATE IS OLDER THAN THE OLDEST OF YOUR CURRENT TWENTY SCORES."));
+  if (remarks.high_score) c.write(content_row("   YOUR GOLF SCORE IS ALARMINGLY HIGH!"));
+  if (remarks.great_score) c.write(content_row("   WOW !! WHAT A GREAT GOLF SCORE !!"));
+  if (remarks.low_rating) c.write(content_row("   THE COURSE RATING IS UNUSUALLY LOW!"));
+  if (remarks.low_slope) c.write(content_row("   THE COURSE SLOPE IS UNUSUALLY LOW!"));
+  if (remarks.high_rating) c.write(content_row("   THE COURSE RATING IS UNUSUALLY HIGH!"));
+  if (remarks.high_slope) c.write(content_row("   THE COURSE SLOPE IS UNUSUALLY HIGH!"));
 
-  // addok
+  // The question.
   c.write(separator());
   c.write(content_row("      HERE IS THE SCORING INFORMATION AS YOU ENTERED IT. IS IT CORRECT?"));
   c.write(legend_row(kYesNoLegend));

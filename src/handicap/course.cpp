@@ -17,37 +17,37 @@ constexpr LegendKey kKeys[] = {{kF1, " F1", " - GOLFING TERMS, "}, {kF3, "F3", "
 
 const Legend kPlayingHandicapLegend{16, "", kKeys, 17};
 
-void draw_slope_prompt(Console& c, int16_t slope_for_playing_handicap) {
+void draw_slope_prompt(Console& c, bool for_playing_handicap) {
   c.clear();
   c.write(top_border());
-  c.write(content_row(std::string(slope_for_playing_handicap == 0 ? "   KEY IN: The SLOPE OF YOUR HOME COURSE OR"
+  c.write(content_row(std::string(!for_playing_handicap ? "   KEY IN: The SLOPE OF YOUR HOME COURSE OR"
                                            : "   KEY IN: A SLOPE TO COMPUTE A HANDICAP OR") +
                       " 113" + " (FOR AND AVERAGE HANDICAP)    "));
   c.write(content_row("   AND PRESS ENTER:              >>>>>"));
   c.write(separator());
-  c.write(bottom_border(18, {"  G", " - GOLFING TERMS, ", " M", " - MENU, ", " Q", " - QUIT "}, 18));
+  c.write(typed_field_footer());
 }
 
 Exit ask_course_slope(Console& c, int16_t& slope) {
   // The message starts a row down from (5, 5) and erases nothing: traces of earlier tries stay.
   return read_field(c, {.row = 2, .col = 39, .escapes = "GMQ",
                         .parse =
-                            [&](const std::string& w) {
-                              auto s = parse_slope(w);
+                            [&](const std::string& word) {
+                              auto s = parse_slope(word);
                               if (s) slope = *s;
                               return s.has_value();
                             },
                         .message =
-                            [](const std::string& w) {
-                              return Message{5, 5, "\r\n   SLOPE OF " + w + " IS INVALID, PLEASE TRY AGAIN."};
+                            [](const std::string& word) {
+                              return Message{5, 5, "\r\n   SLOPE OF " + word + " IS INVALID, PLEASE TRY AGAIN."};
                             }});
 }
 
-void draw_playing_handicap(Console& c, float handicap, int16_t slope) {
+void draw_playing_handicap(Console& c, float course_handicap, int16_t slope) {
   c.clear();
   c.write(top_border());
   c.write(content_row("                     FOR A SLOPE OF" + format(" %d", slope) + " YOUR HANDICAP IS " +
-                      course_handicap_text(handicap) + "   "));
+                      course_handicap_text(course_handicap) + "   "));
   c.write(separator());
   c.write(legend_row(kPlayingHandicapLegend));
 }

@@ -8,14 +8,14 @@
 
 namespace velk {
 
-// The slope prompt: for the card (`slope_for_playing_handicap` 0) or for a playing handicap (`slope_for_playing_handicap` 1).
-void draw_slope_prompt(Console& c, int16_t slope_for_playing_handicap);
+// The slope prompt: for the card, or for a playing handicap.
+void draw_slope_prompt(Console& c, bool for_playing_handicap);
 
 // Reads the slope on the prompt until it is accepted (kDone, `slope` set) or left by a letter.
 Exit ask_course_slope(Console& c, int16_t& slope);
 
 // The playing-handicap panel.
 extern const Legend kPlayingHandicapLegend;
-void draw_playing_handicap(Console& c, float handicap, int16_t slope);
+void draw_playing_handicap(Console& c, float course_handicap, int16_t slope);
 
 }  // namespace velk

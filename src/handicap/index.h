@@ -13,7 +13,8 @@ namespace velk {
 extern const Legend kHandicapInformationLegend;
 
 // The "Handicap Information" screen: the rounds the index uses from a history sorted by
-// differential, their figures, the count of recorded rounds for the headline, and `head3`.
+// differential, their figures, the count of recorded rounds for the headline, and how the index becomes a
+// course handicap.
 void draw_handicap_information(Console& c, const MonthTable& months, const History& history, const IndexFigures& f,
                                int16_t count);
 

@@ -14,7 +14,7 @@ namespace velk {
 extern const Legend kListLegend, kNoRoundsLegend;
 
 // The "Most Recent Scores" list of the `count` recorded rounds in `history`, in display mode
-// (`changing_round` 0) or change mode (`changing_round` 1), with its notice.
-void draw_scores_list(Console& c, const MonthTable& months, const History& history, int16_t count, int16_t changing_round);
+// or, while `changing_round`, change mode, with its notice.
+void draw_scores_list(Console& c, const MonthTable& months, const History& history, int16_t count, bool changing_round);
 
 }  // namespace velk

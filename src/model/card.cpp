@@ -16,10 +16,10 @@ void fill_card_cells(const History& history, CardCells& card_cells) {
 
 void mark_card(CardCells& card_cells, History& history) {
   for (CardCell& cell : card_cells)
-    for (int y = 0; y < 10; ++y)
-      if (history[y].score == cell.score && cell.mark != '*') {
+    for (int best = 0; best < 10; ++best)
+      if (history[best].score == cell.score && cell.mark != '*') {
         cell.mark = '*';
-        history[y].score = kSpent;
+        history[best].score = kSpent;
       }
 }
 

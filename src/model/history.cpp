@@ -25,16 +25,16 @@ float handicap_differential(int16_t net, float rating, int16_t slope) {
 }
 
 int16_t count_rounds(const History& history) {
-  int16_t i = 0;
-  for (const Round& s : history)
-    if (!no_round(s)) ++i;
-  return i;
+  int16_t count = 0;
+  for (const Round& round : history)
+    if (!no_round(round)) ++count;
+  return count;
 }
 
-int16_t slot_of_round(const History& history, int16_t rr) {
-  int16_t n = 0;
+int16_t slot_of_round(const History& history, int16_t number) {
+  int16_t counted = 0;
   for (int16_t slot = 0; slot < kSlots; ++slot)
-    if (!no_round(history[slot]) && ++n == rr) return slot;
+    if (!no_round(history[slot]) && ++counted == number) return slot;
   return 0;
 }
 

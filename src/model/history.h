@@ -12,8 +12,8 @@ float handicap_differential(int16_t net, float rating, int16_t slope);
 // The number of recorded rounds: every slot whose month is not the empty slot's.
 int16_t count_rounds(const History& history);
 
-// The slot that holds the `rr`-th recorded round, empty slots not counted.
-int16_t slot_of_round(const History& history, int16_t rr);
+// The slot that holds the `number`-th recorded round (from 1), empty slots not counted.
+int16_t slot_of_round(const History& history, int16_t number);
 
 // The slot a new round goes into: the last empty slot while one exists, else slot 19, whose
 // round (the oldest, in date order) is dropped.

@@ -9,11 +9,11 @@ int16_t rounds_used(int count) { return static_cast<int16_t>(count > 10 ? 10 : (
 IndexFigures handicap_index(const History& history, int16_t recorded) {
   IndexFigures f;
   f.used = rounds_used(recorded);
-  float handicap_index = 0;
-  for (int k = 0; k < f.used; ++k) handicap_index = history[k].differential + handicap_index;
-  handicap_index = handicap_index / static_cast<float>(f.used);
-  f.average = handicap_index;
-  f.index = static_cast<float>(handicap_index * 0.96);
+  float sum = 0;
+  for (int k = 0; k < f.used; ++k) sum = history[k].differential + sum;
+  const float mean = sum / static_cast<float>(f.used);
+  f.average = mean;
+  f.index = static_cast<float>(mean * 0.96);
   return f;
 }
 
