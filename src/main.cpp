@@ -12,7 +12,8 @@
 #include "commands/record.h"
 #include "commands/report.h"
 #include "console/console.h"
-#include "platform/cli.h"
+#include "app/cli.h"
+#include "base/text.h"
 #include "platform/signals.h"
 #include "platform/system_printer.h"
 #include "platform/terminal.h"
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
   // Without -C the program runs where it was started, usable or not, as it always has.
   std::string why = start.dir_given ? velk::directory_problem(start.dir) : std::string();
   if (!why.empty())
-    return velk::deliver(2, "", "velk: cannot use the directory '" + velk::shown(start.dir) + "': " + why + "\n",
+    return velk::deliver(2, "", "velk: cannot use the directory '" + velk::printable(start.dir) + "': " + why + "\n",
                          STDOUT_FILENO, STDERR_FILENO);
   if (start.action == velk::Action::kRun) return run_program(start);
   // A reader that goes away ends the command with a write error, not a signal.

@@ -1,4 +1,4 @@
-#include "platform/cli.h"
+#include "app/cli.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -79,8 +79,8 @@ const ArgCase kArgCases[] = {
     {{"--", "--help"}, Answer::kError, "velk: unknown command '--help'"},
     {{"Export"}, Answer::kError, "velk: unknown command 'Export'"},
     {{"exp"}, Answer::kError, "velk: unknown command 'exp'"},
-    {{"two\nlines"}, Answer::kError, "velk: unknown command 'two?lines'"},
-    {{"--\x1b[2J"}, Answer::kError, "velk: unrecognized option '--?[2J'"},
+    {{"two\nlines"}, Answer::kError, "velk: unknown command 'two\\x0alines'"},
+    {{"--\x1b[2J"}, Answer::kError, "velk: unrecognized option '--\\x1b[2J'"},
     {{"export", "now"}, Answer::kError, "velk: unexpected argument 'now'"},
     {{"export", "--slope=120"}, Answer::kError, "velk: unrecognized option '--slope=120'"},
     {{"export", "--json=1"}, Answer::kError, "velk: option '--json' doesn't allow an argument"},

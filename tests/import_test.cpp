@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "base/text.h"
 #include "commands/export.h"
 #include "support/program.h"
 #include "support/records.h"
@@ -120,7 +121,12 @@ TEST(Import, AtTheFirstBadRowNothingIsStored) {
       {"date,score,rating,slope\n2024-06-20,88,71.3,\n", ":2: the slope '' is not a whole number from 55 to 155"},
       {"date,score,rating,slope\n" + ok + "\"2024-06-21,88,71.3,128\n", ":3: a quoted field is not closed"},
       {"date,score,rating,slope\n2024-06-20,88,71.3,12\x1b[8\n",
-       ":2: the slope '12?[8' is not a whole number from 55 to 155"},
+       ":2: the slope '12\\x1b[8' is not a whole number from 55 to 155"},
+      {"date,score,rating,slope\n2024-06-20,88,71.3,\xC2\x9B" "1m\n",
+       ":2: the slope '\\u009b1m' is not a whole number from 55 to 155"},
+      // A megabyte field is echoed by its first few dozen characters.
+      {"date,score,rating,slope\n2024-06-20,88,71.3," + std::string(1 << 20, '9') + "\n",
+       ":2: the slope '" + std::string(kLongestEchoed, '9') + "...' is not a whole number from 55 to 155"},
   };
   for (const Case& c : cases) {
     for (bool had_scores : {false, true}) {

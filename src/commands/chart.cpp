@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "base/format.h"
+#include "base/text.h"
 #include "base/xml.h"
 #include "commands/chart_axes.h"
-#include "commands/figures.h"
+#include "model/figures.h"
 #include "commands/record.h"
 #include "commands/round_text.h"
 #include "model/history.h"
@@ -21,8 +22,6 @@ constexpr double kLeft = 64, kRight = 780, kTop = 56, kBottom = 380;
 
 constexpr const char* kClassicColour = "#1f5fa8";
 constexpr const char* kWhsColour = "#d2691e";
-
-std::string trimmed(const std::string& s) { return s.substr(std::min(s.find_first_not_of(' '), s.size())); }
 
 double day_of(const Round& s) { return static_cast<double>(day_number(s.year, s.month, s.day)); }
 
@@ -146,9 +145,9 @@ Outcome chart(const std::string& dir, const std::string& file) {
   std::size_t slash = file.rfind('/');
   std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
   std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
-  if (base.empty()) return failure(shown(file) + ": a folder, not a file to write");
+  if (base.empty()) return failure(printable(file) + ": a folder, not a file to write");
   Files files(folder);
-  if (std::string e = files.replace(base, svg); !e.empty()) return failure(shown(file) + ": " + e);
+  if (std::string e = files.replace(base, svg); !e.empty()) return failure(printable(file) + ": " + e);
   return {};
 }
 

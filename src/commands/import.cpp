@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/format.h"
+#include "base/text.h"
 #include "commands/csv.h"
 #include "commands/record.h"
 #include "commands/round_text.h"
@@ -23,12 +24,6 @@ constexpr std::size_t kReadLimit = 8 * 1024 * 1024;
 
 enum Column { kDate, kScore, kRating, kSlope, kDifferential, kColumns };
 constexpr std::array<const char*, kColumns> kColumnNames = {"date", "score", "rating", "slope", "differential"};
-
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return std::string(s);
-}
 
 // The whole file, or why it could not be read.
 std::optional<std::string> read_all(const std::string& file, std::string& error) {
@@ -63,7 +58,7 @@ std::string read_header(const CsvRecord& header, std::array<int, kColumns>& at) 
     int c = 0;
     while (c < kColumns && name != kColumnNames[c]) ++c;
     if (c == kColumns)
-      return "unknown column '" + shown(name) + "'; the header is date,score,rating,slope and maybe differential";
+      return "unknown column '" + echoed(name) + "'; the header is date,score,rating,slope and maybe differential";
     if (at[c] >= 0) return "the column '" + name + "' comes twice";
     at[c] = static_cast<int>(k);
   }
@@ -79,13 +74,13 @@ std::string read_row(const CsvRecord& row, const std::array<int, kColumns>& at, 
   auto field = [&](Column c) { return trimmed(row.fields[static_cast<std::size_t>(at[c])]); };
   std::string date = field(kDate), score = field(kScore), rating = field(kRating), slope = field(kSlope);
   auto d = parse_iso_date(date);
-  if (!d) return "the date '" + shown(date) + "' is not a date from 1970-01-01 to 2099-12-31 (YYYY-MM-DD)";
+  if (!d) return "the date '" + echoed(date) + "' is not a date from 1970-01-01 to 2099-12-31 (YYYY-MM-DD)";
   auto s = whole_score(score);
-  if (!s) return "the score '" + shown(score) + "' is not a whole number from 18 to 32767";
+  if (!s) return "the score '" + echoed(score) + "' is not a whole number from 18 to 32767";
   auto r = whole_rating(rating);
-  if (!r) return "the rating '" + shown(rating) + "' is not from 60.0 to 90.0 with at most one decimal";
+  if (!r) return "the rating '" + echoed(rating) + "' is not from 60.0 to 90.0 with at most one decimal";
   auto sl = whole_slope(slope);
-  if (!sl) return "the slope '" + shown(slope) + "' is not a whole number from 55 to 155";
+  if (!sl) return "the slope '" + echoed(slope) + "' is not a whole number from 55 to 155";
   // The differential column, if any, is not read: recording computes it.
   out = Round{d->year, d->month, d->day, *s, *r, *sl, handicap_differential(*s, *r, *sl)};
   return {};
@@ -103,7 +98,7 @@ std::string summary(const BatchCounts& n) {
 }  // namespace
 
 Outcome import_rounds(const std::string& dir, const std::string& file) {
-  const std::string name = file == "-" ? "standard input" : shown(file);
+  const std::string name = file == "-" ? "standard input" : printable(file);
   std::string error;
   std::optional<std::string> text = read_all(file, error);
   if (!text) return failure(name + ": " + error);

@@ -17,8 +17,4 @@ Outcome failure(const std::string& what);
 // Exit status 2: a wrong argument, then the pointer to --help.
 Outcome usage_failure(const std::string& what);
 
-// An outside text echoed in a message or a report keeps it on one line and sends no control
-// sequence to a terminal.
-std::string shown(std::string_view text);
-
 }  // namespace velk

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/text.h"
 #include "commands/outcome.h"
 #include "store/files.h"
 #include "store/golfer_name.h"
@@ -51,7 +52,7 @@ std::string directory_problem(const std::string& dir) {
 }
 
 std::string scores_path(const std::string& dir) {
-  return dir == "." ? ScoresFile::kName : shown(Files(dir).path(ScoresFile::kName));
+  return dir == "." ? ScoresFile::kName : printable(Files(dir).path(ScoresFile::kName));
 }
 
 std::optional<History> read_record(const std::string& dir, std::string& error) {
@@ -88,7 +89,7 @@ std::string stored_golfer_name(const std::string& dir) {
   if (!name) return {};
   std::string n = *name;
   while (!n.empty() && n.back() == ' ') n.pop_back();
-  return shown(n);
+  return printable(n);
 }
 
 }  // namespace velk

@@ -1,7 +1,8 @@
 #include "commands/report.h"
 
 #include "base/format.h"
-#include "commands/figures.h"
+#include "base/text.h"
+#include "model/figures.h"
 #include "commands/record.h"
 #include "commands/round_text.h"
 #include "model/card.h"
@@ -33,17 +34,15 @@ std::optional<int> whole_par(std::string_view t) {
 // The course, or a usage error.
 std::optional<Outcome> read_course(const ReportCourse& given, Course& c) {
   if (given.slope && !(c.slope = whole_slope(*given.slope)))
-    return usage_failure("invalid slope '" + shown(*given.slope) + "': a whole number from 55 to 155");
+    return usage_failure("invalid slope '" + echoed(*given.slope) + "': a whole number from 55 to 155");
   if (given.rating && !(c.rating = whole_rating(*given.rating)))
-    return usage_failure("invalid rating '" + shown(*given.rating) + "': 60.0 to 90.0, with at most one decimal");
+    return usage_failure("invalid rating '" + echoed(*given.rating) + "': 60.0 to 90.0, with at most one decimal");
   if (given.par && !(c.par = whole_par(*given.par)))
-    return usage_failure("invalid par '" + shown(*given.par) + "': a whole number from 50 to 90");
+    return usage_failure("invalid par '" + echoed(*given.par) + "': a whole number from 50 to 90");
   if ((c.rating || c.par) && !(c.rating && c.par && c.slope))
     return usage_failure("--rating and --par go together, and with --slope");
   return std::nullopt;
 }
-
-std::string trimmed(const std::string& s) { return s.substr(std::min(s.find_first_not_of(' '), s.size())); }
 
 std::string rounds_table(const History& history, const Figures& f) {
   std::string t = "  #  Date        Score  Rating  Slope  Differential  WHS diff.  Used by\n";

@@ -1,4 +1,4 @@
-#include "platform/cli.h"
+#include "app/cli.h"
 
 #include <getopt.h>
 
@@ -6,12 +6,13 @@
 #include <cstring>
 
 #include "base/fd_write.h"
+#include "base/text.h"
+#include "commands/outcome.h"
 
 namespace velk {
 namespace {
 
 constexpr int kUsageStatus = 2;
-constexpr std::string_view kTryHelp = "Try 'velk --help' for more information.\n";
 
 // Long options' values lie beyond every character, so that an error names the right form.
 enum : int { kHelp = 256, kVersion, kDirectory, kCsv, kJson, kSlope, kRating, kPar };
@@ -43,18 +44,11 @@ constexpr option kFileOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// An argument echoed in a message keeps the message on one line.
-std::string shown(std::string_view arg) {
-  std::string s(arg);
-  for (char& ch : s)
-    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = '?';
-  return s;
-}
-
 Start usage_error(const std::string& what) {
+  const Outcome refused = usage_failure(what);
   Start s;
-  s.status = kUsageStatus;
-  s.err = "velk: " + what + "\n" + std::string(kTryHelp);
+  s.status = refused.status;
+  s.err = refused.err;
   return s;
 }
 
@@ -85,14 +79,14 @@ class Argv {
 
 // getopt_long's own wording, which it would print itself if it were let.
 std::string option_error(int got, const Argv& a, const option* table) {
-  if (optopt == 0) return "unrecognized option '" + shown(a[optind - 1]) + "'";
+  if (optopt == 0) return "unrecognized option '" + echoed(a[optind - 1]) + "'";
   if (optopt >= kHelp) {
     std::string name = "?";
     for (const option* o = table; o->name; ++o)
       if (o->val == optopt) name = o->name;
     return "option '--" + name + (got == ':' ? "' requires an argument" : "' doesn't allow an argument");
   }
-  std::string ch = shown(std::string(1, static_cast<char>(optopt)));
+  std::string ch = echoed(std::string(1, static_cast<char>(optopt)));
   return got == ':' ? "option requires an argument -- '" + ch + "'" : "invalid option -- '" + ch + "'";
 }
 
@@ -168,7 +162,7 @@ Start decide_start(const std::vector<std::string_view>& args, bool stdin_tty, bo
   const Command* cmd = nullptr;
   for (const Command& c : kCommands)
     if (word == c.word) cmd = &c;
-  if (!cmd) return usage_error("unknown command '" + shown(word) + "'");
+  if (!cmd) return usage_error("unknown command '" + echoed(word) + "'");
 
   Argv own(word, args, word_at + 1);
   if (auto decided = read_options(own, ":C:", cmd->table, take)) return *decided;
@@ -176,7 +170,7 @@ Start decide_start(const std::vector<std::string_view>& args, bool stdin_tty, bo
   for (int k = optind; k < own.argc(); ++k) operands.push_back(own[k]);
   std::size_t wanted = cmd->operand ? 1 : 0;
   if (operands.size() < wanted) return usage_error(std::string(word) + " needs " + cmd->operand);
-  if (operands.size() > wanted) return usage_error("unexpected argument '" + shown(operands[wanted]) + "'");
+  if (operands.size() > wanted) return usage_error("unexpected argument '" + echoed(operands[wanted]) + "'");
   if (wanted) s.file = std::string(operands[0]);
   s.action = cmd->action;
   return s;

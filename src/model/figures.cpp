@@ -1,4 +1,4 @@
-#include "commands/figures.h"
+#include "model/figures.h"
 
 #include "model/history.h"
 

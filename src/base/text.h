@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace velk {
+
+// An outside text (a path, an argument, a field of a file) as a message or a report shows it:
+// on one line, and never a control sequence for the terminal that shows it. Control characters
+// (C0, DEL and C1) are written as escapes ("\x1b", "\u009b"), and so is every byte that is not
+// part of a UTF-8 character.
+std::string printable(std::string_view text);
+
+// At most this many characters of an echoed value: a megabyte field must not become a megabyte
+// message.
+constexpr std::size_t kLongestEchoed = 40;
+
+// printable(), cut after kLongestEchoed characters with "...": a value echoed in a message.
+std::string echoed(std::string_view text);
+
+// The text without the blanks and tabs at either end.
+std::string trimmed(std::string_view text);
+
+}  // namespace velk
