@@ -87,7 +87,7 @@ TEST(GetKey, ExtendedKeysComeAsOneCode) {
 TEST(GetKey, ZeroAtTheVeryEndIsEndOfInput) {
   Fed f("<x00>");
   EXPECT_EQ(f.c.get_key(), kEndOfInput);
-  EXPECT_TRUE(f.c.input_ended());
+  EXPECT_EQ(f.c.get_key(), kEndOfInput);
 }
 
 TEST(ReadWord, TypeAheadStaysPendingAndIsNotEchoedAgain) {

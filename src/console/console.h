@@ -47,7 +47,6 @@ class Console {
   std::optional<std::string> read_line();
 
   const Screen& screen() const { return screen_; }
-  bool input_ended() const { return ended_; }
 
  private:
   std::optional<std::uint8_t> next_byte();

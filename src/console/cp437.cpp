@@ -4,7 +4,6 @@
 #include <array>
 #include <utility>
 
-#include "console/screen.h"
 
 namespace velk {
 namespace {
@@ -118,12 +117,6 @@ std::string utf8_to_cp437(std::string_view s) {
     auto c = unicode_to_cp437(cp);
     out += c ? static_cast<char>(*c) : '?';
   }
-  return out;
-}
-
-std::string Screen::row_text(int r) const {
-  std::string out;
-  for (auto b : cells[r]) append_utf8(out, cp437_to_unicode(b));
   return out;
 }
 

@@ -1,8 +1,30 @@
 #include "console/field.h"
 
-#include "console/wait.h"
-
 namespace velk {
+namespace {
+
+// The letter escapes of a typed field, tested on the word's first character.
+enum class Escape { kNone, kMenu, kTerms, kQuit, kUse };
+
+// `order` lists the field's letters in test order, as upper-case "M", "G", "Q", "U".
+Escape escape_of(std::string_view word, std::string_view order) {
+  if (word.empty()) return Escape::kNone;
+  char first = word[0];
+  if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
+  for (char letter : order) {
+    if (letter != first) continue;
+    switch (letter) {
+      case 'M': return Escape::kMenu;
+      case 'G': return Escape::kTerms;
+      case 'Q': return Escape::kQuit;
+      case 'U': return Escape::kUse;
+      default: break;
+    }
+  }
+  return Escape::kNone;
+}
+
+}  // namespace
 
 Exit read_field(Console& c, const Field& f) {
   for (;;) {

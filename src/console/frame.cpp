@@ -8,7 +8,6 @@ std::string run(int n) { return std::string(n > 0 ? static_cast<std::size_t>(n) 
 
 std::string fit(std::string_view text, std::size_t width) {
   std::string s(text);
-  while (s.size() > width && s.back() == ' ') s.pop_back();
   s.resize(width, ' ');
   return s;
 }

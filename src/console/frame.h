@@ -42,7 +42,8 @@ struct Placed {
 std::string placed_row(std::initializer_list<Placed> texts);
 
 // A text made to fit `width` cells: padded with blanks, or, when a value wider than its field
-// made it longer, its trailing blanks given up first and only then its end cut.
+// made it longer, cut. A screen's rows end in blanks, so a value a little too wide costs those
+// first and the border stays in its column.
 std::string fit(std::string_view text, std::size_t width);
 
 }  // namespace velk

@@ -26,21 +26,4 @@ int16_t wait_for(Console& c, std::span<const LegendKey> accepted) {
   return wait_until(c, accepted, [](const LegendKey& k) { return k.key; });
 }
 
-Escape escape_of(std::string_view word, std::string_view order) {
-  if (word.empty()) return Escape::kNone;
-  char first = word[0];
-  if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
-  for (char letter : order) {
-    if (letter != first) continue;
-    switch (letter) {
-      case 'M': return Escape::kMenu;
-      case 'G': return Escape::kTerms;
-      case 'Q': return Escape::kQuit;
-      case 'U': return Escape::kUse;
-      default: break;
-    }
-  }
-  return Escape::kNone;
-}
-
 }  // namespace velk

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "console/keys.h"
+#include "console/wait.h"
 #include "entry/change.h"
 #include "entry/erase.h"
 #include "entry/fields.h"
@@ -44,13 +45,10 @@ Dispatcher::State Dispatcher::choose(std::span<const LegendKey> offered, std::in
   for (const LegendKey& k : offered)
     if (choice_of(k.key) == choices.end()) throw std::logic_error("a key the screen offers leads nowhere");
   if (choices.size() != offered.size()) throw std::logic_error("a choice for a key the screen does not offer");
-  for (;;) {
-    const int16_t key = c_.get_key();
-    if (key == kEndOfInput) return State::kQuit;
-    if (std::none_of(offered.begin(), offered.end(), [&](const LegendKey& k) { return k.key == key; })) continue;
-    const Choice& ch = *choice_of(key);
-    return ch.then ? (this->*ch.then)(ch.next) : ch.next;
-  }
+  const int16_t key = wait_for(c_, offered);
+  if (key == kEndOfInput) return State::kQuit;
+  const Choice& ch = *choice_of(key);
+  return ch.then ? (this->*ch.then)(ch.next) : ch.next;
 }
 
 Dispatcher::State Dispatcher::after_exit(Exit e, State done) {
