@@ -1,5 +1,6 @@
 #include "commands/chart_axes.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "base/format.h"
@@ -11,28 +12,21 @@ constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr int kMostTicks = 8;
 
-int64_t floor_div(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
-
 }  // namespace
 
 int64_t day_number(int year, int month, int day) {
-  int64_t y = year + floor_div(month - 1, 12), m = month - 1 - 12 * floor_div(month - 1, 12) + 1;
-  // Years from March, so that a leap day falls at the end of the year it belongs to.
-  y -= m <= 2 ? 1 : 0;
-  int64_t era = floor_div(y, 400), yoe = y - era * 400;
-  int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + day - 1;
-  return era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy - 719468;
+  // From the first of the year, so that any month and day roll over as the calendar does.
+  using namespace std::chrono;
+  const year_month first = std::chrono::year{year} / January + months{month - 1};
+  return (sys_days{first / 1} + days{day - 1}).time_since_epoch().count();
 }
 
 namespace {
 
-// The month a day number falls in, counted in months from year 0.
+// The month a day number falls in, counted in months from year 0 (always positive here).
 int64_t month_count(int64_t day) {
-  int64_t z = day + 719468, era = floor_div(z, 146097), doe = z - era * 146097;
-  int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100), mp = (5 * doy + 2) / 153;
-  int64_t m = mp < 10 ? mp + 3 : mp - 9, y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  return y * 12 + m - 1;
+  const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{day}}};
+  return int64_t{static_cast<int>(date.year())} * 12 + static_cast<unsigned>(date.month()) - 1;
 }
 
 }  // namespace
@@ -46,10 +40,10 @@ DateAxis date_axis(int64_t first_day, int64_t last_day) {
   // The first days of months inside the axis: months first + 1 to last.
   int64_t first = month_count(first_day - pad) + 1, last = month_count(last_day + pad);
   for (int step : {1, 2, 3, 6, 12, 24, 60, 120}) {
-    int64_t start = floor_div(first + step - 1, step) * step;
-    if (floor_div(last, step) - start / step + 1 > kMostTicks && step != 120) continue;
+    int64_t start = (first + step - 1) / step * step;
+    if (last / step - start / step + 1 > kMostTicks && step != 120) continue;
     for (int64_t m = start; m <= last; m += step) {
-      int year = static_cast<int>(floor_div(m, 12)), month = static_cast<int>(m - 12 * floor_div(m, 12)) + 1;
+      int year = static_cast<int>(m / 12), month = static_cast<int>(m % 12) + 1;
       std::string label = step >= 12 ? format("%d", year) : format("%s %d", kMonths[month - 1], year);
       a.ticks.push_back({static_cast<double>(day_number(year, month, 1)), label});
     }
