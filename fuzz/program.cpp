@@ -66,7 +66,7 @@ class FuzzFiles : public velk::Files {
   FuzzFiles(std::string dir, int failing, const Screen& shown) : Files(std::move(dir)), failing_(failing), shown_(shown) {}
 
   using Files::store;
-  velk::Stored store(std::string_view name, std::string_view bytes, const Replace& how) override {
+  velk::Stored store(std::string_view name, std::string_view bytes, const StoreOptions& how) override {
     if (name == velk::ScoresFile::kName) check_nothing_dropped(bytes);
     velk::Stored s = Files::store(name, bytes, how);
     if (name == velk::ScoresFile::kName) {

@@ -13,6 +13,7 @@
 #include "commands/report.h"
 #include "console/console.h"
 #include "app/cli.h"
+#include "base/fd_write.h"
 #include "base/text.h"
 #include "platform/signals.h"
 #include "platform/system_printer.h"
@@ -46,6 +47,8 @@ int run_program(const velk::Start& s) {
     velk::Dispatcher dispatcher(console, files, printer);
     int status = dispatcher.run();
     terminal.finish(console.screen());
+    const std::string words = dispatcher.words_at_exit();
+    velk::write_all(STDERR_FILENO, words);
     return status;
   } catch (const std::exception& e) {
     // The terminal has been given back by now, so the reason is readable.

@@ -175,7 +175,11 @@ TEST(Import, StoresAsTheProgramDoes) {
   const std::string damaged = "2024  6 20 88  71.3  128 14.74\nnot a round\n";
   write_file(f.path("scores"), damaged);
   Outcome o = f.import("date,score,rating,slope\n2024-06-21,84,70.5,121\n");
-  EXPECT_EQ(o.status, 0) << o.err;
+  // The rounds are stored, and the line that was left out is named, with where it is kept.
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "1 round imported, 0 already recorded, 0 older than the twentieth not kept\n");
+  EXPECT_EQ(o.err, "velk: " + f.path("scores") + ":2: this line does not read as a round; it is left out\n"
+                   "velk: the file as it was is kept in " + f.path("scores.bak") + "\n");
   EXPECT_EQ(read_file(f.path("scores.bak")), damaged);
   EXPECT_EQ(f.scores(), test::typed_scores({played(2024, 6, 21, 84, 70.5f, 121), played(2024, 6, 20, 88, 71.3f, 128)}));
   EXPECT_FALSE(test::exists(f.path("scores.tmp")));

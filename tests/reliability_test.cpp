@@ -261,7 +261,7 @@ TEST(ReadOnlyDirectory, ABatchThatCannotBeStoredLeavesTheFileAndTheProgramGoesOn
         out << "the dropped round shown: " << (shows(last, "JAN-02-1997") ? "YES" : "no") << "\n";
       return out.str();
     });
-    std::string expected = framed("   THE SCORES COULD NOT BE SAVED:") + "\n" + framed("   Permission denied") + "\n" +
+    std::string expected = framed("   THE SCORES COULD NOT BE SAVED:") + "\n" + framed("   its folder cannot be written (Permission denied)") + "\n" +
                            framed("   THE FILE \"scores\" IS UNCHANGED.") + "\nscores at the notice: intact\n" +
                            "scores afterwards:\n" + k.file_after + "shown afterwards: yes\n";
     if (k.keys == "<F3><F6>") expected += "the dropped round shown: no\n";
@@ -341,8 +341,10 @@ TEST(HostileScores, ALeftoverTemporaryFileOfAnyKindNeitherStopsAStoreNorIsWritte
       {"a link to another file", [&](const std::string& at) { fs::create_symlink(elsewhere, at); }},
   };
   test::HangGuard guard(120);
-  // The name a store of this version uses, and the fixed one earlier versions used.
-  for (const char* left : {"scores.tmp.0badf00d", "scores.tmp"}) {
+  // The name a store makes: what a killed store left is swept. Any other name is the user's own,
+  // even one that looks like an older program's, and stays as it is.
+  for (const char* left : {"scores.tmp.0badf00d", "scores.tmp", "scores.tmp.0badf00"}) {
+    const bool swept = std::string_view(left) == "scores.tmp.0badf00d";
     for (const Case& k : cases) {
       SCOPED_TRACE(std::string(k.what) + " as " + left);
       write_file(elsewhere, "not the program's");
@@ -356,7 +358,7 @@ TEST(HostileScores, ALeftoverTemporaryFileOfAnyKindNeitherStopsAStoreNorIsWritte
       history[0].day = 16;
       EXPECT_EQ(scores.save(history).reason, "");
       EXPECT_EQ(read_file(dir.path() + "/scores"), stored_of({"1995  6 16 85  72.0  113 13.00", kOld}));
-      EXPECT_EQ(test::listing(dir.path()), "scores");
+      EXPECT_EQ(test::listing(dir.path()), swept ? std::string("scores") : "scores " + std::string(left));
       EXPECT_EQ(read_file(elsewhere), "not the program's");
     }
   }
@@ -372,8 +374,9 @@ TEST(HostileName, TheNameFileNeverHangsOrBreaksTheMenu) {
   } cases[] = {
       {"a directory", [](const std::string& at) { fs::create_directory(at); }, "Pat Golfer\n<F1><F1>", "Pat Golfer",
        ""},
-      {"a FIFO", [](const std::string& at) { ::mkfifo(at.c_str(), 0644); }, "Pat Golfer\n<F1>", "Pat Golfer",
-       "Pat Golfer\n"},
+      // Not replaced: the name serves this run only.
+      {"a FIFO", [](const std::string& at) { ::mkfifo(at.c_str(), 0644); }, "Pat Golfer\n<F1><F1>", "Pat Golfer",
+       ""},
       {"NUL bytes and a long line",
        [](const std::string& at) { write_file(at, std::string("Pat\0Golfer", 10) + std::string(1000, 'x') + "\n"); },
        "", "Pat Golferxxxxxxxxxxxx", std::string("Pat\0Golfer", 10) + std::string(1000, 'x') + "\n"},
@@ -388,6 +391,10 @@ TEST(HostileName, TheNameFileNeverHangsOrBreaksTheMenu) {
     k.make(at);
     p.keys(k.keys);
     EXPECT_EQ(p.row(3), framed("                      GOLFER: " + k.golfer)) << p.text();
+    if (std::string_view(k.what) == "a FIFO") {
+      struct stat st {};
+      EXPECT_TRUE(::lstat(at.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << "the FIFO was replaced";
+    }
     if (!k.file_after.empty()) {
       EXPECT_EQ(p.file("name.fil"), k.file_after);
     }

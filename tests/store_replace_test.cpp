@@ -86,7 +86,10 @@ TEST(StoreKeeps, TheOldFilesPermissionBitsWhateverTheUmask) {
     Files files(dir.path());
     ScoresFile scores(files);
     History history = scores.load();
-    EXPECT_EQ(mode_of(at), k.expected) << "after the load";
+    if (k.old)
+      EXPECT_EQ(mode_of(at), k.expected) << "after the load";
+    else
+      EXPECT_FALSE(test::exists(at)) << "loading makes no file";
     ASSERT_EQ(scores.save(one_more(history)).outcome, Outcome::kStored);
     EXPECT_EQ(mode_of(at), k.expected) << "after a save";
     ASSERT_EQ(scores.save_empty().outcome, Outcome::kStored);

@@ -89,13 +89,30 @@ TEST(ScoresFile, EmptyingWritesTwentyMarkerLines) {
   EXPECT_EQ(read_file(st.path("scores")), expected);
 }
 
-TEST(ScoresFile, AMissingFileIsCreatedAsAnEmptyHistory) {
+TEST(ScoresFile, AMissingFileLoadsAsAnEmptyHistoryAndIsMadeOnlyWhenAsked) {
   Store st;
   History history = st.scores.load();
   for (const Round& s : history) EXPECT_TRUE(no_round(s));
+  EXPECT_EQ(st.scores.last_load().status, Files::Read::kMissing);
+  EXPECT_FALSE(test::exists(st.path("scores"))) << "loading writes nothing";
+  ASSERT_EQ(st.scores.make_if_missing().reason, "");
   std::string expected;
   for (int n = 0; n < 20; ++n) expected += kEmptyLine;
   EXPECT_EQ(read_file(st.path("scores")), expected);
+  // Once there, it is never made again.
+  write_file(st.path("scores"), scores_of({"1995  6 15 85  72.0  113 13.00"}));
+  st.scores.load();
+  ASSERT_EQ(st.scores.make_if_missing().reason, "");
+  EXPECT_EQ(read_file(st.path("scores")), scores_of({"1995  6 15 85  72.0  113 13.00"}));
+}
+
+// The program makes the empty record on its first run, as it always has.
+TEST(ScoresFile, TheProgramsFirstRunMakesTheEmptyRecord) {
+  Program p;
+  p.keys("");
+  std::string expected;
+  for (int n = 0; n < 20; ++n) expected += kEmptyLine;
+  EXPECT_EQ(p.file("scores"), expected);
 }
 
 TEST(ScoresFile, DamagedFilesAreKeptBeforeTheyAreFirstOverwritten) {
@@ -181,7 +198,7 @@ TEST(ScoresFile, ASaveIntoADirectoryThatCannotBeWrittenLeavesTheFileAndSaysSo) {
   EXPECT_EQ(rows,
             "╔══════════════════════════════════════════════════════════════════════════════╗\n"
             "║   THE SCORES COULD NOT BE ERASED:                                            ║\n"
-            "║   Permission denied                                                          ║\n"
+            "║   its folder cannot be written (Permission denied)                           ║\n"
             "║   THE FILE \"scores\" IS UNCHANGED.                                            ║\n"
             "╚═══════════════ PRESS: F1 - TRY AGAIN, F3 - MENU, Alt-Q - QUIT ═══════════════╝\n");
   EXPECT_EQ(p.file("scores"), content);

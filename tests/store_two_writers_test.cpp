@@ -179,7 +179,7 @@ TEST(TwoWriters, AStoreWaitsWhileAnotherStoresAndALockNeverOutlivesItsHolder) {
   TempDir dir;
   const std::string at = dir.path() + "/scores";
   write_file(at, test::scores_of({kOld}));
-  Files files(dir.path(), 300ms);
+  Files files(dir.path(), LockWait{300ms});
   ScoresFile scores(files);
   History history = scores.load();
   {
@@ -198,7 +198,7 @@ TEST(TwoWriters, AStoreWaitsWhileAnotherStoresAndALockNeverOutlivesItsHolder) {
   }
   {
     // One that finishes within the store's patience is waited for.
-    Files patient(dir.path(), 10s);
+    Files patient(dir.path(), LockWait{10s});
     ScoresFile waiting(patient);
     History now = waiting.load();
     ChildProcess holder = lock_holder(dir.path(), 200ms);

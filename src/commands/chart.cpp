@@ -136,19 +136,27 @@ std::string chart_svg(const History& history, const std::string& name) {
 }
 
 Outcome chart(const std::string& dir, const std::string& file) {
-  std::string error;
-  std::optional<History> history = read_record(dir, error);
-  if (!history) return failure(scores_path(dir) + ": cannot be read (" + error + ")");
-  if (count_rounds(*history) == 0) return failure(scores_path(dir) + ": no rounds recorded, so no chart");
-  std::string svg = chart_svg(*history, stored_golfer_name(dir));
-  if (file == "-") return Outcome{0, svg, ""};
+  const RecordRead record = read_record(dir);
+  if (!record.error.empty()) return failure(scores_path(dir) + ": cannot be read (" + record.error + ")");
+  if (count_rounds(record.history) == 0) {
+    Outcome none = failure(scores_path(dir) + ": no rounds recorded, so no chart");
+    none.err = record.lost + none.err;
+    return none;
+  }
+  const std::string svg = chart_svg(record.history, stored_golfer_name(dir));
+  const int status = record.lost.empty() ? 0 : 1;
+  if (file == "-") return Outcome{status, svg, record.lost};
   std::size_t slash = file.rfind('/');
   std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
   std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
   if (base.empty()) return failure(printable(file) + ": a folder, not a file to write");
   Files files(folder);
-  if (std::string e = files.replace(base, svg); !e.empty()) return failure(printable(file) + ": " + e);
-  return {};
+  if (const Stored s = files.store(base, svg); !s.stored()) {
+    Outcome failed = failure(printable(file) + ": " + s.reason);
+    failed.err = record.lost + failed.err;
+    return failed;
+  }
+  return Outcome{status, "", record.lost};
 }
 
 }  // namespace velk

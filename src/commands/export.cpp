@@ -46,12 +46,12 @@ std::string json(const History& history) {
 }  // namespace
 
 Outcome export_rounds(const std::string& dir, ExportFormat kind) {
-  std::string error;
-  std::optional<History> history = read_record(dir, error);
-  if (!history) return failure(scores_path(dir) + ": cannot be read (" + error + ")");
+  RecordRead record = read_record(dir);
+  if (!record.error.empty()) return failure(scores_path(dir) + ": cannot be read (" + record.error + ")");
   // A file that VELK wrote is in date order already, and the sort leaves it as it is.
-  sort_by_date(*history);
-  return Outcome{0, kind == ExportFormat::kJson ? json(*history) : csv(*history), ""};
+  sort_by_date(record.history);
+  return Outcome{record.lost.empty() ? 0 : 1, kind == ExportFormat::kJson ? json(record.history) : csv(record.history),
+                 record.lost};
 }
 
 }  // namespace velk

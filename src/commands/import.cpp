@@ -121,14 +121,22 @@ Outcome import_rounds(const std::string& dir, const std::string& file) {
   if (rounds.empty()) return failure(name + ": no rounds in it");
 
   BatchCounts counts;
-  const Stored s = update_record(dir, [&](History& history) {
+  std::string lost;
+  const Stored s = update_record(dir, command_lock_wait(), [&](History& history) {
     counts = record_batch(history, rounds);
     return counts.recorded > 0;
-  });
+  }, lost);
+  auto with_lost = [&](Outcome o) {
+    o.err = lost + o.err;
+    if (!lost.empty()) o.status = 1;
+    return o;
+  };
   if (s.outcome == Stored::Outcome::kNotDurable)
-    return failure(scores_path(dir) + ": the rounds were written, but may not survive a power cut: " + s.reason);
-  if (!s.written()) return failure(scores_path(dir) + ": nothing was imported: " + s.reason);
-  return Outcome{0, summary(counts), ""};
+    return with_lost(failure(scores_path(dir) + ": the rounds were written, but may not survive a power cut: " + s.reason));
+  if (!s.written()) return with_lost(failure(scores_path(dir) + ": nothing was imported: " + s.reason));
+  Outcome done{0, summary(counts), ""};
+  if (!s.backup.empty()) done.err = "velk: the file as it was is kept in " + Files(dir).shown_path(s.backup) + "\n";
+  return with_lost(done);
 }
 
 }  // namespace velk

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "model/round.h"
+#include "store/files.h"
 #include "store/stored.h"
 
 namespace velk {
@@ -18,14 +18,24 @@ std::string directory_problem(const std::string& dir);
 // "scores" as named in messages: "scores", or "DIR/scores".
 std::string scores_path(const std::string& dir);
 
-// The history as the program loads it, with nothing written: a missing "scores" is an empty
-// history. nullopt, with the reason in `error`, when the file is there but cannot be read.
-std::optional<History> read_record(const std::string& dir, std::string& error);
+// The history as the program loads it, read once, with nothing written.
+struct RecordRead {
+  History history{};
+  std::string error;  // why "scores" could not be read at all; empty when it could (or is missing)
+  std::string lost;   // the lines for standard error that name what loading left out
+};
+RecordRead read_record(const std::string& dir);
 
 // Loads "scores" as the program does, lets `change` change the history and, when it says so,
-// stores the history as the program does. Should another program store in between, the change
-// is made again on what it stored.
-Stored update_record(const std::string& dir, const std::function<bool(History&)>& change);
+// stores the history as the program does; `lost` gets what loading left out (see RecordRead).
+// A command waits for the folder's lock as long as `wait` says. Should another program store in
+// between, the change is made again on what it stored.
+Stored update_record(const std::string& dir, const LockWait& wait, const std::function<bool(History&)>& change,
+                     std::string& lost);
+
+// A command's patience with another program's save: LockWait::kCommand, saying on standard error
+// why it waits once the wait is long.
+LockWait command_lock_wait();
 
 // The golfer's name from "name.fil", or empty; fit to be shown on one line.
 std::string stored_golfer_name(const std::string& dir);

@@ -118,27 +118,27 @@ const char* const kLeftOut =
 Outcome report(const std::string& dir, const ReportCourse& given) {
   Course course;
   if (auto bad = read_course(given, course)) return *bad;
-  std::string error;
-  std::optional<History> history = read_record(dir, error);
-  if (!history) return failure(scores_path(dir) + ": cannot be read (" + error + ")");
+  const RecordRead record = read_record(dir);
+  if (!record.error.empty()) return failure(scores_path(dir) + ": cannot be read (" + record.error + ")");
+  const History& history = record.history;
 
-  const Figures f = figures_of(*history);
+  const Figures f = figures_of(history);
   std::string name = stored_golfer_name(dir);
   std::string out = name.empty() ? "VELK handicap record\n" : "VELK handicap record of " + name + "\n";
   if (f.held == 0) {
     out += "No rounds recorded.\n";
   } else {
-    History by_date = *history;
+    History by_date = history;
     sort_by_date(by_date);
     out += format("%d %s, the latest on %s\n\n", f.held, f.held == 1 ? "round recorded" : "rounds recorded",
                   iso_date(by_date[0]).c_str());
-    out += rounds_table(*history, f);
+    out += rounds_table(history, f);
   }
   out += '\n';
   out += classic_lines(f) + whs_lines(f) + course_lines(f, course);
   out += '\n';
   out += kLeftOut;
-  return Outcome{0, out, ""};
+  return Outcome{record.lost.empty() ? 0 : 1, out, record.lost};
 }
 
 }  // namespace velk

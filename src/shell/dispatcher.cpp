@@ -36,6 +36,14 @@ int Dispatcher::run() {
   return 0;
 }
 
+std::string Dispatcher::words_at_exit() const {
+  std::string said;
+  for (std::size_t k = 0; k < scores_.backups_kept().size(); ++k)
+    said += "velk: \"" + files_.shown_path(ScoresFile::kName) + "\" " + scores_.backup_reasons()[k] +
+            "; the file as it was is kept in " + files_.shown_path(scores_.backups_kept()[k]) + "\n";
+  return said;
+}
+
 void Dispatcher::take_effective_date() {
   w_.effective_date = effective_date(w_.history);
 }
@@ -113,6 +121,11 @@ Dispatcher::State Dispatcher::step(State s) {
   switch (s) {
     case State::kMenuEntry:
       w_.history = scores_.load();
+      // A first run makes the empty record; should another window have made it first, that
+      // one is read.
+      if (scores_.last_load().status == Files::Read::kMissing &&
+          scores_.make_if_missing().outcome == Stored::Outcome::kChangedByAnother)
+        w_.history = scores_.load();
       take_effective_date();
       round.rating = w_.history[0].rating;
       round.slope = w_.history[0].slope;

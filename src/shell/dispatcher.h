@@ -45,6 +45,10 @@ class Dispatcher {
 
   int run();
 
+  // What the golfer should read once the terminal is given back: one line for each backup of a
+  // damaged "scores" that the run kept, for standard error.
+  std::string words_at_exit() const;
+
  private:
   enum class State {
     kMenuEntry, kMenu,

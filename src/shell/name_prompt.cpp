@@ -70,11 +70,11 @@ std::optional<std::string> obtain_golfer_name(Console& c, Files& files) {
       draw_field_rest(c);
       continue;
     }
-    std::string error = files.replace(kNameFile, name + '\n');
-    if (!error.empty()) {
+    const Stored stored = files.store(kNameFile, name + '\n');
+    if (!stored.stored()) {
       // The name serves this run; the next run asks again.
       c.move_cursor(5, 0);
-      c.write(" The name could not be stored in name.fil (" + error + ").");
+      c.write(" The name could not be stored in name.fil (" + stored.reason + ").");
       c.move_cursor(6, 0);
       c.write(" It is used for this run only. PRESS: F1 - GO ON");
       if (wait_for(c, {kF1}) == kEndOfInput) return std::nullopt;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "base/fd_write.h"
+#include "base/text.h"
 #include "store/folder.h"
 
 namespace velk {
@@ -73,6 +74,9 @@ Files::Content read_at(int dir_fd, const std::string& name, std::size_t limit) {
   return c;
 }
 
+// A folder the user may not write in, or nobody may.
+bool unwritable_folder(int e) { return e == EACCES || e == EPERM || e == EROFS; }
+
 // A folder that cannot have hard links in it, or not to this file.
 bool no_hard_link(int e) { return e == EXDEV || e == EPERM || e == EMLINK || e == ENOTSUP || e == EOPNOTSUPP; }
 
@@ -92,6 +96,10 @@ std::string Files::path(std::string_view name) const {
   if (!p.empty() && p.back() != '/') p += '/';
   p += name;
   return p;
+}
+
+std::string Files::shown_path(std::string_view name) const {
+  return dir_.empty() || dir_ == "." ? printable(name) : printable(path(name));
 }
 
 Files::Content Files::read(std::string_view name, std::size_t limit) const {
@@ -132,7 +140,7 @@ bool Files::write_all(int fd, std::string_view bytes) { return velk::write_all(f
 
 int Files::sync_folder(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
 
-std::string Files::flushed(int folder_fd) {
+std::string Files::folder_flush_error(int folder_fd) {
   const int e = sync_folder(folder_fd);
   // A file system that cannot flush a folder at all (EINVAL, ENOTSUP) holds nothing back by
   // it, so that counts as flushed; any other failure may have lost the rename.
@@ -140,17 +148,36 @@ std::string Files::flushed(int folder_fd) {
   return std::strerror(e);
 }
 
-void Files::sweep(Folder& folder, const std::string& folder_path, std::string_view name) {
+void Files::sweep_temporaries_once(Folder& folder, const std::string& folder_path, std::string_view name) {
   // Once a run: what killed writers left waits at most until the next run, and a folder of
   // thousands of files is not read through on every save.
   if (swept_.insert(folder_path + '/' + std::string(name)).second) folder.remove_stale_temporaries(name);
 }
 
-std::string Files::keep(Folder& from, const std::string& name, std::string_view as, std::string& kept) {
+std::string Files::write_temporary(Folder& folder, std::string_view name, std::string_view bytes,
+                                   const struct stat* like, std::string& made) {
+  // Private until its bits are the old file's: whoever opened it meanwhile could read on.
+  const int fd = folder.create_temporary(name, like ? 0600 : 0666, made);
+  if (fd < 0) return unwritable_folder(errno) ? "its folder cannot be written (" + error_text() + ")" : error_text();
+  bool ok = write_all(fd, bytes);
+  if (ok && like) {
+    // The old group only where the user may give it (EPERM otherwise: the new file keeps the
+    // group it was made with); where the bits cannot be set it stays private, losing nothing.
+    if (::fchown(fd, static_cast<uid_t>(-1), like->st_gid) != 0 && errno != EPERM) ok = false;
+    ok = ok && (::fchmod(fd, like->st_mode & 07777) == 0 || errno == EPERM);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  std::string e = ok ? std::string() : error_text();
+  if (::close(fd) != 0 && e.empty()) e = error_text();
+  if (!e.empty()) ::unlinkat(folder.fd(), made.c_str(), 0);
+  return e;
+}
+
+std::string Files::keep_backup(Folder& from, const std::string& name, std::string_view as, std::string& kept) {
   const std::string beside_path = dir_.empty() ? "." : dir_;
   Folder beside(beside_path);
   if (!beside.ok()) return beside.error();
-  sweep(beside, beside_path, as);
+  sweep_temporaries_once(beside, beside_path, as);
   struct stat old {};
   if (::fstatat(from.fd(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) != 0) return error_text();
   // A second name for the old file keeps its bytes, mode and owner at no cost; the rename
@@ -160,16 +187,17 @@ std::string Files::keep(Folder& from, const std::string& name, std::string_view 
     const int linked = link_at(from.fd(), name.c_str(), beside.fd(), candidate.c_str());
     if (linked == 0) {
       kept = candidate;
-      if (std::string e = flushed(beside.fd()); !e.empty()) return e;
-      return {};
+      return folder_flush_error(beside.fd());
     }
-    if (no_hard_link(linked)) return copy_into(from, name, beside, as, kept);
+    if (no_hard_link(linked)) return copy_as_backup(from, name, beside, as, kept);
     if (linked != EEXIST) return std::strerror(linked);
     // Kept already, by a store that ended before its rename.
     struct stat there {};
     if (::fstatat(beside.fd(), candidate.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == old.st_dev &&
-        there.st_ino == old.st_ino)
+        there.st_ino == old.st_ino) {
+      kept = candidate;
       return {};
+    }
   }
   return "there are " + std::to_string(kMaxBackups) + " backups already";
 }
@@ -178,8 +206,8 @@ int Files::link_at(int from_fd, const char* from, int to_fd, const char* to) {
   return ::linkat(from_fd, from, to_fd, to, 0) == 0 ? 0 : errno;
 }
 
-std::string Files::copy_into(Folder& from, const std::string& name, Folder& to, std::string_view as,
-                             std::string& kept) {
+std::string Files::copy_as_backup(Folder& from, const std::string& name, Folder& to, std::string_view as,
+                                  std::string& kept) {
   int src = ::openat(from.fd(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
   if (src < 0) return error_text();
   struct stat old {};
@@ -191,91 +219,58 @@ std::string Files::copy_into(Folder& from, const std::string& name, Folder& to, 
   Content c = read_open(src, static_cast<std::size_t>(-1) / 2);
   if (c.status != Read::kOk) return c.error;
   std::string tmp;
-  int fd = to.create_temporary(as, 0600, tmp);
-  if (fd < 0) return error_text();
-  bool ok = write_all(fd, c.bytes);
-  if (ok && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM) ok = false;
-  ok = ok && (::fchmod(fd, old.st_mode & 07777) == 0 || errno == EPERM) && ::fsync(fd) == 0;
-  std::string e = ok ? std::string() : error_text();
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    e = error_text();
-  }
-  for (int n = 0; ok && n < kMaxBackups; ++n) {
+  if (std::string e = write_temporary(to, as, c.bytes, &old, tmp); !e.empty()) return e;
+  std::string e;
+  for (int n = 0; e.empty() && kept.empty() && n < kMaxBackups; ++n) {
     const std::string candidate = numbered(as, n);
     // Under a name of its own only if that name is free: an earlier backup stays as it is.
     int r = ::linkat(to.fd(), tmp.c_str(), to.fd(), candidate.c_str(), 0);
     if (r != 0 && no_hard_link(errno))
       r = ::renameat2(to.fd(), tmp.c_str(), to.fd(), candidate.c_str(), RENAME_NOREPLACE);
-    if (r == 0) {
+    if (r == 0)
       kept = candidate;
-      break;
-    }
-    if (errno != EEXIST) {
-      ok = false;
+    else if (errno != EEXIST)
       e = error_text();
-    }
   }
   ::unlinkat(to.fd(), tmp.c_str(), 0);
-  if (!ok) return e;
+  if (!e.empty()) return e;
   if (kept.empty()) return "there are " + std::to_string(kMaxBackups) + " backups already";
-  return flushed(to.fd());
+  return folder_flush_error(to.fd());
 }
 
-Stored Files::store(std::string_view name, std::string_view bytes, const Replace& how) {
+Stored Files::store(std::string_view name, std::string_view bytes, const StoreOptions& how) {
   auto failed = [](std::string why) { return Stored{Stored::Outcome::kFailed, std::move(why)}; };
   const Target t = target(name);
   if (!t.error.empty()) return failed(t.error);
   Folder folder(t.folder);
   if (!folder.ok()) return failed(folder.error());
-  if (std::string e = folder.lock(lock_patience_); !e.empty()) return failed(e);
-  sweep(folder, t.folder, t.name);
+  std::function<void()> waiting;
+  if (wait_.waiting) waiting = [&] { wait_.waiting(shown_path(name)); };
+  if (std::string e = folder.lock(wait_.patience, LockWait::kQuiet, waiting); !e.empty()) return failed(e);
+  sweep_temporaries_once(folder, t.folder, t.name);
   if (how.unchanged && !how.unchanged(read_at(folder.fd(), t.name, how.read_limit)))
     return {Stored::Outcome::kChangedByAnother, "another program changed it since it was read"};
 
   struct stat old {};
-  const bool had_old =
-      ::fstatat(folder.fd(), t.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
-  // Private until its bits are the old file's: whoever opened it meanwhile could read on.
+  const bool had_old = ::fstatat(folder.fd(), t.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  // A device, a FIFO or a directory in the file's place is the user's, not a file to replace:
+  // a link to /dev/null stays a way to keep nothing.
+  if (had_old && !S_ISREG(old.st_mode)) return failed(S_ISDIR(old.st_mode) ? "it is a directory" : "it is not a regular file");
   std::string tmp;
-  int fd = folder.create_temporary(t.name, had_old ? 0600 : 0666, tmp);
-  if (fd < 0) return failed(error_text());
-  bool ok = write_all(fd, bytes);
-  if (ok && had_old) {
-    // The old group only where the user may give it (EPERM otherwise: the new file keeps the
-    // group it was made with); where the bits cannot be set it stays private, losing nothing.
-    if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM) ok = false;
-    ok = ok && (::fchmod(fd, old.st_mode & 07777) == 0 || errno == EPERM);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  std::string e = ok ? std::string() : error_text();
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    e = error_text();
-  }
-  std::string kept;
-  if (ok && had_old && how.backup) {
-    e = keep(folder, t.name, *how.backup, kept);
-    ok = e.empty();
-  }
-  if (ok && ::renameat(folder.fd(), tmp.c_str(), folder.fd(), t.name.c_str()) != 0) {
-    ok = false;
-    e = error_text();
-  }
-  if (!ok) {
+  if (std::string e = write_temporary(folder, t.name, bytes, had_old ? &old : nullptr, tmp); !e.empty())
+    return failed(e);
+  std::string kept, e;
+  if (had_old && how.backup) e = keep_backup(folder, t.name, *how.backup, kept);
+  if (e.empty() && ::renameat(folder.fd(), tmp.c_str(), folder.fd(), t.name.c_str()) != 0) e = error_text();
+  if (!e.empty()) {
     ::unlinkat(folder.fd(), tmp.c_str(), 0);
     // The old file is still in place, so the backup made for it is not needed.
     if (!kept.empty()) ::unlink(path(kept).c_str());
     return failed(e);
   }
-  if (std::string why = flushed(folder.fd()); !why.empty())
-    return {Stored::Outcome::kNotDurable, "its folder could not be flushed to disk (" + why + ")"};
-  return {Stored::Outcome::kStored, {}};
-}
-
-std::string Files::replace(std::string_view name, std::string_view bytes) {
-  Stored s = store(name, bytes);
-  return s.stored() ? std::string() : s.reason;
+  if (std::string why = folder_flush_error(folder.fd()); !why.empty())
+    return {Stored::Outcome::kNotDurable, "its folder could not be flushed to disk (" + why + ")", kept};
+  return {Stored::Outcome::kStored, {}, kept};
 }
 
 std::string Files::truncate(std::string_view name) {

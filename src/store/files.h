@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -15,17 +17,32 @@ namespace velk {
 
 class Folder;
 
-// The file layer under "scores" and "name.fil". Every write replaces its file atomically.
+// How long a store waits for another writer of the same folder, and what it says meanwhile.
+struct LockWait {
+  // The full-screen program's: a golfer at a key would rather be told and try again.
+  static constexpr std::chrono::milliseconds kWindow{2000};
+  // A command's, which nobody watches (a nightly import from cron): long enough for any save
+  // of a window on a slow disk.
+  static constexpr std::chrono::milliseconds kCommand{30000};
+  // How long a wait goes on before `waiting` is told.
+  static constexpr std::chrono::milliseconds kQuiet{2000};
+
+  std::chrono::milliseconds patience = kWindow;
+  // Told once when the wait passes kQuiet, with the file the store is for; unset: nobody is told.
+  std::function<void(const std::string& shown_path)> waiting{};
+};
+
+// The file layer under the files VELK keeps in one folder. Every write replaces its file
+// atomically, and only ever a regular file.
 class Files {
  public:
-  // How long a store waits for another writer of the same folder to finish.
-  static constexpr std::chrono::milliseconds kLockPatience{2000};
-
-  explicit Files(std::string dir, std::chrono::milliseconds lock_patience = kLockPatience)
-      : dir_(std::move(dir)), lock_patience_(lock_patience) {}
+  explicit Files(std::string dir, LockWait wait = {}) : dir_(std::move(dir)), wait_(std::move(wait)) {}
   virtual ~Files() = default;
 
   std::string path(std::string_view name) const;
+  // The file as messages name it: its name alone in the current directory, else its path, in
+  // printable form.
+  std::string shown_path(std::string_view name) const;
 
   enum class Read { kOk, kMissing, kFailed };
   struct Content {
@@ -36,11 +53,12 @@ class Files {
     std::string error;       // why it could not be read
   };
   // A link is followed; one whose target is missing is kFailed, not kMissing, so that nothing
-  // is made in its place.
+  // is made in its place. Anything but a regular file (a directory, a FIFO, a device) is
+  // kFailed and never opened for long: a FIFO is not waited on.
   Content read(std::string_view name, std::size_t limit) const;
 
   // What a store does besides writing the bytes.
-  struct Replace {
+  struct StoreOptions {
     // Asked under the lock with the file as it then stands (read up to `read_limit` bytes):
     // false writes nothing and gives kChangedByAnother. Unset: any file is replaced.
     std::function<bool(const Content& now)> unchanged;
@@ -54,14 +72,12 @@ class Files {
   // `bytes`: a temporary file beside it, flushed to disk, renamed over it, and the folder
   // flushed. A crash leaves the old file or the new one. All stores of one folder are
   // serialized. The replacement keeps the old file's permission bits and, where the user may
-  // set it, its group; a new file gets 0666 less the umask.
-  virtual Stored store(std::string_view name, std::string_view bytes, const Replace& how);
-  Stored store(std::string_view name, std::string_view bytes) { return store(name, bytes, Replace{}); }
+  // set it, its group; a new file gets 0666 less the umask. Whatever stands there that is not
+  // a regular file (a device, a FIFO, a directory) is never replaced.
+  virtual Stored store(std::string_view name, std::string_view bytes, const StoreOptions& how);
+  Stored store(std::string_view name, std::string_view bytes) { return store(name, bytes, StoreOptions{}); }
 
-  // store() for the name prompt: empty once stored, otherwise why not.
-  std::string replace(std::string_view name, std::string_view bytes);
-
-  // Creates `name` empty or empties it (the name prompt's file).
+  // Creates `name` empty or empties it (the name prompt's file). A link is not followed.
   std::string truncate(std::string_view name);
 
  protected:
@@ -76,13 +92,16 @@ class Files {
  private:
   struct Target;
   Target target(std::string_view name) const;
-  std::string keep(Folder& from, const std::string& name, std::string_view as, std::string& kept);
-  std::string copy_into(Folder& from, const std::string& name, Folder& to, std::string_view as, std::string& kept);
-  std::string flushed(int folder_fd);
-  void sweep(Folder& folder, const std::string& folder_path, std::string_view name);
+  std::string write_temporary(Folder& folder, std::string_view name, std::string_view bytes,
+                              const struct stat* like, std::string& made);
+  std::string keep_backup(Folder& from, const std::string& name, std::string_view as, std::string& kept);
+  std::string copy_as_backup(Folder& from, const std::string& name, Folder& to, std::string_view as,
+                             std::string& kept);
+  std::string folder_flush_error(int folder_fd);
+  void sweep_temporaries_once(Folder& folder, const std::string& folder_path, std::string_view name);
 
   std::string dir_;
-  std::chrono::milliseconds lock_patience_;
+  LockWait wait_;
   std::set<std::string> swept_;  // folder and name of the temporary files already swept
 };
 

@@ -51,11 +51,14 @@ Folder::~Folder() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::string Folder::lock(std::chrono::milliseconds patience) {
+std::string Folder::lock(std::chrono::milliseconds patience, std::chrono::milliseconds quiet,
+                         const std::function<void()>& waiting) {
   // The folder rather than the file: the file is replaced by a rename, so a lock on it would
   // stay with the old one, and the folder is there before the first run makes the file. A
   // flock ends with the process that holds it, so a killed writer never leaves it stale.
-  const auto end = std::chrono::steady_clock::now() + patience;
+  const auto start = std::chrono::steady_clock::now();
+  const auto end = start + patience;
+  bool told = false;
   for (;;) {
     if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return {};
     if (errno == EINTR) continue;
@@ -66,7 +69,12 @@ std::string Folder::lock(std::chrono::milliseconds patience) {
       if (errno == ENOLCK || errno == EBADF || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS) return {};
       return std::strerror(errno);
     }
-    if (std::chrono::steady_clock::now() >= end) return "another program is storing it; try again";
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= end) return "another program is storing it; try again";
+    if (waiting && !told && now - start >= quiet) {
+      told = true;
+      waiting();
+    }
     ::poll(nullptr, 0, 5);
   }
 }
@@ -79,12 +87,9 @@ void Folder::remove_stale_temporaries(std::string_view name) {
     ::close(dup);
     return;
   }
-  // The fixed name of earlier versions too, which no writer of this version uses.
-  const std::string legacy = std::string(name) + ".tmp";
-  while (dirent* e = ::readdir(d)) {
-    std::string_view entry = e->d_name;
-    if (entry == legacy || is_temporary_of(entry, name)) ::unlinkat(fd_, e->d_name, 0);
-  }
+  // Only the names this program makes: a file of the user's own that looks like one stays.
+  while (dirent* e = ::readdir(d))
+    if (is_temporary_of(e->d_name, name)) ::unlinkat(fd_, e->d_name, 0);
   ::closedir(d);
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,9 +24,10 @@ class Folder {
   const std::string& error() const { return error_; }  // why it could not be opened
   int fd() const { return fd_; }
 
-  // Waits at most `patience` for the exclusive lock, held until the folder is closed. Empty
-  // once held, else why not.
-  std::string lock(std::chrono::milliseconds patience);
+  // Waits at most `patience` for the exclusive lock, held until the folder is closed; once the
+  // wait has lasted `quiet`, `waiting` (when set) is called once. Empty once held, else why not.
+  std::string lock(std::chrono::milliseconds patience, std::chrono::milliseconds quiet = {},
+                   const std::function<void()>& waiting = {});
 
   // Removes what writers that died under the lock left of their temporary files for `name`.
   // Only to be called with the lock held.

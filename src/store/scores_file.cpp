@@ -57,9 +57,9 @@ bool same(const Files::Content& now, const Files::Content& seen) {
 
 }  // namespace
 
-std::string stored_line(const Round& s) {
-  return format("%2d %2d %2d %d  %.1f  %d %5.2f\n", s.year, s.month, s.day, s.score, s.rating, s.slope,
-                s.differential);
+std::string stored_line(const Round& round) {
+  return format("%2d %2d %2d %d  %.1f  %d %5.2f\n", round.year, round.month, round.day, round.score, round.rating,
+                round.slope, round.differential);
 }
 
 std::string empty_line() {
@@ -68,9 +68,8 @@ std::string empty_line() {
 }
 
 bool parse_line(std::string_view line, Round& out) {
-  std::string buf(line.substr(0, kLineTaken));
-  // A NUL ends the text, as it would in the line buffer.
-  buf.resize(std::strlen(buf.c_str()));
+  // The C library's readers end at a NUL, as the text in the line buffer would.
+  const std::string buf(line.substr(0, kLineTaken));
   const char* p = buf.c_str();
   Round s{};
   if (!parse_int16(p, s.year) || !parse_int16(p, s.month) || !parse_int16(p, s.day) || !parse_int16(p, s.score) ||
@@ -85,50 +84,83 @@ bool parse_line(std::string_view line, Round& out) {
 
 History ScoresFile::load() {
   History history = empty_history();
-  damaged_ = false;
-  unreadable_.clear();
-  auto content = files_.read(kName, kReadLimit);
-  if (content.status == Files::Read::kMissing) {
-    // A first run: the empty history is the file. If it cannot be made, storing says why later;
-    // if another window made it first, that one is read.
-    seen_ = content;
-    if (put(empty_file()).outcome != Stored::Outcome::kChangedByAnother) return history;
-    content = files_.read(kName, kReadLimit);
-  }
+  load_ = ScoresLoad{};
+  const Files::Content content = files_.read(kName, kReadLimit);
   seen_ = content;
-  if (content.status == Files::Read::kMissing) return history;
-  if (content.status == Files::Read::kFailed) {
-    unreadable_ = content.error;
+  load_.status = content.status;
+  damaged_ = false;
+  if (content.status == Files::Read::kFailed) load_.unreadable = content.error;
+  if (content.status != Files::Read::kOk) return history;
+  std::string_view rest = content.bytes;
+  if (rest.starts_with("\xFF\xFE") || rest.starts_with("\xFE\xFF")) {
+    load_.utf16 = true;
+    damaged_ = true;
     return history;
   }
-  std::string_view rest = content.bytes;
-  for (int n = 0; n < kSlots; ++n) {
+  // An editor's byte order mark; the line ends' carriage returns are blanks to the reader.
+  if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
+  auto next_line = [&rest] {
+    const std::size_t nl = rest.find('\n');
+    const std::string_view line = rest.substr(0, nl);
+    rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
+    return line;
+  };
+  for (int slot = 0; slot < kSlots; ++slot) {
     if (rest.empty()) {
-      damaged_ = true;
+      load_.short_file = true;
       break;
     }
-    std::size_t nl = rest.find('\n');
-    std::string_view line = rest.substr(0, nl);
-    rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
-    if (!parse_line(line, history[n])) {
-      history[n] = kEmptySlot;
-      damaged_ = true;
+    if (!parse_line(next_line(), history[slot])) {
+      history[slot] = kEmptySlot;
+      load_.bad_lines.push_back(slot + 1);
     }
   }
-  if (content.truncated || !blank_only(rest)) damaged_ = true;
+  for (int number = kSlots + 1; !rest.empty(); ++number)
+    if (!blank_only(next_line())) load_.extra_lines.push_back(number);
+  load_.too_large = content.truncated;
+  damaged_ = load_.damaged();
   return history;
 }
 
+std::string lost_lines_text(const ScoresLoad& load, const std::string& shown_path) {
+  std::string t;
+  if (load.utf16)
+    t += "velk: " + shown_path + ": it is written in UTF-16, which VELK does not read; its rounds are left out\n";
+  for (int line : load.bad_lines)
+    t += format("velk: %s:%d: this line does not read as a round; it is left out\n", shown_path.c_str(), line);
+  // Past the twentieth, a file may hold any number of lines: they are named together.
+  if (load.extra_lines.size() == 1)
+    t += format("velk: %s:%d: a line past the twentieth; it is left out\n", shown_path.c_str(), load.extra_lines[0]);
+  else if (!load.extra_lines.empty())
+    t += format("velk: %s:%d: %zu lines from here on are past the twentieth; they are left out\n", shown_path.c_str(),
+                load.extra_lines[0], load.extra_lines.size());
+  if (load.too_large)
+    t += format("velk: %s: it is larger than %zu KiB; what lies past that is left out\n", shown_path.c_str(),
+                kReadLimit / 1024);
+  return t;
+}
+
+Stored ScoresFile::make_if_missing() {
+  if (!seen_ || seen_->status != Files::Read::kMissing) return {Stored::Outcome::kStored, {}};
+  return put(empty_file());
+}
+
 Stored ScoresFile::put(const std::string& bytes) {
-  // Short enough for one row of the notice, whose next row says that nothing changed.
-  if (!unreadable_.empty()) return {Stored::Outcome::kFailed, "the file could not be read (" + unreadable_ + ")"};
   if (!seen_) return {Stored::Outcome::kChangedByAnother, "it was not read before storing"};
-  Files::Replace how;
+  // Short enough for one row of the notice, whose next row says that nothing changed.
+  if (seen_->status == Files::Read::kFailed)
+    return {Stored::Outcome::kFailed, "the file could not be read (" + seen_->error + ")"};
+  Files::StoreOptions how;
   how.read_limit = kReadLimit;
   how.unchanged = [this](const Files::Content& now) { return same(now, *seen_); };
   if (damaged_) how.backup = kBackup;
   Stored s = files_.store(kName, bytes, how);
   if (s.written()) {
+    if (!s.backup.empty()) {
+      backups_.push_back(s.backup);
+      backup_reasons_.push_back(load_.lost_lines() ? "held lines that do not read as rounds"
+                                                   : "held fewer than twenty lines");
+    }
     damaged_ = false;
     Files::Content now;
     now.status = Files::Read::kOk;
@@ -141,7 +173,7 @@ Stored ScoresFile::put(const std::string& bytes) {
 
 Stored ScoresFile::save(const History& history) {
   std::string all;
-  for (const Round& s : history) all += stored_line(s);
+  for (const Round& round : history) all += stored_line(round);
   return put(all);
 }
 

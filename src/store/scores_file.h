@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/round.h"
 #include "store/files.h"
@@ -11,12 +12,32 @@
 namespace velk {
 
 // One line of "scores" as storing writes it, and as erasing writes the empty slot.
-std::string stored_line(const Round& s);
+std::string stored_line(const Round& round);
 std::string empty_line();
 
 // Reads one line's seven fields as the loader does; false when they do not all parse, or when
 // the round's stored line could not be read back whole.
 bool parse_line(std::string_view line, Round& out);
+
+// What a load found, beyond the history itself.
+struct ScoresLoad {
+  Files::Read status = Files::Read::kMissing;
+  std::string unreadable;         // kFailed: why the file could not be read
+  std::vector<int> bad_lines;     // lines, from 1, of the first twenty that do not read as rounds
+  std::vector<int> extra_lines;   // lines past the twentieth that hold more than blanks
+  bool short_file = false;        // fewer than twenty lines
+  bool too_large = false;         // more than the loader reads
+  bool utf16 = false;             // written in UTF-16, which holds no line the loader reads
+
+  // Lines were left out: what the file holds is more than the history loaded.
+  bool lost_lines() const { return !bad_lines.empty() || !extra_lines.empty() || too_large || utf16; }
+  // The file is not as storing writes it, so it is kept as a backup before it is replaced.
+  bool damaged() const { return lost_lines() || short_file; }
+};
+
+// Each line of a load's loss, for standard error: "velk: PATH:LINE: ...". Empty when nothing
+// was left out.
+std::string lost_lines_text(const ScoresLoad& load, const std::string& shown_path);
 
 // The history's file, "scores".
 class ScoresFile {
@@ -26,25 +47,37 @@ class ScoresFile {
 
   explicit ScoresFile(Files& files) : files_(files) {}
 
-  // Always twenty slots. A missing file is made as an empty history (not where a link's target
-  // is missing: that file reads as unreadable). Lines that are missing or do not parse become
-  // empty slots, and the file as it stands is kept as a backup before it is first overwritten.
+  // Always twenty slots, and nothing is written: a missing or unreadable file is an empty
+  // history, lines that are missing or do not parse are empty slots (last_load() says which).
+  // A leading UTF-8 byte order mark is skipped, and a line end may carry a carriage return.
   History load();
+  const ScoresLoad& last_load() const { return load_; }
+
+  // A first run's file: the empty history, stored where no file was when last loaded. Another
+  // program that made the file first wins (kChangedByAnother).
+  Stored make_if_missing();
 
   // Stores over the file only if it still holds what this object last loaded or stored;
   // otherwise (another window or program stored meanwhile) nothing is written and the outcome
-  // is kChangedByAnother. Never stores before a load.
+  // is kChangedByAnother. Never stores before a load. A damaged file is first kept as a
+  // backup, named in the outcome and in backups_kept().
   Stored save(const History& history);
   Stored save_empty();
 
+  // Every backup this object kept, beside the file.
+  const std::vector<std::string>& backups_kept() const { return backups_; }
+  // What the file held that made each backup be kept, as a message says it: "held lines that
+  // do not read as rounds".
+  const std::vector<std::string>& backup_reasons() const { return backup_reasons_; }
 
  private:
   Stored put(const std::string& bytes);
 
   Files& files_;
-  bool damaged_ = false;     // what is on disk is not what was loaded
-  std::string unreadable_;   // why the file on disk could not be read, if it could not
+  ScoresLoad load_;
+  bool damaged_ = false;  // what is on disk is not what was loaded
   std::optional<Files::Content> seen_;  // the file as last loaded or stored
+  std::vector<std::string> backups_, backup_reasons_;
 };
 
 }  // namespace velk

@@ -13,8 +13,13 @@ struct Stored {
     kNotDurable,        // the new bytes are in place, but their folder could not be flushed to
                         // disk (`reason`), so a power cut may still lose them
   };
+  Stored() = default;
+  Stored(Outcome o, std::string why, std::string kept = {})
+      : outcome(o), reason(std::move(why)), backup(std::move(kept)) {}
+
   Outcome outcome = Outcome::kFailed;
   std::string reason;  // empty when stored
+  std::string backup;  // the backup kept of the old file on the way, if any (beside the file)
 
   bool stored() const { return outcome == Outcome::kStored; }
   // The file now holds the new bytes, durably or not.

@@ -65,6 +65,7 @@ Finished run_program(Files& files, Printer& printer, std::string_view script,
   f.status = dispatcher.run();
   f.last_wait = backend.last_wait();
   f.final = console.screen();
+  f.words_at_exit = dispatcher.words_at_exit();
   return f;
 }
 
@@ -74,6 +75,7 @@ Program& Program::keys(std::string_view script) {
   status_ = f.status;
   at_wait_ = f.last_wait;
   final_ = f.final;
+  words_at_exit_ = f.words_at_exit;
   return *this;
 }
 

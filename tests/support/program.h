@@ -35,6 +35,7 @@ struct Finished {
   Screen last_wait;  // as it stood when the keys ran out
   Screen final;      // after the program ended
   int status = -1;
+  std::string words_at_exit;  // what the program would write on standard error at its end
 };
 Finished run_program(Files& files, Printer& printer, std::string_view script,
                      const std::function<void(const Screen&)>& at_wait = {});
@@ -76,6 +77,7 @@ class Program {
   // The screen once the program had ended.
   const Screen& final_screen() const { return final_; }
   int status() const { return status_; }
+  const std::string& words_at_exit() const { return words_at_exit_; }
 
   std::string file(std::string_view name) const;
   bool has_file(std::string_view name) const;
@@ -91,6 +93,7 @@ class Program {
   Screen at_wait_;
   Screen final_;
   int status_ = -1;
+  std::string words_at_exit_;
 };
 
 // Twenty lines of the empty-slot marker.

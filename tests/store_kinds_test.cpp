@@ -1,0 +1,104 @@
+// What stands in a file's place that is not a regular file (a device, a FIFO, a directory, a link
+// to one of them) is the user's: a store never replaces it, and the name file reads it as no name.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "store/files.h"
+#include "support/leftovers.h"
+#include "support/program.h"
+#include "support/text.h"
+
+namespace velk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+struct Node {
+  mode_t type = 0;
+  dev_t rdev = 0;
+  ino_t inode = 0;
+};
+
+Node node_at(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  return {static_cast<mode_t>(st.st_mode & S_IFMT), st.st_rdev, st.st_ino};
+}
+
+// A character device of the test's own, never the system's /dev/null: nodes can be made only
+// with the right to (root, as in CI).
+bool make_device(const std::string& at) { return ::mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }
+
+struct Kind {
+  const char* what;
+  std::function<bool(const std::string& at)> make;  // false: it cannot be made here
+};
+const Kind kKinds[] = {
+    {"a FIFO", [](const std::string& at) { return ::mkfifo(at.c_str(), 0644) == 0; }},
+    {"a device", make_device},
+    {"a directory", [](const std::string& at) { return fs::create_directory(at); }},
+};
+
+TEST(StoreKinds, WhatIsNotARegularFileIsNeverReplacedNorWrittenThrough) {
+  for (const Kind& k : kKinds) {
+    for (bool through_link : {false, true}) {
+      SCOPED_TRACE(std::string(k.what) + (through_link ? " behind a link" : ""));
+      TempDir dir;
+      const std::string node = dir.path() + (through_link ? "/elsewhere" : "/name.fil");
+      if (!k.make(node)) {
+        std::cout << "[ skipped ] " << k.what << " cannot be made here\n";
+        continue;
+      }
+      if (through_link) fs::create_symlink(node, dir.path() + "/name.fil");
+      const Node before = node_at(node);
+      Files files(dir.path());
+      const Stored s = files.store("name.fil", "Pat Golfer\n");
+      EXPECT_EQ(s.outcome, Stored::Outcome::kFailed);
+      EXPECT_EQ(s.reason, before.type == S_IFDIR ? "it is a directory" : "it is not a regular file");
+      const Node after = node_at(node);
+      EXPECT_EQ(after.type, before.type);
+      EXPECT_EQ(after.rdev, before.rdev);
+      EXPECT_EQ(after.inode, before.inode);
+      EXPECT_EQ(fs::is_symlink(dir.path() + "/name.fil"), through_link);
+      EXPECT_EQ(test::temporaries(dir.path()), std::vector<std::string>{});
+    }
+  }
+}
+
+// "ln -s /dev/null name.fil" says: keep no name. The name then serves the run it is typed in.
+TEST(StoreKinds, ANameFileLinkedToADeviceOrAFifoKeepsNoNameAndStaysAsItIs) {
+  for (const Kind& k : kKinds) {
+    if (std::string_view(k.what) == "a directory") continue;
+    SCOPED_TRACE(k.what);
+    test::Program p = test::Program::first_run();
+    const std::string node = p.dir() + "/keep-nothing";
+    if (!k.make(node)) {
+      std::cout << "[ skipped ] " << k.what << " cannot be made here\n";
+      continue;
+    }
+    fs::create_symlink(node, p.dir() + "/name.fil");
+    const Node before = node_at(node);
+    p.keys("Pat Golfer\n<F1>");
+    EXPECT_EQ(p.row(5), " The name could not be stored in name.fil (it is not a regular file).           ");
+    p.keys("Pat Golfer\n<F1><F1><AltQ>");
+    EXPECT_EQ(p.final_screen().row_text(0).substr(0, 11), "END OF VELK");
+    const Node after = node_at(node);
+    EXPECT_EQ(after.type, before.type);
+    EXPECT_EQ(after.rdev, before.rdev);
+    EXPECT_EQ(after.inode, before.inode);
+    EXPECT_TRUE(fs::is_symlink(p.dir() + "/name.fil"));
+    // The next run finds no name and asks again.
+    p.keys("");
+    EXPECT_EQ(p.row(1).substr(0, 48), test::framed("   KEY IN: YOUR NAME(UP TO 22 CHARACTERS), ").substr(0, 48));
+  }
+}
+
+}  // namespace
+}  // namespace velk
