@@ -270,6 +270,23 @@ TEST(ReadOnlyDirectory, ABatchThatCannotBeStoredLeavesTheFileAndTheProgramGoesOn
   }
 }
 
+// A first run in a folder that cannot be written: there is no file to call unchanged.
+TEST(ReadOnlyDirectory, AFirstRunsNoticeSpeaksOfNoFile) {
+  Program p;
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(p.dir().c_str(), 65534, 65534), 0);
+  }
+  ASSERT_EQ(::chmod(p.dir().c_str(), 0555), 0);
+  std::string seen = test::as_unprivileged([&] {
+    p.keys(kBatch);
+    return p.row(1) + "\n" + p.row(2) + "\n" + p.row(3) + "\n" + (test::exists(p.dir() + "/scores") ? "made" : "none");
+  });
+  ::chmod(p.dir().c_str(), 0755);
+  EXPECT_EQ(seen, framed("   THE SCORES COULD NOT BE SAVED:") + "\n" +
+                      framed("   its folder cannot be written (Permission denied)") + "\n" +
+                      framed("   THE FILE \"scores\" WAS NOT MADE.") + "\nnone");
+}
+
 // --- Files that are not what they should be ----------------------------------------------------
 
 TEST(HostileScores, TheMenuAndTheListShowAndStoringDoesWhatIsSafe) {

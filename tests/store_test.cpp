@@ -53,11 +53,18 @@ TEST(ScoresFile, BothLineFormatsLoadAlike) {
 }
 
 TEST(ScoresFile, LinesThatDoNotParse) {
+  using namespace std::string_literals;
   Round s{};
-  for (const char* line : {"", "   ", "1995 6 15 85 72.0 113", "1995 x 15 85 72.0 113 13.00",
-                           "1995 6 15 85 nan 113 13.00", "1995 6 15 85 72.0 113 inf", "99999 6 15 85 72.0 113 1.0",
-                           "1995 6 15 85 72.0\0 113 13.00"})
+  for (const std::string& line : {""s, "   "s, "1995 6 15 85 72.0 113"s, "1995 x 15 85 72.0 113 13.00"s,
+                                  "1995 6 15 85 nan 113 13.00"s, "1995 6 15 85 72.0 113 inf"s,
+                                  "99999 6 15 85 72.0 113 1.0"s,
+                                  // A NUL ends the line's text, as in the loader's line buffer, even
+                                  // where only blanks would otherwise stand.
+                                  "1995 6 15 85 72.0\0 113 13.00"s, "1995 6 15 85 72.0 \0" "113 13.00"s,
+                                  "\0 1995 6 15 85 72.0 113 13.00"s})
     EXPECT_FALSE(parse_line(line, s)) << line;
+  // What follows the seventh field is not read, a NUL included.
+  EXPECT_TRUE(parse_line("1995 6 15 85 72.0 113 13.00\0garbage"s, s));
 }
 
 TEST(ScoresFile, StoringWritesTwentyLinesInSlotOrder) {

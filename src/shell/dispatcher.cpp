@@ -75,7 +75,7 @@ Dispatcher::State Dispatcher::save(bool empty, State next) {
     const Stored s = empty ? scores_.save_empty() : scores_.save(w_.history);
     if (s.stored()) return next;
     notice_shown_ = true;
-    draw_store_failure(c_, empty, s);
+    draw_store_failure(c_, empty, s, scores_.on_disk());
     if (s.outcome == Stored::Outcome::kChangedByAnother)
       return choose(kStoreRefusedLegend.keys, {{kF3, State::kMenuEntry}, {kAltQ, State::kQuit}});
     State chosen = choose(kStoreFailureLegend.keys, {{kF1, next}, {kF3, State::kMenuEntry}, {kAltQ, State::kQuit}});

@@ -17,9 +17,10 @@ constexpr LegendKey kRefusedKeys[] = {{kF3, "F3", " - MENU, "}, {kAltQ, "Alt-Q",
 const Legend kStoreFailureLegend{15, " PRESS: ", kFailureKeys, 15};
 const Legend kStoreRefusedLegend{23, " PRESS: ", kRefusedKeys, 23};
 
-void draw_store_failure(Console& c, bool erasing, const Stored& outcome) {
+void draw_store_failure(Console& c, bool erasing, const Stored& outcome, bool file_existed) {
   const char* what = "";
-  const char* now = "   THE FILE \"scores\" IS UNCHANGED.";
+  // A first run in a folder that cannot be written has no file to speak of.
+  const char* now = file_existed ? "   THE FILE \"scores\" IS UNCHANGED." : "   THE FILE \"scores\" WAS NOT MADE.";
   switch (outcome.outcome) {
     case Stored::Outcome::kChangedByAnother:
       what = erasing ? "   THE SCORES WERE NOT ERASED:" : "   THE SCORES WERE NOT SAVED:";

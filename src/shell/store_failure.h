@@ -13,7 +13,7 @@ extern const Legend kStoreFailureLegend;
 extern const Legend kStoreRefusedLegend;
 
 // Clears the screen and says why "scores" was not stored as asked, and what it now holds.
-// `erasing` tells which save it was.
-void draw_store_failure(Console& c, bool erasing, const Stored& outcome);
+// `erasing` tells which save it was; `file_existed`, whether there was a file to leave as it was.
+void draw_store_failure(Console& c, bool erasing, const Stored& outcome, bool file_existed);
 
 }  // namespace velk

@@ -64,6 +64,10 @@ class ScoresFile {
   Stored save(const History& history);
   Stored save_empty();
 
+  // Whether the file was there when last loaded or stored: a failed store that finds none
+  // leaves none.
+  bool on_disk() const { return seen_ && seen_->status != Files::Read::kMissing; }
+
   // Every backup this object kept, beside the file.
   const std::vector<std::string>& backups_kept() const { return backups_; }
   // What the file held that made each backup be kept, as a message says it: "held lines that
