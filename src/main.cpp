@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/chart.h"
+#include "commands/club.h"
 #include "commands/export.h"
 #include "commands/import.h"
 #include "commands/record.h"
@@ -24,12 +25,17 @@
 namespace {
 
 velk::Outcome run_command(const velk::Start& s) {
+  using velk::Format;
   switch (s.action) {
     case velk::Action::kExport:
-      return velk::export_rounds(s.dir, s.json ? velk::ExportFormat::kJson : velk::ExportFormat::kCsv);
+      return velk::export_rounds(s.dir, s.format == Format::kJson ? velk::ExportFormat::kJson : velk::ExportFormat::kCsv);
     case velk::Action::kImport: return velk::import_rounds(s.dir, s.file);
-    case velk::Action::kReport: return velk::report(s.dir, {s.slope, s.rating, s.par});
+    case velk::Action::kReport: return velk::report(s.dir, {s.slope, s.rating, s.par}, s.format == Format::kJson);
     case velk::Action::kChart: return velk::chart(s.dir, s.file);
+    case velk::Action::kClub:
+      return velk::club(s.dirs, s.format == Format::kCsv    ? velk::ClubFormat::kCsv
+                                : s.format == Format::kJson ? velk::ClubFormat::kJson
+                                                            : velk::ClubFormat::kText);
     default: return {};
   }
 }

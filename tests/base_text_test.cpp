@@ -32,11 +32,12 @@ TEST(Printable, ControlsAndStrayBytesAreEscapedAndCharactersKept) {
 TEST(Echoed, AValueIsCutAfterAFewDozenCharacters) {
   EXPECT_EQ(echoed(std::string(kLongestEchoed, 'x')), std::string(kLongestEchoed, 'x'));
   EXPECT_EQ(echoed(std::string(kLongestEchoed + 1, 'x')), std::string(kLongestEchoed, 'x') + "...");
-  // Characters are counted, not bytes, and an escape counts as the one character it stands for.
+  // Columns are counted, not bytes: a character takes one, an escape as many as it shows.
   std::string accents;
   for (std::size_t k = 0; k <= kLongestEchoed; ++k) accents += "\xC3\xA9";
   EXPECT_EQ(echoed(accents), accents.substr(0, 2 * kLongestEchoed) + "...");
-  EXPECT_EQ(echoed(std::string(kLongestEchoed + 5, '\x1b')).size(), 4 * kLongestEchoed + 3);
+  EXPECT_EQ(echoed(std::string(kLongestEchoed, '\x1b')), "\\x1b\\x1b\\x1b\\x1b\\x1b\\x1b\\x1b\\x1b\\x1b\\x1b...");
+  EXPECT_EQ(echoed("abc\x1b", 6), "abc...") << "an escape is never cut in two";
   // A megabyte field gives a line of a few dozen characters.
   EXPECT_LT(echoed(std::string(1 << 20, '7')).size(), 2 * kLongestEchoed);
 }

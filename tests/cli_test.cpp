@@ -31,6 +31,13 @@ std::string project_version() {
   return m[1];
 }
 
+std::string source_file(const char* name) {
+  std::ifstream in(std::string(VELK_SOURCE_DIR) + "/" + name);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
   std::stringstream ss(text);
@@ -44,6 +51,7 @@ struct ArgCase {
   std::vector<std::string_view> args;
   Answer answer;
   std::string first_error_line;  // for kError
+  const char* help_of = "";      // the command whose help answers or is pointed to ("": the program's)
 };
 
 const ArgCase kArgCases[] = {
@@ -58,8 +66,8 @@ const ArgCase kArgCases[] = {
     {{"--help", "--bogus"}, Answer::kHelp, ""},
     {{"--version", "--help"}, Answer::kVersion, ""},
     {{"-C", "dir", "--help"}, Answer::kHelp, ""},
-    {{"export", "--help"}, Answer::kHelp, ""},
-    {{"report", "--slope=x", "--he"}, Answer::kHelp, ""},
+    {{"export", "--help"}, Answer::kHelp, "", "export"},
+    {{"report", "--slope=x", "--he"}, Answer::kHelp, "", "report"},
     {{"--x"}, Answer::kError, "velk: unrecognized option '--x'"},
     {{"--helpme"}, Answer::kError, "velk: unrecognized option '--helpme'"},
     {{"--x=1"}, Answer::kError, "velk: unrecognized option '--x=1'"},
@@ -81,17 +89,23 @@ const ArgCase kArgCases[] = {
     {{"exp"}, Answer::kError, "velk: unknown command 'exp'"},
     {{"two\nlines"}, Answer::kError, "velk: unknown command 'two\\x0alines'"},
     {{"--\x1b[2J"}, Answer::kError, "velk: unrecognized option '--\\x1b[2J'"},
-    {{"export", "now"}, Answer::kError, "velk: unexpected argument 'now'"},
-    {{"export", "--slope=120"}, Answer::kError, "velk: unrecognized option '--slope=120'"},
-    {{"export", "--json=1"}, Answer::kError, "velk: option '--json' doesn't allow an argument"},
-    {{"export", "--version"}, Answer::kError, "velk: unrecognized option '--version'"},
-    {{"import"}, Answer::kError, "velk: import needs a FILE to read (- for standard input)"},
-    {{"import", "a.csv", "b.csv"}, Answer::kError, "velk: unexpected argument 'b.csv'"},
-    {{"import", "-x"}, Answer::kError, "velk: invalid option -- 'x'"},
-    {{"chart"}, Answer::kError, "velk: chart needs a FILE.svg to write"},
-    {{"report", "--slope"}, Answer::kError, "velk: option '--slope' requires an argument"},
-    {{"report", "-C"}, Answer::kError, "velk: option requires an argument -- 'C'"},
-    {{"report", "120"}, Answer::kError, "velk: unexpected argument '120'"},
+    {{"export", "now"}, Answer::kError, "velk: unexpected argument 'now'", "export"},
+    {{"export", "--slope=120"}, Answer::kError, "velk: unrecognized option '--slope=120'", "export"},
+    {{"export", "--json=1"}, Answer::kError, "velk: option '--json' doesn't allow an argument", "export"},
+    {{"export", "--version"}, Answer::kError, "velk: unrecognized option '--version'", "export"},
+    {{"import"}, Answer::kError, "velk: import needs a FILE to read (- for standard input)", "import"},
+    {{"import", "a.csv", "b.csv"}, Answer::kError, "velk: unexpected argument 'b.csv'", "import"},
+    {{"import", "-x"}, Answer::kError, "velk: invalid option -- 'x'", "import"},
+    {{"chart"}, Answer::kError, "velk: chart needs a FILE.svg to write", "chart"},
+    {{"report", "--slope"}, Answer::kError, "velk: option '--slope' requires an argument", "report"},
+    {{"report", "-C"}, Answer::kError, "velk: option requires an argument -- 'C'", "report"},
+    {{"report", "120"}, Answer::kError, "velk: unexpected argument '120'", "report"},
+    {{"import", "--help"}, Answer::kHelp, "", "import"},
+    {{"chart", "--help", "x.svg"}, Answer::kHelp, "", "chart"},
+    {{"club", "--help"}, Answer::kHelp, "", "club"},
+    {{"club"}, Answer::kError, "velk: club needs the DIR of at least one golfer's record", "club"},
+    {{"-C", "a", "club", "b"}, Answer::kError, "velk: club reads the folders it is given; -C does not apply", "club"},
+    {{"club", "--slope=1", "a"}, Answer::kError, "velk: unrecognized option '--slope=1'", "club"},
 };
 
 std::string joined(const std::vector<std::string_view>& args) {
@@ -122,14 +136,19 @@ TEST(CommandLine, EachArgumentListGetsItsAnswer) {
         case Answer::kVersion:
           EXPECT_EQ(s.action, Action::kAnswer) << what;
           EXPECT_EQ(s.status, 0) << what;
-          EXPECT_EQ(s.out, c.answer == Answer::kHelp ? help_text() : version_text()) << what;
+          EXPECT_EQ(s.out, c.answer == Answer::kVersion ? version_text()
+                           : *c.help_of         ? command_help_text(c.help_of)
+                                                : help_text())
+              << what;
           EXPECT_EQ(s.err, "") << what;
           break;
         case Answer::kError:
           EXPECT_EQ(s.action, Action::kAnswer) << what;
           EXPECT_EQ(s.status, 2) << what;
           EXPECT_EQ(s.out, "") << what;
-          EXPECT_EQ(s.err, c.first_error_line + "\n" + kTry) << what;
+          EXPECT_EQ(s.err, c.first_error_line + "\n" +
+                               (*c.help_of ? "Try 'velk " + std::string(c.help_of) + " --help' for more information.\n" : kTry))
+              << what;
           break;
       }
     }
@@ -141,30 +160,33 @@ TEST(CommandLine, CommandsAndTheirOptions) {
     std::vector<std::string_view> args;
     Action action;
     std::string dir, file;
-    bool json;
+    std::optional<Format> format;
     std::optional<std::string> slope, rating, par;
   };
   const std::optional<std::string> none;
   const Case cases[] = {
-      {{"export"}, Action::kExport, ".", "", false, none, none, none},
-      {{"export", "--json"}, Action::kExport, ".", "", true, none, none, none},
-      {{"export", "--j", "--csv"}, Action::kExport, ".", "", false, none, none, none},
-      {{"-C", "rec", "export", "--js"}, Action::kExport, "rec", "", true, none, none, none},
-      {{"-Crec", "export"}, Action::kExport, "rec", "", false, none, none, none},
-      {{"--directory=rec", "export"}, Action::kExport, "rec", "", false, none, none, none},
-      {{"--dir", "a b", "export"}, Action::kExport, "a b", "", false, none, none, none},
-      {{"export", "-C", "rec"}, Action::kExport, "rec", "", false, none, none, none},
-      {{"-C", "one", "export", "--directory", "two"}, Action::kExport, "two", "", false, none, none, none},
-      {{"-C", "export", "export"}, Action::kExport, "export", "", false, none, none, none},
-      {{"import", "-"}, Action::kImport, ".", "-", false, none, none, none},
-      {{"import", "--", "--odd.csv"}, Action::kImport, ".", "--odd.csv", false, none, none, none},
-      {{"import", "r.csv", "-C", "rec"}, Action::kImport, "rec", "r.csv", false, none, none, none},
-      {{"chart", "t.svg"}, Action::kChart, ".", "t.svg", false, none, none, none},
-      {{"report"}, Action::kReport, ".", "", false, none, none, none},
-      {{"report", "--slope=125"}, Action::kReport, ".", "", false, "125", none, none},
-      {{"report", "--s", "125", "--r=71.3", "--p", "72"}, Action::kReport, ".", "", false, "125", "71.3", "72"},
+      {{"export"}, Action::kExport, ".", "", std::nullopt, none, none, none},
+      {{"export", "--json"}, Action::kExport, ".", "", Format::kJson, none, none, none},
+      {{"export", "--j", "--csv"}, Action::kExport, ".", "", Format::kCsv, none, none, none},
+      {{"-C", "rec", "export", "--js"}, Action::kExport, "rec", "", Format::kJson, none, none, none},
+      {{"-Crec", "export"}, Action::kExport, "rec", "", std::nullopt, none, none, none},
+      {{"--directory=rec", "export"}, Action::kExport, "rec", "", std::nullopt, none, none, none},
+      {{"--dir", "a b", "export"}, Action::kExport, "a b", "", std::nullopt, none, none, none},
+      {{"export", "-C", "rec"}, Action::kExport, "rec", "", std::nullopt, none, none, none},
+      {{"-C", "one", "export", "--directory", "two"}, Action::kExport, "two", "", std::nullopt, none, none, none},
+      {{"-C", "export", "export"}, Action::kExport, "export", "", std::nullopt, none, none, none},
+      {{"import", "-"}, Action::kImport, ".", "-", std::nullopt, none, none, none},
+      {{"import", "--", "--odd.csv"}, Action::kImport, ".", "--odd.csv", std::nullopt, none, none, none},
+      {{"import", "r.csv", "-C", "rec"}, Action::kImport, "rec", "r.csv", std::nullopt, none, none, none},
+      {{"chart", "t.svg"}, Action::kChart, ".", "t.svg", std::nullopt, none, none, none},
+      {{"report"}, Action::kReport, ".", "", std::nullopt, none, none, none},
+      {{"report", "--slope=125"}, Action::kReport, ".", "", std::nullopt, "125", none, none},
+      {{"report", "--s", "125", "--r=71.3", "--p", "72"}, Action::kReport, ".", "", std::nullopt, "125", "71.3", "72"},
       // The values are the report's to judge.
-      {{"report", "--slope", "oops"}, Action::kReport, ".", "", false, "oops", none, none},
+      {{"report", "--slope", "oops"}, Action::kReport, ".", "", std::nullopt, "oops", none, none},
+      {{"report", "--json", "--slope=113"}, Action::kReport, ".", "", Format::kJson, "113", none, none},
+      {{"club", "a", "b"}, Action::kClub, ".", "", std::nullopt, none, none, none},
+      {{"club", "--csv", "a"}, Action::kClub, ".", "", Format::kCsv, none, none, none},
   };
   for (const Case& c : cases) {
     // No command needs a terminal.
@@ -174,7 +196,7 @@ TEST(CommandLine, CommandsAndTheirOptions) {
       EXPECT_EQ(s.action, c.action) << what << s.err;
       EXPECT_EQ(s.dir, c.dir) << what;
       EXPECT_EQ(s.file, c.file) << what;
-      EXPECT_EQ(s.json, c.json) << what;
+      EXPECT_EQ(s.format, c.format) << what;
       EXPECT_EQ(s.slope, c.slope) << what;
       EXPECT_EQ(s.rating, c.rating) << what;
       EXPECT_EQ(s.par, c.par) << what;
@@ -241,18 +263,13 @@ TEST(CommandLine, HelpFollowsTheGnuLayout) {
 }
 
 TEST(CommandLine, TheManualAndTheReadmeDescribeEveryCommandAndOption) {
-  auto source = [](const char* name) {
-    std::ifstream in(std::string(VELK_SOURCE_DIR) + "/" + name);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  };
-  const std::string page = source("docs/velk.1"), readme = source("README.md");
+  const std::string page = source_file("docs/velk.1"), readme = source_file("README.md");
   EXPECT_NE(page.find("\n.SH COMMANDS\n"), std::string::npos);
-  for (const char* word : {"export", "import", "report", "chart"}) {
-    EXPECT_NE(page.find(std::string(".B ") + word), std::string::npos) << word;
-    EXPECT_NE(readme.find(std::string("velk ") + word), std::string::npos) << word;
-    EXPECT_NE(help_text().find(std::string("  ") + word + " "), std::string::npos) << word;
+  for (std::string_view w : command_words()) {
+    const std::string word(w);
+    EXPECT_NE(page.find(".B " + word), std::string::npos) << word;
+    EXPECT_NE(readme.find("velk " + word), std::string::npos) << word;
+    EXPECT_NE(help_text().find("  " + word + " "), std::string::npos) << word;
   }
   for (const char* option : {"csv", "json", "slope", "rating", "par", "directory"}) {
     EXPECT_NE(page.find(std::string("\\-\\-") + option), std::string::npos) << option;
@@ -262,6 +279,47 @@ TEST(CommandLine, TheManualAndTheReadmeDescribeEveryCommandAndOption) {
   // No address takes bug reports, so none is given.
   EXPECT_EQ(page.find("REPORTING BUGS"), std::string::npos);
   EXPECT_EQ(page.find("example.invalid"), std::string::npos);
+}
+
+TEST(CommandLine, EachCommandHasItsOwnHelp) {
+  const std::string page = source_file("docs/velk.1"), readme = source_file("README.md");
+  for (std::string_view word : command_words()) {
+    const std::string help = command_help_text(word);
+    SCOPED_TRACE(std::string(word));
+    std::vector<std::string> lines = lines_of(help);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines[0].starts_with("Usage: velk ")) << lines[0];
+    EXPECT_NE(lines[0].find(std::string(" ") + std::string(word)), std::string::npos) << lines[0];
+    for (const std::string& l : lines) EXPECT_LE(l.size(), 79u) << l;
+    EXPECT_NE(help.find("      --help           display this help and exit"), std::string::npos);
+    EXPECT_NE(help.find("\nExit status: 0 "), std::string::npos);
+    EXPECT_NE(help_text().find("  " + std::string(word) + " "), std::string::npos) << "the overview lists it";
+  }
+  // The ranges a value must lie in, said alike in the help, the README and the manual page.
+  struct Range {
+    const char* command;
+    const char* help, *readme, *page;
+  } ranges[] = {
+      {"report", "a whole number from 55 to 155", "a whole number from 55 to 155", "a whole number from 55 to 155"},
+      {"report", "60.0 to 90.0 with at most one decimal", "60.0 to 90.0 with at most one decimal",
+       "60.0 to 90.0 with at most one decimal"},
+      {"report", "a whole number from 50 to 90", "a whole number from 50 to 90", "a whole number from 50 to 90"},
+      {"import", "a whole number from 18 to 32767", "a whole number from 18 to 32767",
+       "a whole number from 18 to 32767"},
+  };
+  auto flat = [](std::string t) {  // the words, whatever the line breaks
+    for (char& ch : t)
+      if (ch == '\n') ch = ' ';
+    std::string out;
+    for (char ch : t)
+      if (!(ch == ' ' && !out.empty() && out.back() == ' ')) out += ch;
+    return out;
+  };
+  for (const Range& r : ranges) {
+    EXPECT_NE(flat(command_help_text(r.command)).find(r.help), std::string::npos) << r.command << ": " << r.help;
+    EXPECT_NE(flat(readme).find(r.readme), std::string::npos) << "README: " << r.readme;
+    EXPECT_NE(flat(page).find(r.page), std::string::npos) << "velk.1: " << r.page;
+  }
 }
 
 TEST(CommandLine, VersionNamesTheProjectVersionAndLicence) {

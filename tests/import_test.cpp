@@ -98,12 +98,11 @@ TEST(Import, AtTheFirstBadRowNothingIsStored) {
       {"date,score,rating,slope\n", ": no rounds in it"},
       {"date,score,rating,slope\n\n\n", ": no rounds in it"},
       {"date,score,rating\n2024-06-20,88,71.3\n", ":1: no column 'slope' in the header"},
-      {"date,score,rating,slope,notes\n", ":1: unknown column 'notes'; the header is date,score,rating,slope and maybe "
-                                          "differential"},
-      {"Date,score,rating,slope\n", ":1: unknown column 'Date'; the header is date,score,rating,slope and maybe "
-                                    "differential"},
+      {"date,score,rating,slope,notes\n", ": no rounds in it"},
+      {"Date,rating,slope,notes\n", ":1: no column 'score' in the header"},
       {"date,score,rating,slope,score\n", ":1: the column 'score' comes twice"},
       {"date,score,rating,slope\n" + ok + "2024-06-21,88,71.3\n", ":3: 3 fields where the header has 4"},
+      {"date,score,rating,slope\n" + ok + "2024-06-21\n", ":3: 1 field where the header has 4"},
       {"date,score,rating,slope\n" + ok + ok + "2024-02-30,88,71.3,128\n",
        ":4: the date '2024-02-30' is not a date from 1970-01-01 to 2099-12-31 (YYYY-MM-DD)"},
       {"date,score,rating,slope\n06/20/24,88,71.3,128\n",
@@ -191,6 +190,47 @@ TEST(Import, StoresAsTheProgramDoes) {
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "velk: " + g.path("scores") +
                        ": nothing was imported: the file could not be read (it is a directory)\n");
+}
+
+// Files made by other programs: what is odd in them is said, and the rounds are still recorded.
+TEST(Import, WhatIsOddButNoFaultIsSaidAndTheRoundsRecorded) {
+  // 2024-06-20, 88, 71.3, 128 gives 14.74; 2024-06-21, 62, 72.0, 113 gives -10.00 exactly, and
+  // 61 at the same course -11.00.
+  struct Case {
+    const char* what;
+    std::string csv;
+    std::string warnings;  // after "velk: FILE", one "velk: FILE" for each further line
+  } cases[] = {
+      {"header names in any case, with blanks around them", " Date ,SCORE, Rating,slope\n2024-06-20,88,71.3,128\n", ""},
+      {"columns VELK does not know, named once", "date,notes,score,rating,slope,course,notes,tees\n"
+                                                "2024-06-20,wet,88,71.3,128,Old,x,white\n",
+       ":1: VELK does not know the columns 'notes', 'course', 'tees'; they are ignored"},
+      {"one such column", "date,score,rating,slope,Notes\n2024-06-20,88,71.3,128,\n",
+       ":1: VELK does not know the column 'Notes'; it is ignored"},
+      {"a differential that agrees", "date,score,rating,slope,differential\n2024-06-20,88,71.3,128,14.74\n", ""},
+      {"a differential within half a hundredth", "date,score,rating,slope,differential\n2024-06-20,88,71.3,128,14.744\n",
+       ""},
+      {"an empty differential", "date,score,rating,slope,differential\n2024-06-20,88,71.3,128,\n", ""},
+      {"a differential that disagrees", "date,score,rating,slope,differential\n2024-06-20,88,71.3,128,14.76\n",
+       ":2: the differential '14.76' is not the round's own, 14.74, which is recorded"},
+      {"a differential that is no number", "date,score,rating,slope,differential\n2024-06-20,88,71.3,128,n/a\n",
+       ":2: the differential 'n/a' is not the round's own, 14.74, which is recorded"},
+      {"a differential of exactly -10.0", "date,score,rating,slope\n2024-06-21,62,72.0,113\n", ""},
+      {"a differential below -10.0", "date,score,rating,slope\n2024-06-20,88,71.3,128\n2024-06-21,61,72.0,113\n",
+       ":3: the differential -11.00 is below -10.0: is it a nine-hole score entered against an eighteen-hole rating?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder f;
+    Outcome o = f.import(c.csv);
+    EXPECT_EQ(o.status, 0) << "a warning never fails the import";
+    EXPECT_EQ(o.err, c.warnings.empty() ? "" : "velk: " + f.path("in.csv") + c.warnings + "\n");
+    EXPECT_TRUE(o.out.find(" imported, 0 already recorded") != std::string::npos) << o.out;
+    if (c.csv.find("2024-06-20") != std::string::npos) {
+      EXPECT_NE(f.scores().find("2024  6 20 88  71.3  128 14.74\n"), std::string::npos)
+          << "the computed differential is the one stored\n" << f.scores();
+    }
+  }
 }
 
 TEST(Import, AFileThatCannotBeRead) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/help.h"
 #include "base/fd_write.h"
 #include "base/text.h"
 #include "commands/outcome.h"
@@ -23,7 +24,7 @@ constexpr option kGlobalOptions[] = {
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
 };
-constexpr option kExportOptions[] = {
+constexpr option kFormatOptions[] = {
     {"csv", no_argument, nullptr, kCsv},
     {"json", no_argument, nullptr, kJson},
     {"directory", required_argument, nullptr, kDirectory},
@@ -34,6 +35,7 @@ constexpr option kReportOptions[] = {
     {"slope", required_argument, nullptr, kSlope},
     {"rating", required_argument, nullptr, kRating},
     {"par", required_argument, nullptr, kPar},
+    {"json", no_argument, nullptr, kJson},
     {"directory", required_argument, nullptr, kDirectory},
     {"help", no_argument, nullptr, kHelp},
     {nullptr, 0, nullptr, 0},
@@ -44,8 +46,8 @@ constexpr option kFileOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-Start usage_error(const std::string& what) {
-  const Outcome refused = usage_failure(what);
+Start usage_error(const std::string& what, std::string_view command = {}) {
+  const Outcome refused = usage_failure(what, command);
   Start s;
   s.status = refused.status;
   s.err = refused.err;
@@ -91,14 +93,15 @@ std::string option_error(int got, const Argv& a, const option* table) {
 }
 
 // Reads the options of `a` in order. `take` gets each one that parsed; the first Start that
-// it or an error gives ends the reading.
+// it or an error gives ends the reading. `command` is empty for the program's own options.
 template <typename Take>
-std::optional<Start> read_options(Argv& a, const char* shorts, const option* table, Take take) {
+std::optional<Start> read_options(Argv& a, const char* shorts, const option* table, std::string_view command,
+                                  Take take) {
   opterr = 0;
   optind = 0;  // glibc starts afresh, the reordering state included
   for (int got; (got = getopt_long(a.argc(), a.argv(), shorts, table, nullptr)) != -1;) {
-    if (got == '?' || got == ':') return usage_error(option_error(got, a, table));
-    if (got == kHelp) return answer(help_text());
+    if (got == '?' || got == ':') return usage_error(option_error(got, a, table), command);
+    if (got == kHelp) return answer(command.empty() ? help_text() : command_help_text(command));
     if (got == kVersion) return answer(version_text());
     take(got, std::string(optarg ? optarg : ""));
   }
@@ -123,16 +126,25 @@ struct Command {
   const char* word;
   Action action;
   const option* table;
-  const char* operand;  // what its one operand is, or nullptr for none
+  std::size_t least, most;  // how many operands it takes
+  const char* operands;     // what they are, for an error
 };
+constexpr std::size_t kAny = static_cast<std::size_t>(-1);
 constexpr Command kCommands[] = {
-    {"export", Action::kExport, kExportOptions, nullptr},
-    {"import", Action::kImport, kFileOptions, "a FILE to read (- for standard input)"},
-    {"report", Action::kReport, kReportOptions, nullptr},
-    {"chart", Action::kChart, kFileOptions, "a FILE.svg to write"},
+    {"export", Action::kExport, kFormatOptions, 0, 0, nullptr},
+    {"import", Action::kImport, kFileOptions, 1, 1, "a FILE to read (- for standard input)"},
+    {"report", Action::kReport, kReportOptions, 0, 0, nullptr},
+    {"chart", Action::kChart, kFileOptions, 1, 1, "a FILE.svg to write"},
+    {"club", Action::kClub, kFormatOptions, 1, kAny, "the DIR of at least one golfer's record"},
 };
 
 }  // namespace
+
+std::vector<std::string_view> command_words() {
+  std::vector<std::string_view> words;
+  for (const Command& c : kCommands) words.emplace_back(c.word);
+  return words;
+}
 
 Start decide_start(const std::vector<std::string_view>& args, bool stdin_tty, bool stdout_tty) {
   Start s;
@@ -143,8 +155,8 @@ Start decide_start(const std::vector<std::string_view>& args, bool stdin_tty, bo
         s.dir = arg;
         s.dir_given = true;
         break;
-      case kCsv: s.json = false; break;
-      case kJson: s.json = true; break;
+      case kCsv: s.format = Format::kCsv; break;
+      case kJson: s.format = Format::kJson; break;
       case kSlope: s.slope = arg; break;
       case kRating: s.rating = arg; break;
       case kPar: s.par = arg; break;
@@ -153,7 +165,7 @@ Start decide_start(const std::vector<std::string_view>& args, bool stdin_tty, bo
   };
   Argv global("velk", args, 0);
   // "+": the options end at the command word; what follows is the command's.
-  if (auto decided = read_options(global, "+:C:", kGlobalOptions, take)) return *decided;
+  if (auto decided = read_options(global, "+:C:", kGlobalOptions, {}, take)) return *decided;
   if (optind >= global.argc()) return run_or_refuse(s, stdin_tty, stdout_tty);
 
   // Nothing before the command word was reordered, so it stands where it was given.
@@ -165,13 +177,18 @@ Start decide_start(const std::vector<std::string_view>& args, bool stdin_tty, bo
   if (!cmd) return usage_error("unknown command '" + echoed(word) + "'");
 
   Argv own(word, args, word_at + 1);
-  if (auto decided = read_options(own, ":C:", cmd->table, take)) return *decided;
-  std::vector<std::string_view> operands;
-  for (int k = optind; k < own.argc(); ++k) operands.push_back(own[k]);
-  std::size_t wanted = cmd->operand ? 1 : 0;
-  if (operands.size() < wanted) return usage_error(std::string(word) + " needs " + cmd->operand);
-  if (operands.size() > wanted) return usage_error("unexpected argument '" + echoed(operands[wanted]) + "'");
-  if (wanted) s.file = std::string(operands[0]);
+  if (auto decided = read_options(own, ":C:", cmd->table, word, take)) return *decided;
+  std::vector<std::string> operands;
+  for (int k = optind; k < own.argc(); ++k) operands.emplace_back(own[k]);
+  if (operands.size() < cmd->least) return usage_error(std::string(word) + " needs " + cmd->operands, word);
+  if (operands.size() > cmd->most) return usage_error("unexpected argument '" + echoed(operands[cmd->most]) + "'", word);
+  if (cmd->action == Action::kClub) {
+    // Each golfer's folder is named; one record's folder would stand for none of them.
+    if (s.dir_given) return usage_error("club reads the folders it is given; -C does not apply", word);
+    s.dirs = std::move(operands);
+  } else if (!operands.empty()) {
+    s.file = operands[0];
+  }
   s.action = cmd->action;
   return s;
 }
@@ -186,49 +203,12 @@ int deliver(int status, std::string_view out, std::string_view err, int out_fd, 
   return status;
 }
 
-std::string help_text() {
-  return "Usage: velk [-C DIR] [COMMAND [OPTION]... [FILE]]\n"
-         "Keep one golfer's handicap record: the last twenty rounds with their handicap\n"
-         "differentials, the handicap index, the course handicap for any slope, and a\n"
-         "handicap card on the screen and on paper. Without a command, VELK is a\n"
-         "full-screen program driven by function keys: run it in a terminal of at least\n"
-         "80 columns and 25 rows.\n"
-         "\n"
-         "  -C, --directory=DIR  use the record in DIR instead of the current directory\n"
-         "      --help           display this help and exit\n"
-         "      --version        output version information and exit\n"
-         "\n"
-         "Commands, which need no terminal (each takes -C DIR and --help too):\n"
-         "  export [--csv|--json]  write the rounds, newest first, to standard output:\n"
-         "                         CSV with the header date,score,rating,slope,\n"
-         "                         differential (the default), or a JSON array\n"
-         "  import FILE            record the rounds of a CSV file with that header (its\n"
-         "                         columns in any order, differential left out or not;\n"
-         "                         - reads standard input): all of them or, at the first\n"
-         "                         bad row, none; rounds already recorded are skipped\n"
-         "  report [--slope=N [--rating=R --par=P]]\n"
-         "                         the rounds, the classic index beside the World\n"
-         "                         Handicap System estimate and, for a course, the\n"
-         "                         course handicaps\n"
-         "  chart FILE.svg         draw each round's differential and both indexes over\n"
-         "                         time as an SVG picture (- writes standard output)\n"
-         "FILE names are taken from the current directory, not from DIR.\n"
-         "\n"
-         "Files, in the current directory or DIR:\n"
-         "  scores    the last twenty rounds (a damaged one is first kept as scores.bak,\n"
-         "            or scores.bak.1, .2 ... when that is taken)\n"
-         "  name.fil  the golfer's name\n"
-         "\n"
-         "The handicap card is appended to the device or file named by VELK_PRINTER;\n"
-         "without it the card goes to 'lp -s -o raw', where LPDEST or PRINTER choose\n"
-         "the queue.\n"
-         "\n"
-         "Exit status: 0 on success; 1 when the terminal cannot be used, a file cannot\n"
-         "be read or written, an imported file has a bad row, or output cannot be\n"
-         "written; 2 for a wrong argument or directory, or when the full-screen\n"
-         "program's standard input or standard output is not a terminal.\n"
-         "\n"
-         "The keys, the screens and the commands are described in velk(1).\n";
+std::string help_text() { return std::string(kProgramHelp); }
+
+std::string command_help_text(std::string_view command) {
+  for (const CommandHelp& h : kCommandHelp)
+    if (h.word == command) return std::string(h.text);
+  return {};
 }
 
 std::string version_text() {

@@ -15,7 +15,11 @@ enum class Action {
   kImport,
   kReport,
   kChart,
+  kClub,
 };
+
+// How a command writes: for a person, or for a script.
+enum class Format { kText, kCsv, kJson };
 
 // Decided before anything touches the terminal or a file.
 struct Start {
@@ -26,16 +30,18 @@ struct Start {
 
   std::string dir = ".";  // -C, --directory: where "scores" and "name.fil" are
   bool dir_given = false;
-  bool json = false;      // export --json (the last of --csv and --json counts)
-  std::string file;       // import's FILE, chart's FILE.svg
+  std::optional<Format> format;  // --csv, --json (the last given counts); unset: the command's own
+  std::string file;               // import's FILE, chart's FILE.svg
+  std::vector<std::string> dirs;  // club's DIRs
   std::optional<std::string> slope, rating, par;  // report's course, unchecked
 };
 
 // The command line as getopt_long reads it: options before a command word (-C DIR, --help,
 // --version), then the command and its own options. Long options may be shortened to any
 // unambiguous prefix; "--" ends the options. --help and --version answer as soon as they are
-// met. Without a command the full-screen program runs, and only when standard input and
-// standard output are both terminals; the commands need no terminal.
+// met: before a command word the program's own help, after it the command's. Without a command
+// the full-screen program runs, and only when standard input and standard output are both
+// terminals; the commands need no terminal.
 Start decide_start(const std::vector<std::string_view>& args, bool stdin_tty, bool stdout_tty);
 
 // Writes `out` and `err` to these descriptors and returns `status`, or 1 with a message on
@@ -43,7 +49,11 @@ Start decide_start(const std::vector<std::string_view>& args, bool stdin_tty, bo
 int deliver(int status, std::string_view out, std::string_view err, int out_fd, int err_fd);
 inline int deliver(const Start& s, int out_fd, int err_fd) { return deliver(s.status, s.out, s.err, out_fd, err_fd); }
 
+// The program's own help, and each command's (empty for a word that is no command).
 std::string help_text();
+std::string command_help_text(std::string_view command);
+// The command words, in the order the help lists them.
+std::vector<std::string_view> command_words();
 std::string version_text();
 
 }  // namespace velk

@@ -22,25 +22,26 @@ std::size_t utf8_length(std::string_view s, std::size_t at, char32_t& cp) {
   return len;
 }
 
-// printable() of `text`, stopping after `limit` characters.
+// printable() of `text`, cut with "..." where it would take more than `limit` columns.
 std::string escaped(std::string_view text, std::size_t limit) {
   std::string out;
-  std::size_t characters = 0;
-  for (std::size_t at = 0; at < text.size(); ++characters) {
-    if (characters == limit) return out + "...";
+  std::size_t columns = 0;
+  for (std::size_t at = 0; at < text.size();) {
     char32_t cp = 0;
-    const std::size_t len = utf8_length(text, at, cp);
+    std::size_t len = utf8_length(text, at, cp);
+    std::string piece;
     if (len == 0) {
-      out += format("\\x%02x", static_cast<unsigned char>(text[at]));
-      ++at;
-      continue;
+      piece = format("\\x%02x", static_cast<unsigned char>(text[at]));
+      len = 1;
+    } else if (cp < 0x20 || cp == 0x7F) {
+      piece = format("\\x%02x", static_cast<unsigned>(cp));
+    } else if (cp >= 0x80 && cp < 0xA0) {
+      piece = format("\\u%04x", static_cast<unsigned>(cp));
     }
-    if (cp < 0x20 || cp == 0x7F)
-      out += format("\\x%02x", static_cast<unsigned>(cp));
-    else if (cp >= 0x80 && cp < 0xA0)
-      out += format("\\u%04x", static_cast<unsigned>(cp));
-    else
-      out.append(text.substr(at, len));
+    const std::size_t wide = piece.empty() ? 1 : piece.size();
+    if (columns + wide > limit) return out + "...";
+    out += piece.empty() ? std::string(text.substr(at, len)) : piece;
+    columns += wide;
     at += len;
   }
   return out;
@@ -50,7 +51,19 @@ std::string escaped(std::string_view text, std::size_t limit) {
 
 std::string printable(std::string_view text) { return escaped(text, std::string_view::npos); }
 
-std::string echoed(std::string_view text) { return escaped(text, kLongestEchoed); }
+std::string echoed(std::string_view text, std::size_t columns) { return escaped(text, columns); }
+
+std::size_t columns_of(std::string_view text) {
+  std::size_t n = 0;
+  for (char ch : text)
+    if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string padded(std::string_view text, std::size_t columns) {
+  const std::size_t used = columns_of(text);
+  return std::string(text) + std::string(used < columns ? columns - used : 0, ' ');
+}
 
 std::string trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);

@@ -12,12 +12,18 @@ namespace velk {
 // part of a UTF-8 character.
 std::string printable(std::string_view text);
 
-// At most this many characters of an echoed value: a megabyte field must not become a megabyte
+// At most this many columns of an echoed value: a megabyte field must not become a megabyte
 // message.
 constexpr std::size_t kLongestEchoed = 40;
 
-// printable(), cut after kLongestEchoed characters with "...": a value echoed in a message.
-std::string echoed(std::string_view text);
+// printable(), cut with "..." where it would take more than `columns` columns (an escape takes
+// as many as it has characters): a value echoed in a message.
+std::string echoed(std::string_view text, std::size_t columns = kLongestEchoed);
+
+// The columns a printable() text takes: one for each character.
+std::size_t columns_of(std::string_view printable_text);
+// A printable() text with blanks after it up to `columns` columns.
+std::string padded(std::string_view printable_text, std::size_t columns);
 
 // The text without the blanks and tabs at either end.
 std::string trimmed(std::string_view text);

@@ -143,7 +143,7 @@ Outcome chart(const std::string& dir, const std::string& file) {
     none.err = record.lost + none.err;
     return none;
   }
-  const std::string svg = chart_svg(record.history, stored_golfer_name(dir));
+  const std::string svg = chart_svg(record.history, printable(stored_golfer_name(dir)));
   const int status = record.lost.empty() ? 0 : 1;
   if (file == "-") return Outcome{status, svg, record.lost};
   std::size_t slash = file.rfind('/');

@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -50,16 +53,28 @@ std::optional<std::string> read_all(const std::string& file, std::string& error)
   return bytes;
 }
 
-// Where each column stands in the header's record, or why the header is not one.
-std::string read_header(const CsvRecord& header, std::array<int, kColumns>& at) {
+// A header's name as it is matched: case and surrounding blanks aside.
+std::string column_key(std::string_view name) {
+  std::string key = trimmed(name);
+  for (char& ch : key)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return key;
+}
+
+// Where each column stands in the header's record, or why the header is not one. The names of
+// columns VELK does not know go to `ignored`, each once.
+std::string read_header(const CsvRecord& header, std::array<int, kColumns>& at, std::vector<std::string>& ignored) {
   at.fill(-1);
   for (std::size_t k = 0; k < header.fields.size(); ++k) {
-    std::string name = trimmed(header.fields[k]);
+    const std::string key = column_key(header.fields[k]);
     int c = 0;
-    while (c < kColumns && name != kColumnNames[c]) ++c;
-    if (c == kColumns)
-      return "unknown column '" + echoed(name) + "'; the header is date,score,rating,slope and maybe differential";
-    if (at[c] >= 0) return "the column '" + name + "' comes twice";
+    while (c < kColumns && key != kColumnNames[c]) ++c;
+    if (c == kColumns) {
+      const std::string name = echoed(trimmed(header.fields[k]));
+      if (std::find(ignored.begin(), ignored.end(), name) == ignored.end()) ignored.push_back(name);
+      continue;
+    }
+    if (at[c] >= 0) return std::string("the column '") + kColumnNames[c] + "' comes twice";
     at[c] = static_cast<int>(k);
   }
   for (int c = kDate; c <= kSlope; ++c)
@@ -67,10 +82,16 @@ std::string read_header(const CsvRecord& header, std::array<int, kColumns>& at) 
   return {};
 }
 
-// The round a row holds, or why it holds none.
-std::string read_row(const CsvRecord& row, const std::array<int, kColumns>& at, std::size_t columns, Round& out) {
+std::string counted(std::size_t n, const char* one, const char* many) {
+  return format("%zu %s", n, n == 1 ? one : many);
+}
+
+// The round a row holds, or why it holds none. What is odd but no fault goes to `warnings`, one
+// line each, after "FILE:LINE: ".
+std::string read_row(const CsvRecord& row, const std::array<int, kColumns>& at, std::size_t columns, Round& out,
+                     std::vector<std::string>& warnings) {
   if (row.fields.size() != columns)
-    return format("%zu fields where the header has %zu", row.fields.size(), columns);
+    return counted(row.fields.size(), "field", "fields") + format(" where the header has %zu", columns);
   auto field = [&](Column c) { return trimmed(row.fields[static_cast<std::size_t>(at[c])]); };
   std::string date = field(kDate), score = field(kScore), rating = field(kRating), slope = field(kSlope);
   auto d = parse_iso_date(date);
@@ -81,17 +102,32 @@ std::string read_row(const CsvRecord& row, const std::array<int, kColumns>& at, 
   if (!r) return "the rating '" + echoed(rating) + "' is not from 60.0 to 90.0 with at most one decimal";
   auto sl = whole_slope(slope);
   if (!sl) return "the slope '" + echoed(slope) + "' is not a whole number from 55 to 155";
-  // The differential column, if any, is not read: recording computes it.
+  // Recording computes the differential; a file's own is only checked against it.
   out = Round{d->year, d->month, d->day, *s, *r, *sl, handicap_differential(*s, *r, *sl)};
+  const std::string computed = format("%.2f", out.differential);
+  if (at[kDifferential] >= 0) {
+    const std::string given = field(kDifferential);
+    char* end = nullptr;
+    const double value = std::strtod(given.c_str(), &end);
+    const bool number = !given.empty() && end == given.c_str() + given.size();
+    // Half a hundredth, and a little more for the float the round holds it in.
+    if (!given.empty() && (!number || std::fabs(value - out.differential) > 0.005 + 1e-6))
+      warnings.push_back("the differential '" + echoed(given) + "' is not the round's own, " + computed +
+                         ", which is recorded");
+  }
+  if (out.differential < -10.0f)
+    warnings.push_back("the differential " + computed +
+                       " is below -10.0: is it a nine-hole score entered against an eighteen-hole rating?");
   return {};
 }
 
-std::string counted(int n, const char* one, const char* many) { return format("%d %s", n, n == 1 ? one : many); }
-
 std::string summary(const BatchCounts& n) {
-  std::string line = counted(n.recorded, "round imported", "rounds imported") + format(", %d already recorded", n.already) +
+  std::string line = counted(static_cast<std::size_t>(n.recorded), "round imported", "rounds imported") +
+                     format(", %d already recorded", n.already) +
                      format(", %d older than the twentieth not kept", n.not_kept);
-  if (n.dropped > 0) line += ", " + counted(n.dropped, "older recorded round dropped", "older recorded rounds dropped");
+  if (n.dropped > 0)
+    line += ", " + counted(static_cast<std::size_t>(n.dropped), "older recorded round dropped",
+                           "older recorded rounds dropped");
   return line + "\n";
 }
 
@@ -109,13 +145,26 @@ Outcome import_rounds(const std::string& dir, const std::string& file) {
   if (auto e = parse_csv(body, records)) return failure(name + format(":%d: ", e->line) + e->what);
   if (records.empty()) return failure(name + ": no rounds in it");
   std::array<int, kColumns> at{};
-  if (std::string e = read_header(records[0], at); !e.empty()) return failure(name + format(":%d: ", records[0].line) + e);
+  std::vector<std::string> ignored;
+  if (std::string e = read_header(records[0], at, ignored); !e.empty())
+    return failure(name + format(":%d: ", records[0].line) + e);
+  // What is odd in the file but no fault: said, and the import goes on.
+  std::string warnings;
+  if (!ignored.empty()) {
+    std::string names;
+    for (const std::string& n : ignored) names += (names.empty() ? "'" : ", '") + n + "'";
+    warnings += "velk: " + name + format(":%d: ", records[0].line) + "VELK does not know the " +
+                (ignored.size() == 1 ? "column " : "columns ") + names + "; " + (ignored.size() == 1 ? "it is" : "they are") +
+                " ignored\n";
+  }
 
   std::vector<Round> rounds;
   for (std::size_t k = 1; k < records.size(); ++k) {
     Round round{};
-    std::string e = read_row(records[k], at, records[0].fields.size(), round);
+    std::vector<std::string> odd;
+    std::string e = read_row(records[k], at, records[0].fields.size(), round, odd);
     if (!e.empty()) return failure(name + format(":%d: ", records[k].line) + e);
+    for (const std::string& w : odd) warnings += "velk: " + name + format(":%d: ", records[k].line) + w + "\n";
     rounds.push_back(round);
   }
   if (rounds.empty()) return failure(name + ": no rounds in it");
@@ -126,17 +175,17 @@ Outcome import_rounds(const std::string& dir, const std::string& file) {
     counts = record_batch(history, rounds);
     return counts.recorded > 0;
   }, lost);
-  auto with_lost = [&](Outcome o) {
-    o.err = lost + o.err;
-    if (!lost.empty()) o.status = 1;
-    return o;
+  // The file's oddities, then what the store said; what loading left out comes first of all.
+  auto ended = [&](Outcome o) {
+    o.err = warnings + o.err;
+    return with_faults(o, lost);
   };
   if (s.outcome == Stored::Outcome::kNotDurable)
-    return with_lost(failure(scores_path(dir) + ": the rounds were written, but may not survive a power cut: " + s.reason));
-  if (!s.written()) return with_lost(failure(scores_path(dir) + ": nothing was imported: " + s.reason));
+    return ended(failure(scores_path(dir) + ": the rounds were written, but may not survive a power cut: " + s.reason));
+  if (!s.written()) return ended(failure(scores_path(dir) + ": nothing was imported: " + s.reason));
   Outcome done{0, summary(counts), ""};
   if (!s.backup.empty()) done.err = "velk: the file as it was is kept in " + Files(dir).shown_path(s.backup) + "\n";
-  return with_lost(done);
+  return ended(done);
 }
 
 }  // namespace velk

@@ -63,7 +63,7 @@ std::string stored_golfer_name(const std::string& dir) {
   if (!name) return {};
   std::string n = *name;
   while (!n.empty() && n.back() == ' ') n.pop_back();
-  return printable(n);
+  return n;
 }
 
 }  // namespace velk

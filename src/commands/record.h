@@ -37,7 +37,8 @@ Stored update_record(const std::string& dir, const LockWait& wait, const std::fu
 // why it waits once the wait is long.
 LockWait command_lock_wait();
 
-// The golfer's name from "name.fil", or empty; fit to be shown on one line.
+// The golfer's name from "name.fil" as it holds it (printable() makes it fit for a line of text),
+// or empty.
 std::string stored_golfer_name(const std::string& dir);
 
 }  // namespace velk

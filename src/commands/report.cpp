@@ -2,7 +2,7 @@
 
 #include "base/format.h"
 #include "base/text.h"
-#include "model/figures.h"
+#include "commands/golfer_figures.h"
 #include "commands/record.h"
 #include "commands/round_text.h"
 #include "model/card.h"
@@ -12,51 +12,45 @@
 namespace velk {
 namespace {
 
-constexpr int kLowestPar = 50, kHighestPar = 90;
+constexpr std::size_t kWidth = 80;
 
-struct Course {
-  std::optional<int16_t> slope;
-  std::optional<float> rating;
-  std::optional<int> par;
-};
-
-std::optional<int> whole_par(std::string_view t) {
-  if (t.empty() || t.size() > 2) return std::nullopt;
-  int v = 0;
-  for (char ch : t) {
-    if (ch < '0' || ch > '9') return std::nullopt;
-    v = v * 10 + (ch - '0');
+// The words of `text` in lines of at most kWidth columns, each starting with `indent` blanks.
+std::string wrapped(std::string_view text, std::size_t indent) {
+  std::string out, line(indent, ' ');
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view word = text.substr(at, end - at);
+    if (line.size() > indent && line.size() + 1 + word.size() > kWidth) {
+      out += line + "\n";
+      line.assign(indent, ' ');
+    }
+    if (line.size() > indent) line += ' ';
+    line += word;
+    at = end + 1;
   }
-  if (v < kLowestPar || v > kHighestPar) return std::nullopt;
-  return v;
-}
-
-// The course, or a usage error.
-std::optional<Outcome> read_course(const ReportCourse& given, Course& c) {
-  if (given.slope && !(c.slope = whole_slope(*given.slope)))
-    return usage_failure("invalid slope '" + echoed(*given.slope) + "': a whole number from 55 to 155");
-  if (given.rating && !(c.rating = whole_rating(*given.rating)))
-    return usage_failure("invalid rating '" + echoed(*given.rating) + "': 60.0 to 90.0, with at most one decimal");
-  if (given.par && !(c.par = whole_par(*given.par)))
-    return usage_failure("invalid par '" + echoed(*given.par) + "': a whole number from 50 to 90");
-  if ((c.rating || c.par) && !(c.rating && c.par && c.slope))
-    return usage_failure("--rating and --par go together, and with --slope");
-  return std::nullopt;
+  return out + line + "\n";
 }
 
 std::string rounds_table(const History& history, const Figures& f) {
   std::string t = "  #  Date        Score  Rating  Slope  Differential  WHS diff.  Used by\n";
-  int n = 0;
+  int number = 0;
   for (int slot = 0; slot < kSlots; ++slot) {
-    const Round& s = history[slot];
-    if (no_round(s)) continue;
+    const Round& round = history[slot];
+    if (no_round(round)) continue;
     bool classic = f.classic_used[slot], whs = f.whs && f.whs->used[slot];
     std::string used = classic && whs ? "classic, WHS" : classic ? "classic" : whs ? "WHS" : "";
-    std::string whs_diff = tenths_text(whs_differential(s.score, rating_tenths(s.rating), s.slope));
-    std::string row = format("%3d  %s  %5d  %6.1f  %5d  %12.2f  %9s  %s", ++n, iso_date(s).c_str(), s.score,
-                             s.rating, s.slope, s.differential, whs_diff.c_str(), used.c_str());
+    std::string whs_diff = tenths_text(whs_differential(round.score, rating_tenths(round.rating), round.slope));
+    std::string row = format("%3d  %s  %5d  %6.1f  %5d  %12.2f  %9s  %s", ++number, iso_date(round).c_str(),
+                             round.score, round.rating, round.slope, round.differential, whs_diff.c_str(),
+                             used.c_str());
     t += row.substr(0, row.find_last_not_of(' ') + 1) + "\n";
   }
+  // A stored differential of 7.35 beside a WHS one of 7.3 is no slip: each is rounded once.
+  t += wrapped("The differential is as \"scores\" holds it, to a hundredth; the WHS differential is rounded to a "
+               "tenth from the round's own figures, so 7.35 may stand beside 7.3.",
+               0);
   return t;
 }
 
@@ -64,12 +58,12 @@ std::string classic_lines(const Figures& f) {
   if (!f.classic) return "Classic index: none (no rounds recorded)\n";
   const IndexFigures& c = *f.classic;
   std::string average = trimmed(format("%5.2f", c.average));
-  std::string how = f.held == 1    ? "The one differential is " + average
+  std::string how = f.held == 1        ? "The one differential is " + average
                     : c.used == 1      ? format("The lowest of %d differentials is %s", f.held, average.c_str())
                     : c.used == f.held ? format("The average of the %d differentials is %s", c.used, average.c_str())
                                        : format("The average of the %d lowest of %d differentials is %s", c.used,
                                                 f.held, average.c_str());
-  return "Classic index: " + trimmed(index_text(c.index)) + "\n  " + how + ", times 0.96.\n";
+  return "Classic index: " + classic_index_shown(f) + "\n" + wrapped(how + ", times 0.96.", 2);
 }
 
 std::string whs_lines(const Figures& f) {
@@ -80,27 +74,26 @@ std::string whs_lines(const Figures& f) {
                                               w.band.used, w.held);
   if (w.band.adjustment) how += ", less " + tenths_text(-w.band.adjustment);
   if (w.tenths == kWhsIndexCap) how += ", at most " + tenths_text(kWhsIndexCap);
-  return "WHS index: " + whs_index_text(w.tenths) + "\n  " + how + ".\n";
+  return "WHS index: " + whs_index_shown(f) + "\n" + wrapped(how + ".", 2);
 }
 
-std::string course_lines(const Figures& f, const Course& c) {
+std::string course_lines(const GolferFigures& g, const Course& c) {
   std::string t;
   if (!c.slope) return t;
-  if (f.classic) {
-    float handicap = course_handicap(*c.slope, f.classic->index);
-    t += "Classic course handicap: " + trimmed(course_handicap_text(handicap)) + "\n" +
-         format("  For a slope of %d: the classic index times %d / 113, to a whole number.\n", *c.slope, *c.slope);
+  if (g.classic_course_handicap) {
+    t += "Classic course handicap: " + trimmed(course_handicap_text(*g.classic_course_handicap)) + "\n" +
+         wrapped(format("For a slope of %d: the classic index times %d / 113, to a whole number.", *c.slope, *c.slope),
+                 2);
   } else {
     t += "Classic course handicap: none (no classic index)\n";
   }
   if (!c.rating) return t;
-  std::string rating = format("%.1f", *c.rating);
-  if (f.whs) {
-    int h = whs_course_handicap(f.whs->tenths, *c.slope, rating_tenths(*c.rating), *c.par);
-    t += "WHS course handicap: " + whole_handicap_text(h) + "\n" +
-         format("  For a slope of %d, a rating of %s and a par of %d: the WHS index times\n"
-                "  %d / 113, plus the rating less the par, to a whole number.\n",
-                *c.slope, rating.c_str(), *c.par, *c.slope);
+  if (g.whs_course_handicap) {
+    t += "WHS course handicap: " + whole_handicap_text(*g.whs_course_handicap) + "\n" +
+         wrapped(format("For a slope of %d, a rating of %.1f and a par of %d: the WHS index times %d / 113, plus the "
+                        "rating less the par, to a whole number.",
+                        *c.slope, *c.rating, *c.par, *c.slope),
+                 2);
   } else {
     t += "WHS course handicap: none (no WHS index)\n";
   }
@@ -113,18 +106,11 @@ const char* const kLeftOut =
     "reduction, which need a longer record than twenty rounds, and the playing-\n"
     "conditions calculation: each WHS differential stands as the round gives it.\n";
 
-}  // namespace
-
-Outcome report(const std::string& dir, const ReportCourse& given) {
-  Course course;
-  if (auto bad = read_course(given, course)) return *bad;
-  const RecordRead record = read_record(dir);
-  if (!record.error.empty()) return failure(scores_path(dir) + ": cannot be read (" + record.error + ")");
-  const History& history = record.history;
-
-  const Figures f = figures_of(history);
-  std::string name = stored_golfer_name(dir);
-  std::string out = name.empty() ? "VELK handicap record\n" : "VELK handicap record of " + name + "\n";
+std::string text_report(const History& history, const GolferFigures& g, const Course& course) {
+  const Figures& f = g.figures;
+  // A name of control characters is longer escaped than typed; the line still fits.
+  const std::string head = "VELK handicap record of ";
+  std::string out = g.name.empty() ? "VELK handicap record\n" : head + echoed(g.name, kWidth - head.size() - 3) + "\n";
   if (f.held == 0) {
     out += "No rounds recorded.\n";
   } else {
@@ -135,10 +121,22 @@ Outcome report(const std::string& dir, const ReportCourse& given) {
     out += rounds_table(history, f);
   }
   out += '\n';
-  out += classic_lines(f) + whs_lines(f) + course_lines(f, course);
+  out += classic_lines(f) + whs_lines(f) + course_lines(g, course);
   out += '\n';
   out += kLeftOut;
-  return Outcome{record.lost.empty() ? 0 : 1, out, record.lost};
+  return out;
+}
+
+}  // namespace
+
+Outcome report(const std::string& dir, const ReportCourse& given, bool json) {
+  Course course;
+  if (auto bad = read_course(given, "report", course)) return *bad;
+  const RecordRead record = read_record(dir);
+  if (!record.error.empty()) return failure(scores_path(dir) + ": cannot be read (" + record.error + ")");
+  const GolferFigures g = golfer_figures(record.history, stored_golfer_name(dir), course);
+  const std::string out = json ? json_text(figures_json(g), 2) : text_report(record.history, g, course);
+  return with_faults(Outcome{0, out, ""}, record.lost);
 }
 
 }  // namespace velk

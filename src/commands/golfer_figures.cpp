@@ -1,0 +1,88 @@
+#include "commands/golfer_figures.h"
+
+#include <cstdlib>
+
+#include "base/format.h"
+#include "base/text.h"
+#include "commands/round_text.h"
+#include "model/card.h"
+#include "model/index.h"
+#include "model/whs.h"
+
+namespace velk {
+namespace {
+
+constexpr int kLowestPar = 50, kHighestPar = 90;
+
+std::optional<int> whole_par(std::string_view t) {
+  if (t.empty() || t.size() > 2) return std::nullopt;
+  int v = 0;
+  for (char ch : t) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    v = v * 10 + (ch - '0');
+  }
+  if (v < kLowestPar || v > kHighestPar) return std::nullopt;
+  return v;
+}
+
+// A whole number as printf rounds it for the screen, without the sign of a negative zero.
+int shown_whole(float value) {
+  int n = static_cast<int>(std::strtol(format("%.0f", value).c_str(), nullptr, 10));
+  return n == 0 ? 0 : n;
+}
+
+}  // namespace
+
+std::optional<Outcome> read_course(const ReportCourse& given, const char* command, Course& c) {
+  if (given.slope && !(c.slope = whole_slope(*given.slope)))
+    return usage_failure("invalid slope '" + echoed(*given.slope) + "': a whole number from 55 to 155", command);
+  if (given.rating && !(c.rating = whole_rating(*given.rating)))
+    return usage_failure("invalid rating '" + echoed(*given.rating) + "': 60.0 to 90.0, with at most one decimal",
+                         command);
+  if (given.par && !(c.par = whole_par(*given.par)))
+    return usage_failure("invalid par '" + echoed(*given.par) + "': a whole number from 50 to 90", command);
+  if ((c.rating || c.par) && !(c.rating && c.par && c.slope))
+    return usage_failure("--rating and --par go together, and with --slope", command);
+  return std::nullopt;
+}
+
+GolferFigures golfer_figures(const History& history, std::string name, const Course& course) {
+  GolferFigures g;
+  g.name = std::move(name);
+  g.figures = figures_of(history);
+  if (course.slope && g.figures.classic) g.classic_course_handicap = course_handicap(*course.slope, g.figures.classic->index);
+  if (course.slope && course.rating && g.figures.whs)
+    g.whs_course_handicap =
+        whs_course_handicap(g.figures.whs->tenths, *course.slope, rating_tenths(*course.rating), *course.par);
+  return g;
+}
+
+std::string classic_index_shown(const Figures& f) { return f.classic ? trimmed(index_text(f.classic->index)) : ""; }
+
+std::string whs_index_shown(const Figures& f) { return f.whs ? whs_index_text(f.whs->tenths) : ""; }
+
+double classic_index_number(const Figures& f) {
+  const double n = std::strtod(format("%.2f", f.classic->index).c_str(), nullptr);
+  return n == 0 ? 0.0 : n;
+}
+
+nlohmann::ordered_json figures_json(const GolferFigures& g) {
+  using json = nlohmann::ordered_json;
+  json out;
+  out["name"] = g.name;
+  out["rounds"] = g.figures.held;
+  json classic, whs;
+  classic["index"] = g.figures.classic ? json(classic_index_number(g.figures)) : json(nullptr);
+  classic["course_handicap"] = g.classic_course_handicap ? json(shown_whole(*g.classic_course_handicap)) : json(nullptr);
+  whs["index"] = g.figures.whs ? json(g.figures.whs->tenths / 10.0) : json(nullptr);
+  whs["course_handicap"] = g.whs_course_handicap ? json(*g.whs_course_handicap) : json(nullptr);
+  out["classic"] = std::move(classic);
+  out["whs"] = std::move(whs);
+  return out;
+}
+
+std::string json_text(const nlohmann::ordered_json& j, int indent) {
+  return j.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace velk

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "commands/outcome.h"
+#include "model/figures.h"
+#include "model/round.h"
+
+namespace velk {
+
+// A course to convert the indexes for, as given on the command line, unchecked.
+struct ReportCourse {
+  std::optional<std::string> slope, rating, par;
+};
+
+// The course, checked.
+struct Course {
+  std::optional<int16_t> slope;
+  std::optional<float> rating;
+  std::optional<int> par;
+};
+
+// The checked course, or the usage failure of `command` for a value out of its range.
+std::optional<Outcome> read_course(const ReportCourse& given, const char* command, Course& course);
+
+// What the report, its JSON and the club's table say of one golfer.
+struct GolferFigures {
+  std::string name;  // as "name.fil" holds it, may be empty
+  Figures figures;
+  std::optional<float> classic_course_handicap;  // with a slope and a classic index
+  std::optional<int> whs_course_handicap;        // with a slope, a rating, a par and a WHS index
+};
+GolferFigures golfer_figures(const History& history, std::string name, const Course& course);
+
+// The indexes as the report writes them: "13.82" and "+2.19", "12.7" and "+1.2".
+std::string classic_index_shown(const Figures& f);  // empty without one
+std::string whs_index_shown(const Figures& f);      // empty without one
+
+// The same figures for a script: a plus index or handicap a negative number, none null. The
+// keys never change; later versions may add some.
+nlohmann::ordered_json figures_json(const GolferFigures& g);
+// A classic index as the number it is shown as: 13.82, a plus index -2.19.
+double classic_index_number(const Figures& f);
+
+// JSON as text, with invalid UTF-8 in a name or a path replaced rather than refused.
+std::string json_text(const nlohmann::ordered_json& j, int indent);
+
+}  // namespace velk
