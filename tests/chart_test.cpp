@@ -84,6 +84,12 @@ double day_of_label(const std::string& label) {
   return day_of(std::stoi(label), 1, 1);
 }
 
+// A value axis's label as a golfer reads it: "+2" is a plus handicap, 2 below scratch.
+double handicap_of_label(const std::string& label) {
+  EXPECT_FALSE(label.starts_with("-")) << "a plus value is labelled with its plus sign";
+  return label.starts_with("+") ? -std::stod(label.substr(1)) : std::stod(label);
+}
+
 // value -> coordinate, fitted through the axis's ticks: each grid line with its label.
 struct Fit {
   double a = 0, b = 0;  // coordinate = a + b * value
@@ -97,7 +103,7 @@ Fit fit_axis(const Parsed& p, const std::string& axis, const char* coord, bool d
     if (e.parent_class != axis) continue;
     if (e.name == "line" && e.attrs.count("class") && e.attrs.at("class") == "grid") coords.push_back(number(e, coord));
     if (e.name == "text" && e.attrs.count("class") && e.attrs.at("class") == "tick")
-      values.push_back(dates ? day_of_label(e.text) : std::stod(e.text));
+      values.push_back(dates ? day_of_label(e.text) : handicap_of_label(e.text));
   }
   EXPECT_EQ(coords.size(), values.size()) << axis;
   EXPECT_GE(coords.size(), 2u) << axis;
@@ -193,6 +199,26 @@ TEST(Chart, BothIndexesAsTheyStoodOnEachDate) {
   EXPECT_NEAR(y.value(w.front().second), 10.7, 0.01);
   EXPECT_NEAR(y.value(c.back().second), 13.82, 0.01);
   EXPECT_NEAR(y.value(w.back().second), 12.7, 0.01);
+}
+
+// A plus handicap is drawn as golfers read it: below 0, labelled with its plus sign, and the
+// title's figure where the line ends.
+TEST(Chart, APlusIndexReadsAsTheTitleSaysIt) {
+  // Differentials -2.17, -3.47 and 0.00: a classic index of +3.33 and a WHS estimate of +5.5.
+  Parsed p = parse_xml(chart_of(test::typed_scores({test::played(2024, 6, 1, 70, 72.5f, 130),
+                                                    test::played(2024, 6, 2, 69, 72.5f, 114),
+                                                    test::played(2024, 6, 3, 72, 72.0f, 113)})));
+  ASSERT_TRUE(p.ok) << p.error;
+  std::string said;
+  for (const Element& e : p.elements)
+    if (e.name == "text") said += e.text + "\n";
+  EXPECT_NE(said.find("classic index +3.33, WHS estimate +5.5"), std::string::npos) << said;
+  EXPECT_NE(said.find("+ below 0: better than scratch"), std::string::npos) << said;
+  const Fit y = fit_axis(p, "value-axis", "y1", false);
+  auto c = points_of(*find(p, "polyline", "classic-index")), w = points_of(*find(p, "polyline", "whs-index"));
+  EXPECT_NEAR(y.value(c.back().second), -3.33, 0.01);
+  EXPECT_NEAR(y.value(w.back().second), -5.5, 0.01);
+  EXPECT_LT(y.at(0), y.at(-3.33)) << "a plus index lies below 0 on the picture";
 }
 
 TEST(Chart, SelfContained) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "commands/import.h"
 #include "support/program.h"
 #include "support/records.h"
 
@@ -33,6 +34,26 @@ TEST(Export, CsvRowsAsScoresHoldsThem) {
             "2024-06-20,88,71.3,128,14.74\r\n"
             "2024-06-02,70,72.5,130,-2.17\r\n"
             "2024-05-10,80,72.0,113,8.00\r\n");
+}
+
+// The date field takes 29 February in any year: such a round is exported as recorded, so that an
+// import gives it back, and said to be odd, since a spreadsheet would refuse it.
+TEST(Export, ADateThatIsNoCalendarDateIsWrittenAsRecordedAndNamed) {
+  TempDir dir;
+  write_file(dir.path() + "/scores", scores_of({"2024  2 29 88  71.3  128 14.74", "2023  2 29 90  71.3  128 16.51"}));
+  for (ExportFormat kind : {ExportFormat::kCsv, ExportFormat::kJson}) {
+    Outcome o = export_rounds(dir.path(), kind);
+    EXPECT_EQ(o.status, 0) << "the round is sound; only its date is odd";
+    EXPECT_EQ(o.err, "velk: " + dir.path() +
+                         "/scores: 2023-02-29 is no calendar date; the round is exported with the date as recorded\n");
+    EXPECT_NE(o.out.find("2023-02-29"), std::string::npos);
+    EXPECT_NE(o.out.find("2024-02-29"), std::string::npos);
+  }
+  // And the round trip loses nothing.
+  TempDir again;
+  write_file(again.path() + "/in.csv", export_rounds(dir.path(), ExportFormat::kCsv).out);
+  EXPECT_EQ(import_rounds(again.path(), again.path() + "/in.csv").status, 0);
+  EXPECT_EQ(read_file(again.path() + "/scores"), test::stored({"2024  2 29 88  71.3  128 14.74", "2023  2 29 90  71.3  128 16.51"}));
 }
 
 TEST(Export, JsonNumbersAreTheFiguresShown) {

@@ -93,9 +93,10 @@ std::string chart_svg(const History& history, const std::string& name) {
     t += format("<line class=\"grid\" x1=\"%.0f\" y1=\"%.2f\" x2=\"%.0f\" y2=\"%.2f\" stroke=\"#ddd\"/>\n"
                 "<text class=\"tick\" x=\"%.0f\" y=\"%.2f\" text-anchor=\"end\">%s</text>\n",
                 kLeft, y.at(tick.value), kRight, y.at(tick.value), kLeft - 8, y.at(tick.value) + 4, tick.label.c_str());
-  t += format("<text x=\"16\" y=\"%.0f\" text-anchor=\"middle\" transform=\"rotate(-90 16 %.0f)\">differential, "
-              "index</text>\n</g>\n",
-              (kTop + kBottom) / 2, (kTop + kBottom) / 2);
+  // A plus value lies below 0, where a better round does: the picture reads as the golfer does.
+  const char* axis_title = values.lo < 0 ? "differential, index (+ below 0: better than scratch)" : "differential, index";
+  t += format("<text x=\"16\" y=\"%.0f\" text-anchor=\"middle\" transform=\"rotate(-90 16 %.0f)\">%s</text>\n</g>\n",
+              (kTop + kBottom) / 2, (kTop + kBottom) / 2, axis_title);
 
   t += "<g class=\"date-axis\" font-size=\"12\" fill=\"#333\">\n";
   for (const Tick& tick : dates.ticks)

@@ -60,7 +60,9 @@ ValueAxis value_axis(double lowest, double highest) {
     if ((hi - lo) / step > kMostTicks && step != 1000) continue;
     a.lo = lo;
     a.hi = hi;
-    for (double v = lo; v <= hi + step / 2.0; v += step) a.ticks.push_back({v, format("%.0f", v)});
+    // Below 0 is a plus handicap, and golfers read it with its plus sign.
+    for (double v = lo; v <= hi + step / 2.0; v += step)
+      a.ticks.push_back({v, v < 0 ? format("+%.0f", -v) : format("%.0f", v)});
     break;
   }
   return a;

@@ -30,7 +30,8 @@ struct DateAxis {
 };
 DateAxis date_axis(int64_t first_day, int64_t last_day);
 
-// The value axis: whole steps of 1, 2, 5, 10 or 20 around the values, at most eight.
+// The value axis: whole steps of 1, 2, 5, 10 or 20 around the values, at most eight. A value
+// below 0, a plus handicap, is labelled with its plus sign: "+2".
 struct ValueAxis {
   double lo = 0, hi = 0;
   std::vector<Tick> ticks;

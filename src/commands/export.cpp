@@ -50,8 +50,15 @@ Outcome export_rounds(const std::string& dir, ExportFormat kind) {
   if (!record.error.empty()) return failure(scores_path(dir) + ": cannot be read (" + record.error + ")");
   // A file that VELK wrote is in date order already, and the sort leaves it as it is.
   sort_by_date(record.history);
-  return Outcome{record.lost.empty() ? 0 : 1, kind == ExportFormat::kJson ? json(record.history) : csv(record.history),
-                 record.lost};
+  // The date field takes 29 February in any year. Such a round is sound and goes out as
+  // recorded, so that an import gives it back; a spreadsheet would refuse the date unwarned.
+  std::string odd_dates;
+  for (const Round& round : record.history)
+    if (!no_round(round) && !calendar_date(round))
+      odd_dates += "velk: " + scores_path(dir) + ": " + iso_date(round) +
+                   " is no calendar date; the round is exported with the date as recorded\n";
+  Outcome o{0, kind == ExportFormat::kJson ? json(record.history) : csv(record.history), odd_dates};
+  return with_faults(o, record.lost);
 }
 
 }  // namespace velk

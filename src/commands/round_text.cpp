@@ -1,5 +1,7 @@
 #include "commands/round_text.h"
 
+#include <chrono>
+
 #include "base/format.h"
 
 namespace velk {
@@ -21,6 +23,12 @@ std::optional<int32_t> all_digits(std::string_view t) {
 }  // namespace
 
 std::string iso_date(const Round& s) { return format("%04d-%02d-%02d", s.year, s.month, s.day); }
+
+bool calendar_date(const Round& round) {
+  using namespace std::chrono;
+  return year_month_day{year{round.year}, month{static_cast<unsigned>(round.month)}, day{static_cast<unsigned>(round.day)}}
+      .ok();
+}
 
 std::optional<Date> parse_iso_date(std::string_view t) {
   if (t.size() != 10 || t[4] != '-' || t[7] != '-') return std::nullopt;

@@ -13,6 +13,10 @@ namespace velk {
 // A round's date in ISO 8601, "2024-06-20".
 std::string iso_date(const Round& s);
 
+// Whether the round's date is one of the calendar's: the date field also takes 29 February in a
+// year that has none.
+bool calendar_date(const Round& round);
+
 // A date written YYYY-MM-DD that the date field would take.
 std::optional<Date> parse_iso_date(std::string_view text);
 
