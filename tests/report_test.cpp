@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "support/program.h"
@@ -133,6 +134,80 @@ TEST(Report, APlusIndexIsShownAsOnTheScreen) {
   EXPECT_EQ(after(o.out, "WHS course handicap: "), "+5");
 }
 
+// Every line of every report fits 80 columns: every count of rounds, the 54.0 cap, every
+// adjustment, plus handicaps, with a course and without.
+TEST(Report, EveryLineFitsEightyColumns) {
+  struct Kind {
+    const char* what;
+    int16_t score;
+    float rating;
+    int16_t slope;
+  } kinds[] = {
+      {"ordinary rounds", 88, 71.3f, 128},
+      {"rounds far above the cap", 300, 60.0f, 55},  // differentials near 493: WHS at most 54.0
+      {"plus rounds", 62, 72.0f, 155},
+  };
+  const std::vector<ReportCourse> courses = {{}, {"55", std::nullopt, std::nullopt}, {"155", "90.0", "50"},
+                                             {"55", "60.0", "90"}};
+  for (const Kind& k : kinds) {
+    for (int held = 0; held <= kSlots; ++held) {
+      std::vector<Round> rounds;
+      for (int n = 0; n < held; ++n)
+        rounds.push_back(played(2024, static_cast<int16_t>(1 + n % 12), static_cast<int16_t>(1 + n), k.score + n % 3,
+                                k.rating, k.slope));
+      const std::string scores = test::typed_scores(rounds);
+      for (const ReportCourse& course : courses) {
+        Outcome o = report_of(scores, course);
+        ASSERT_EQ(o.status, 0) << o.err;
+        for (const std::string& l : lines_of(o.out))
+          EXPECT_LE(l.size(), 80u) << k.what << ", " << held << " rounds:\n" << l;
+      }
+    }
+  }
+}
+
+TEST(Report, JsonGivesTheSameFiguresForScripts) {
+  const std::string sample = read_file(std::string(VELK_SOURCE_DIR) + "/docs/pictures/sample.scores");
+  const std::string plus = test::typed_scores({played(2024, 6, 1, 70, 72.5f, 130), played(2024, 6, 2, 69, 72.5f, 114),
+                                               played(2024, 6, 3, 72, 72.0f, 113)});
+  const std::string two = test::typed_scores({played(2024, 6, 1, 85, 72.0f, 113), played(2024, 6, 2, 90, 72.0f, 113)});
+  const std::optional<std::string> none;
+  struct Case {
+    const char* what;
+    std::string scores;
+    ReportCourse course;
+    const char* json;
+  } cases[] = {
+      {"the example record, with a course", sample, {"125", "71.3", "72"},
+       R"({"name":"Pat Golfer","rounds":12,"classic":{"index":13.82,"course_handicap":15},)"
+       R"("whs":{"index":12.7,"course_handicap":13}})"},
+      {"no course: no course handicaps", sample, {},
+       R"({"name":"Pat Golfer","rounds":12,"classic":{"index":13.82,"course_handicap":null},)"
+       R"("whs":{"index":12.7,"course_handicap":null}})"},
+      {"a slope alone: no WHS course handicap", sample, {"125", none, none},
+       R"({"name":"Pat Golfer","rounds":12,"classic":{"index":13.82,"course_handicap":15},)"
+       R"("whs":{"index":12.7,"course_handicap":null}})"},
+      {"a plus index is a negative number", plus, {"113", "72.0", "72"},
+       R"({"name":"Pat Golfer","rounds":3,"classic":{"index":-3.33,"course_handicap":-3},)"
+       R"("whs":{"index":-5.5,"course_handicap":-5}})"},
+      {"too few rounds for the WHS index", two, {"120", "72.0", "72"},
+       R"({"name":"Pat Golfer","rounds":2,"classic":{"index":12.48,"course_handicap":13},)"
+       R"("whs":{"index":null,"course_handicap":null}})"},
+      {"no rounds", test::typed_scores({}), {"120", "72.0", "72"},
+       R"({"name":"Pat Golfer","rounds":0,"classic":{"index":null,"course_handicap":null},)"
+       R"("whs":{"index":null,"course_handicap":null}})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir.path() + "/scores", c.scores);
+    write_file(dir.path() + "/name.fil", "Pat Golfer\n");
+    Outcome o = report(dir.path(), c.course, true);
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(nlohmann::ordered_json::parse(o.out).dump(), c.json) << o.out;
+  }
+}
+
 TEST(Report, TheCourseIsChecked) {
   struct Case {
     ReportCourse course;
@@ -154,7 +229,7 @@ TEST(Report, TheCourseIsChecked) {
     Outcome o = report(dir.path(), c.course);
     EXPECT_EQ(o.status, 2) << c.error;
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, c.error + "\nTry 'velk --help' for more information.\n");
+    EXPECT_EQ(o.err, c.error + "\nTry 'velk report --help' for more information.\n");
     EXPECT_TRUE(test::names_in(dir.path()).empty());
   }
 }

@@ -41,6 +41,17 @@ std::string csv_field(const std::string& text) {
   return out + "\"";
 }
 
+// A folder's path as the table shows it: whole where it fits, else its end, which tells golfers'
+// folders apart.
+std::string shown_folder(const std::string& directory, std::size_t columns) {
+  const std::string shown = printable(directory);
+  if (columns_of(shown) <= columns) return shown;
+  std::size_t from = shown.size();
+  for (std::size_t kept = 0; from > 0 && kept < columns - 3;)
+    if ((static_cast<unsigned char>(shown[--from]) & 0xC0) != 0x80) ++kept;
+  return "..." + shown.substr(from);
+}
+
 std::string shown_or_none(const std::string& figure) { return figure.empty() ? "none" : figure; }
 
 std::string text_table(const std::vector<Golfer>& golfers) {
@@ -51,7 +62,7 @@ std::string text_table(const std::vector<Golfer>& golfers) {
     const std::string name = g.figures.name.empty() ? "(no name)" : echoed(g.figures.name, kName - 3);
     const std::string row = padded(name, kName) + format("  %6d  %7s  %5s  %s", f.held,
                                    shown_or_none(classic_index_shown(f)).c_str(),
-                                   shown_or_none(whs_index_shown(f)).c_str(), echoed(g.directory, kFolder - 3).c_str());
+                                   shown_or_none(whs_index_shown(f)).c_str(), shown_folder(g.directory, kFolder).c_str());
     t += row + "\n";
   }
   return t;
