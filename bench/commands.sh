@@ -44,6 +44,12 @@ echo "Pat Golfer" >"$work/record/name.fil"
 
 
 
+# A club of 1,000 golfers, each a copy of that record.
+club_runs=10
+mkdir "$work/club"
+for k in $(seq 1 1000); do cp -r "$work/record" "$work/club/g$k"; done
+club_dirs=("$work"/club/g*)
+
 # median_ms CMD...: the median of $runs runs, in milliseconds with two decimals.
 median_ms() {
   local times=() k t0 t1
@@ -69,10 +75,10 @@ import_once() {
 }
 
 floor=$(median_ms /bin/true)
-row() {  # row NAME MS
-  local verdict
-  verdict=$(awk -v ms="$2" -v t="$target_ms" 'BEGIN { print (ms <= t) ? "met" : "MISSED" }')
-  printf '| %-44s | %7s ms | %7s ms | %-13s | %s |\n' "$1" "$2" "$floor" "at most $target_ms ms" "$verdict"
+row() {  # row NAME MS [TARGET_MS]
+  local verdict target=${3:-$target_ms}
+  verdict=$(awk -v ms="$2" -v t="$target" 'BEGIN { print (ms <= t) ? "met" : "MISSED" }')
+  printf '| %-44s | %7s ms | %7s ms | %-13s | %s |\n' "$1" "$2" "$floor" "at most $target ms" "$verdict"
 }
 
 echo "velk commands on a record of twenty rounds, $runs runs each, medians ($(nproc) cores)"
@@ -86,5 +92,9 @@ row "import FILE (into an empty folder, stored)" "$(median_ms import_once)"
 row "report --slope 125 --rating 71.3 --par 72" \
   "$(median_ms "$velk" -C "$work/record" report --slope 125 --rating 71.3 --par 72)"
 row "chart FILE.svg" "$(median_ms "$velk" -C "$work/record" chart "$work/trend.svg")"
+runs_saved=$runs
+runs=$club_runs
+row "club DIR... (1,000 folders of twenty rounds)" "$(median_ms "$velk" club "${club_dirs[@]}")" 250
+runs=$runs_saved
 echo
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
