@@ -1,6 +1,8 @@
 // What stands in a file's place that is not a regular file (a device, a FIFO, a directory, a link
 // to one of them) is the user's: a store never replaces it, and the name file reads it as no name.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -98,6 +100,44 @@ TEST(StoreKinds, ANameFileLinkedToADeviceOrAFifoKeepsNoNameAndStaysAsItIs) {
     p.keys("");
     EXPECT_EQ(p.row(1).substr(0, 48), test::framed("   KEY IN: YOUR NAME(UP TO 22 CHARACTERS), ").substr(0, 48));
   }
+}
+
+}  // namespace
+}  // namespace velk
+
+namespace velk {
+namespace {
+
+bool locked_by_another(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return locked;
+}
+
+// Several stores under one hold of the lock come to every other writer as one.
+TEST(StoreHold, StoresUnderOneHoldKeepEachFoldersLockOnceAndThroughout) {
+  TempDir dir, elsewhere;
+  test::write_file(elsewhere.path() + "/target", "0\n");
+  fs::create_symlink(elsewhere.path() + "/target", dir.path() + "/linked");
+  Files files(dir.path());
+  {
+    Files::Hold hold(files);
+    EXPECT_FALSE(locked_by_another(dir.path())) << "nothing is locked before a store";
+    ASSERT_EQ(files.store("first", "1\n").reason, "");
+    EXPECT_TRUE(locked_by_another(dir.path())) << "the lock outlives the store";
+    ASSERT_EQ(files.store("second", "2\n").reason, "") << "the folder held is not locked again";
+    ASSERT_EQ(files.store("linked", "3\n").reason, "");
+    EXPECT_TRUE(locked_by_another(elsewhere.path())) << "a link's target's folder is held too";
+    ASSERT_EQ(files.remove("first").reason, "");
+    EXPECT_FALSE(test::exists(dir.path() + "/first"));
+  }
+  EXPECT_FALSE(locked_by_another(dir.path()));
+  EXPECT_FALSE(locked_by_another(elsewhere.path()));
+  EXPECT_EQ(test::read_file(elsewhere.path() + "/target"), "3\n");
+  // Without a hold, each store takes and gives back the lock.
+  ASSERT_EQ(files.store("third", "4\n").reason, "");
+  EXPECT_FALSE(locked_by_another(dir.path()));
 }
 
 }  // namespace

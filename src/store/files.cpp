@@ -86,6 +86,10 @@ std::string numbered(std::string_view as, int n) {
 
 }  // namespace
 
+Files::Files(std::string dir, LockWait wait) : dir_(std::move(dir)), wait_(std::move(wait)) {}
+
+Files::~Files() = default;
+
 struct Files::Target {
   std::string folder, name;
   std::string error;  // why it cannot be stored: a link whose target is missing, say
@@ -242,11 +246,19 @@ Stored Files::store(std::string_view name, std::string_view bytes, const StoreOp
   auto failed = [](std::string why) { return Stored{Stored::Outcome::kFailed, std::move(why)}; };
   const Target t = target(name);
   if (!t.error.empty()) return failed(t.error);
-  Folder folder(t.folder);
-  if (!folder.ok()) return failed(folder.error());
-  std::function<void()> waiting;
-  if (wait_.waiting) waiting = [&] { wait_.waiting(shown_path(name)); };
-  if (std::string e = folder.lock(wait_.patience, LockWait::kQuiet, waiting); !e.empty()) return failed(e);
+  std::unique_ptr<Folder> opened = std::make_unique<Folder>(t.folder);
+  if (!opened->ok()) return failed(opened->error());
+  Folder* held = held_folder(*opened);
+  if (!held) {
+    std::function<void()> waiting;
+    if (wait_.waiting) waiting = [&] { wait_.waiting(shown_path(name)); };
+    if (std::string e = opened->lock(wait_.patience, LockWait::kQuiet, waiting); !e.empty()) return failed(e);
+    if (holds_ > 0) {
+      held_.push_back(std::move(opened));
+      held = held_.back().get();
+    }
+  }
+  Folder& folder = held ? *held : *opened;
   sweep_temporaries_once(folder, t.folder, t.name);
   if (how.unchanged && !how.unchanged(read_at(folder.fd(), t.name, how.read_limit)))
     return {Stored::Outcome::kChangedByAnother, "another program changed it since it was read"};
@@ -271,6 +283,39 @@ Stored Files::store(std::string_view name, std::string_view bytes, const StoreOp
   if (std::string why = folder_flush_error(folder.fd()); !why.empty())
     return {Stored::Outcome::kNotDurable, "its folder could not be flushed to disk (" + why + ")", kept};
   return {Stored::Outcome::kStored, {}, kept};
+}
+
+Folder* Files::held_folder(const Folder& folder) {
+  struct stat want {};
+  if (::fstat(folder.fd(), &want) != 0) return nullptr;
+  for (const auto& f : held_) {
+    struct stat have {};
+    if (::fstat(f->fd(), &have) == 0 && have.st_dev == want.st_dev && have.st_ino == want.st_ino) return f.get();
+  }
+  return nullptr;
+}
+
+Files::Hold::Hold(Files& files) : files_(files) { ++files_.holds_; }
+
+Files::Hold::~Hold() {
+  // The locks go with the folders' descriptors.
+  if (--files_.holds_ == 0) files_.held_.clear();
+}
+
+Stored Files::remove(std::string_view name) {
+  const Target t = target(name);
+  if (!t.error.empty()) return {Stored::Outcome::kFailed, t.error};
+  Folder opened(t.folder);
+  if (!opened.ok()) return {Stored::Outcome::kFailed, opened.error()};
+  Folder* held = held_folder(opened);
+  if (!held) {
+    if (std::string e = opened.lock(wait_.patience); !e.empty()) return {Stored::Outcome::kFailed, e};
+  }
+  Folder& folder = held ? *held : opened;
+  if (::unlinkat(folder.fd(), t.name.c_str(), 0) != 0 && errno != ENOENT) return {Stored::Outcome::kFailed, error_text()};
+  if (std::string why = folder_flush_error(folder.fd()); !why.empty())
+    return {Stored::Outcome::kNotDurable, "its folder could not be flushed to disk (" + why + ")"};
+  return {Stored::Outcome::kStored, {}};
 }
 
 std::string Files::truncate(std::string_view name) {

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/stored.h"
 
@@ -36,8 +38,8 @@ struct LockWait {
 // atomically, and only ever a regular file.
 class Files {
  public:
-  explicit Files(std::string dir, LockWait wait = {}) : dir_(std::move(dir)), wait_(std::move(wait)) {}
-  virtual ~Files() = default;
+  explicit Files(std::string dir, LockWait wait = {});
+  virtual ~Files();
 
   std::string path(std::string_view name) const;
   // The file as messages name it: its name alone in the current directory, else its path, in
@@ -77,8 +79,25 @@ class Files {
   virtual Stored store(std::string_view name, std::string_view bytes, const StoreOptions& how);
   Stored store(std::string_view name, std::string_view bytes) { return store(name, bytes, StoreOptions{}); }
 
+  // Removes `name` (a link's target, when it is one) under the folder's lock, and flushes the
+  // folder; a file that is not there is no failure.
+  Stored remove(std::string_view name);
+
   // Creates `name` empty or empties it (the name prompt's file). A link is not followed.
   std::string truncate(std::string_view name);
+
+  // While one lives, the stores of these Files take each folder's lock once and keep it: the
+  // stores made meanwhile come to every other writer as one, before or after its own.
+  class Hold {
+   public:
+    explicit Hold(Files& files);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    Files& files_;
+  };
 
  protected:
   // The one write of a temporary file's bytes; a test seam for a full disk.
@@ -99,10 +118,14 @@ class Files {
                              std::string& kept);
   std::string folder_flush_error(int folder_fd);
   void sweep_temporaries_once(Folder& folder, const std::string& folder_path, std::string_view name);
+  // The folder of a Hold that is this one, locked already; nullptr when there is none.
+  Folder* held_folder(const Folder& folder);
 
   std::string dir_;
   LockWait wait_;
   std::set<std::string> swept_;  // folder and name of the temporary files already swept
+  int holds_ = 0;
+  std::vector<std::unique_ptr<Folder>> held_;  // locked for the Holds that live
 };
 
 }  // namespace velk
