@@ -13,7 +13,7 @@
 
 #include "base/format.h"
 #include "base/text.h"
-#include "commands/csv.h"
+#include "base/csv.h"
 #include "commands/record.h"
 #include "commands/round_text.h"
 #include "model/batch.h"

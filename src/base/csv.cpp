@@ -1,4 +1,4 @@
-#include "commands/csv.h"
+#include "base/csv.h"
 
 namespace velk {
 namespace {
