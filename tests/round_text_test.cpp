@@ -1,4 +1,4 @@
-#include "commands/round_text.h"
+#include "model/round_text.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +98,30 @@ TEST(WholeValues, ARatingIsTheFloatTheScoresLoaderReads) {
     ASSERT_TRUE(v) << text;
     EXPECT_EQ(*v, std::strtof(text.c_str(), nullptr)) << text;
     EXPECT_EQ(format("%.1f", *v), text);
+  }
+}
+
+TEST(WholeValues, NineHoleRoundsHolesAndPlayingConditions) {
+  struct Case {
+    const char* text;
+    std::optional<int> score, rating_tenths, holes, pcc;
+  };
+  const std::optional<int> no;
+  const Case cases[] = {
+      {"9", 9, no, 9, no},          {"8", no, no, no, no},        {"18", 18, no, 18, no},
+      {"27.0", no, 270, no, no},    {"45", 45, 450, no, no},      {"45.0", no, 450, no, no},
+      {"26.9", no, no, no, no},     {"45.1", no, no, no, no},     {"36.45", no, no, no, no},
+      {"36.50", no, 365, no, no},   {"36.", no, no, no, no},      {"3", no, no, no, 3},
+      {"-1", no, no, no, -1},       {"0", no, no, no, 0},         {"4", no, no, no, no},
+      {"-2", no, no, no, no},       {"+1", no, no, no, no},       {"", no, no, no, no},
+      {"09", 9, no, no, no},        {"99999", no, no, no, no},
+  };
+  auto value = [](auto v) { return v ? std::optional<int>(*v) : std::nullopt; };
+  for (const Case& c : cases) {
+    EXPECT_EQ(value(whole_nine_hole_score(c.text)), c.score) << c.text;
+    EXPECT_EQ(whole_nine_hole_rating_tenths(c.text), c.rating_tenths) << c.text;
+    EXPECT_EQ(whole_holes(c.text), c.holes) << c.text;
+    EXPECT_EQ(whole_pcc(c.text), c.pcc) << c.text;
   }
 }
 

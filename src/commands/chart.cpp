@@ -8,7 +8,7 @@
 #include "commands/chart_axes.h"
 #include "model/figures.h"
 #include "commands/record.h"
-#include "commands/round_text.h"
+#include "model/round_text.h"
 #include "model/history.h"
 #include "model/index.h"
 #include "store/files.h"

@@ -5,7 +5,7 @@
 
 #include "base/format.h"
 #include "commands/record.h"
-#include "commands/round_text.h"
+#include "model/round_text.h"
 #include "model/history.h"
 
 namespace velk {

@@ -4,7 +4,7 @@
 
 #include "base/format.h"
 #include "base/text.h"
-#include "commands/round_text.h"
+#include "model/round_text.h"
 #include "model/card.h"
 #include "model/index.h"
 #include "model/whs.h"

@@ -15,7 +15,7 @@
 #include "base/text.h"
 #include "base/csv.h"
 #include "commands/record.h"
-#include "commands/round_text.h"
+#include "model/round_text.h"
 #include "model/batch.h"
 #include "model/history.h"
 

@@ -4,7 +4,7 @@
 #include "base/text.h"
 #include "commands/golfer_figures.h"
 #include "commands/record.h"
-#include "commands/round_text.h"
+#include "model/round_text.h"
 #include "model/card.h"
 #include "model/history.h"
 #include "model/whs.h"

@@ -27,4 +27,17 @@ std::optional<int16_t> whole_score(std::string_view text);
 std::optional<float> whole_rating(std::string_view text);
 std::optional<int16_t> whole_slope(std::string_view text);
 
+// A nine-hole round's values, which no entry field takes: a whole score of at least 9, and a
+// rating of 27.0 to 45.0 with at most one decimal (in tenths). Its slope is an eighteen-hole
+// round's, 55 to 155.
+constexpr int kLeastNineHoleScore = 9;
+constexpr int kLeastNineHoleRatingTenths = 270, kMostNineHoleRatingTenths = 450;
+std::optional<int16_t> whole_nine_hole_score(std::string_view text);
+std::optional<int> whole_nine_hole_rating_tenths(std::string_view text);
+
+// The holes a round was played over, 18 or 9; and the playing conditions calculation, a whole
+// number of strokes from -1 to 3.
+std::optional<int> whole_holes(std::string_view text);
+std::optional<int> whole_pcc(std::string_view text);
+
 }  // namespace velk

@@ -1,4 +1,4 @@
-#include "commands/round_text.h"
+#include "model/round_text.h"
 
 #include <chrono>
 
@@ -53,6 +53,41 @@ std::optional<float> whole_rating(std::string_view t) {
 std::optional<int16_t> whole_slope(std::string_view t) {
   if (t.size() > kNumberField) return std::nullopt;
   return parse_slope(t);
+}
+
+std::optional<int16_t> whole_nine_hole_score(std::string_view t) {
+  if (t.empty() || t.size() > kNumberField) return std::nullopt;
+  auto v = all_digits(t);
+  if (!v || *v < kLeastNineHoleScore || *v > INT16_MAX) return std::nullopt;
+  return static_cast<int16_t>(*v);
+}
+
+std::optional<int> whole_nine_hole_rating_tenths(std::string_view t) {
+  if (t.find('.') != std::string_view::npos)
+    while (t.size() > kRatingField && t.back() == '0') t.remove_suffix(1);
+  if (t.size() < 2 || t.size() > kRatingField || t.size() == 3) return std::nullopt;
+  auto whole = all_digits(t.substr(0, 2));
+  if (!whole) return std::nullopt;
+  int tenths = *whole * 10;
+  if (t.size() == 4) {
+    auto decimal = all_digits(t.substr(3, 1));
+    if (t[2] != '.' || !decimal) return std::nullopt;
+    tenths += *decimal;
+  }
+  if (tenths < kLeastNineHoleRatingTenths || tenths > kMostNineHoleRatingTenths) return std::nullopt;
+  return tenths;
+}
+
+std::optional<int> whole_holes(std::string_view t) {
+  if (t == "18") return 18;
+  if (t == "9") return 9;
+  return std::nullopt;
+}
+
+std::optional<int> whole_pcc(std::string_view t) {
+  if (t.size() == 2 && t[0] == '-' && t[1] == '1') return -1;
+  if (t.size() == 1 && t[0] >= '0' && t[0] <= '3') return t[0] - '0';
+  return std::nullopt;
 }
 
 }  // namespace velk
