@@ -46,7 +46,7 @@ int paired_nines_differential(const ArchivedRound& first, const ArchivedRound& s
                                     std::max(first.pcc, second.pcc));
 }
 
-// A differential of the scoring record and the exceptional reductions it carries.
+// A differential and the exceptional reductions it carries.
 struct Held {
   int differential_tenths;
   int reduced_by_tenths;
@@ -54,30 +54,60 @@ struct Held {
   int nines;          // nine-hole rounds behind it: 0, 1 or 2
 };
 
+// Every differential by date, the last twenty of which are the scoring record, kept in order of
+// their reduced values too. An exceptional score reduces the whole record alike, so that order
+// only changes as a differential comes or goes: each costs at most twenty steps.
+class ScoringRecord {
+ public:
+  explicit ScoringRecord(std::size_t rounds) { held_.reserve(rounds); }
+
+  void add(const Held& h) {
+    if (size() == kScoringRecord) {
+      const std::size_t leaving = held_.size() - kScoringRecord;
+      std::size_t at = 0;
+      while (by_value_[at] != leaving) ++at;
+      std::copy(by_value_.begin() + static_cast<long>(at) + 1, by_value_.begin() + static_cast<long>(size()),
+                by_value_.begin() + static_cast<long>(at));
+    }
+    const std::size_t count = size() == kScoringRecord ? kScoringRecord - 1 : size();
+    held_.push_back(h);
+    // After equal ones, which are older.
+    std::size_t at = count;
+    for (; at > 0 && reduced(by_value_[at - 1]) > reduced(held_.size() - 1); --at) by_value_[at] = by_value_[at - 1];
+    by_value_[at] = held_.size() - 1;
+  }
+
+  void reduce(int tenths) {
+    for (std::size_t k = first(); k < held_.size(); ++k) held_[k].reduced_by_tenths -= tenths;
+  }
+
+  std::size_t size() const { return held_.size() - first(); }
+  std::size_t first() const { return held_.size() > kScoringRecord ? held_.size() - kScoringRecord : 0; }
+  const std::vector<Held>& held() const { return held_; }
+  // The k-th lowest of the record, reduced, by position in held().
+  std::size_t lowest(std::size_t k) const { return by_value_[k]; }
+  int reduced(std::size_t k) const { return held_[k].differential_tenths + held_[k].reduced_by_tenths; }
+
+ private:
+  std::vector<Held> held_;
+  std::array<std::size_t, kScoringRecord> by_value_{};
+};
+
 struct Revised {
   std::optional<int> index_tenths;
   std::optional<int> low_index_tenths;
   WhsCap cap = WhsCap::kNone;
-  std::vector<std::size_t> averaged;  // positions in `held`, lowest first
+  int averaged = 0;  // the lowest so many of the record
 };
 
-// The index of the scoring record (the last twenty of `held`), capped by the low index.
-Revised revise(const std::vector<Held>& held, std::optional<int> low_index_tenths) {
+// The index of the scoring record, capped by the low index.
+Revised revise(const ScoringRecord& record, std::optional<int> low_index_tenths) {
   Revised out;
-  const std::size_t first = held.size() > kScoringRecord ? held.size() - kScoringRecord : 0;
-  std::optional<WhsBand> band = whs_band(static_cast<int>(held.size() - first));
+  std::optional<WhsBand> band = whs_band(static_cast<int>(record.size()));
   if (!band) return out;
-  std::array<std::size_t, kScoringRecord> by_value{};
-  const std::size_t count = held.size() - first;
-  std::iota(by_value.begin(), by_value.begin() + static_cast<long>(count), first);
-  auto reduced = [&](std::size_t k) { return held[k].differential_tenths + held[k].reduced_by_tenths; };
-  std::stable_sort(by_value.begin(), by_value.begin() + static_cast<long>(count),
-                   [&](std::size_t a, std::size_t b) { return reduced(a) < reduced(b); });
   int64_t sum = 0;
-  for (int k = 0; k < band->used; ++k) {
-    sum += reduced(by_value[static_cast<std::size_t>(k)]);
-    out.averaged.push_back(by_value[static_cast<std::size_t>(k)]);
-  }
+  for (std::size_t k = 0; k < static_cast<std::size_t>(band->used); ++k) sum += record.reduced(record.lowest(k));
+  out.averaged = band->used;
   // The value is num / den tenths until it is rounded.
   int64_t den = band->used;
   int64_t num = sum + int64_t{band->adjustment} * den;
@@ -145,8 +175,7 @@ WhsRecord whs_record(std::span<const ArchivedRound> archive) {
   std::iota(by_date.begin(), by_date.end(), std::size_t{0});
   std::stable_sort(by_date.begin(), by_date.end(), [&](std::size_t a, std::size_t b) { return played[a] < played[b]; });
 
-  std::vector<Held> held;
-  held.reserve(archive.size());
+  ScoringRecord record(archive.size());
   std::size_t waiting_nine = kNoRound;
   std::optional<int> in_effect;
   LowIndexWindow low_window;
@@ -183,32 +212,32 @@ WhsRecord whs_record(std::span<const ArchivedRound> archive) {
         nines = 2;
       }
       out.differential_tenths = differential;
-      held.push_back({differential, 0, pos, nines});
+      record.add({differential, 0, pos, nines});
       // With no index in effect a round is never exceptional; a pair always has none.
       const int below = in_effect ? *in_effect - differential : 0;
       const int reduction = below >= 100 ? 20 : below >= 70 ? 10 : 0;
       if (reduction) {
         out.exceptional_tenths = -reduction;
-        const std::size_t first = held.size() > kScoringRecord ? held.size() - kScoringRecord : 0;
-        for (std::size_t k = first; k < held.size(); ++k) held[k].reduced_by_tenths -= reduction;
+        record.reduce(reduction);
       }
     }
 
     std::optional<int> low;
-    if (held.size() >= kScoringRecord) low = low_window.lowest_for(today);
-    last = revise(held, low);
-    if (held.size() >= kScoringRecord) low_window.add(today, *last.index_tenths);
+    if (record.size() == kScoringRecord) low = low_window.lowest_for(today);
+    last = revise(record, low);
+    if (record.size() == kScoringRecord) low_window.add(today, *last.index_tenths);
     if (last.index_tenths && waiting_nine != kNoRound) {
       rec.rounds[waiting_nine].use = RoundUse::kNineNeverUsed;
       waiting_nine = kNoRound;
     }
     for (std::size_t k = from; k < to; ++k) rec.rounds[by_date[k]].index_tenths_after_day = last.index_tenths;
     rec.revisions.push_back({std::chrono::year_month_day{today}, last.index_tenths, last.low_index_tenths, last.cap,
-                             static_cast<int>(std::min(held.size(), kScoringRecord)), last.index_tenths != in_effect});
+                             static_cast<int>(record.size()), last.index_tenths != in_effect});
     in_effect = last.index_tenths;
     from = to;
   }
 
+  const std::vector<Held>& held = record.held();
   for (const Held& h : held) {
     RoundOutcome& out = rec.rounds[h.round];
     out.reduced_by_tenths = h.reduced_by_tenths;
@@ -219,14 +248,14 @@ WhsRecord whs_record(std::span<const ArchivedRound> archive) {
   now.index_tenths = last.index_tenths;
   now.low_index_tenths = last.low_index_tenths;
   now.cap = last.cap;
-  const std::size_t first = held.size() > kScoringRecord ? held.size() - kScoringRecord : 0;
-  for (std::size_t k = first; k < held.size(); ++k) {
+  for (std::size_t k = record.first(); k < held.size(); ++k) {
     now.scoring_record.push_back(held[k].round);
     now.exceptional_tenths += rec.rounds[held[k].round].exceptional_tenths;
     now.nine_hole_used += held[k].nines;
   }
   now.differentials = static_cast<int>(now.scoring_record.size());
-  for (std::size_t k : last.averaged) now.averaged.push_back(held[k].round);
+  for (std::size_t k = 0; k < static_cast<std::size_t>(last.averaged); ++k)
+    now.averaged.push_back(held[record.lowest(k)].round);
   return rec;
 }
 
