@@ -372,10 +372,12 @@ TEST(WhsRecordExceptional, ReductionsStayWithTheirDifferentials) {
 }
 
 TEST(WhsRecordExceptional, NoneWithoutAnIndexInEffect) {
-  std::vector<ArchivedRound> archive = {eighteen(1, 300), eighteen(2, 300), eighteen(3, 10)};
+  // -15.0 is far below any index this golfer could have, and below an index of 0.0 by 2.0 and more.
+  std::vector<ArchivedRound> archive = {eighteen(1, 300), eighteen(2, 300), eighteen(3, -150)};
   WhsRecord rec = whs_record(archive);
   EXPECT_EQ(rec.rounds[2].exceptional_tenths, 0);
-  EXPECT_EQ(rec.now.index_tenths, -10);  // 1.0 less 2.0
+  EXPECT_EQ(rec.now.index_tenths, -170);  // -15.0 less 2.0
+  EXPECT_EQ(rec.now.exceptional_tenths, 0);
 }
 
 // --- The low index and the caps ---------------------------------------------------------------
