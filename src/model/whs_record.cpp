@@ -1,0 +1,262 @@
+#include "model/whs_record.h"
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <numeric>
+
+#include "model/whs.h"
+
+namespace velk {
+namespace {
+
+using std::chrono::sys_days;
+
+constexpr std::size_t kScoringRecord = 20;
+constexpr std::size_t kNoRound = static_cast<std::size_t>(-1);
+
+// a / b rounded down, for b > 0. whs.cpp keeps its own in an anonymous namespace.
+int64_t floor_div(int64_t a, int64_t b) { return a / b - (a % b != 0 && a < 0 ? 1 : 0); }
+
+// n / d to the nearest whole number, a half up (toward the larger), for d > 0.
+int64_t round_half_up(int64_t n, int64_t d) { return floor_div(2 * n + d, 2 * d); }
+
+sys_days day_of(const ArchivedRound& r) {
+  // Counting from the first of the month, a 29 February the entry field took in a common year
+  // is the day after 28 February.
+  using namespace std::chrono;
+  return sys_days{year{r.year} / month{static_cast<unsigned>(r.month)} / 1} + days{r.day - 1};
+}
+
+int eighteen_hole_differential(int score, int rating_tenths, int course_slope, int pcc) {
+  return whs_differential(static_cast<int16_t>(score - pcc), rating_tenths, static_cast<int16_t>(course_slope));
+}
+
+// The nine holes' differential, unrounded, plus 0.52 x index + 1.2, rounded once. In
+// 1 / (100 x slope) tenths: 11300 x (10 x score - rating - 10 x pcc) + slope x (52 x index + 1200).
+int nine_with_index_differential(const ArchivedRound& r, int index_tenths) {
+  int64_t n = 11300 * (10 * int64_t{r.score} - r.rating_tenths - 10 * int64_t{r.pcc}) +
+              int64_t{r.course_slope} * (52 * int64_t{index_tenths} + 1200);
+  return static_cast<int>(round_half_up(n, 100 * int64_t{r.course_slope}));
+}
+
+int paired_nines_differential(const ArchivedRound& first, const ArchivedRound& second) {
+  int slope = static_cast<int>(round_half_up(first.course_slope + second.course_slope, 2));
+  return eighteen_hole_differential(first.score + second.score, first.rating_tenths + second.rating_tenths, slope,
+                                    std::max(first.pcc, second.pcc));
+}
+
+// A differential and the exceptional reductions it carries.
+struct Held {
+  int differential_tenths;
+  int reduced_by_tenths;
+  std::size_t round;  // position in the archive; a pair's later round
+  int nines;          // nine-hole rounds behind it: 0, 1 or 2
+};
+
+// Every differential by date, the last twenty of which are the scoring record, kept in order of
+// their reduced values too. An exceptional score reduces the whole record alike, so that order
+// only changes as a differential comes or goes: each costs at most twenty steps.
+class ScoringRecord {
+ public:
+  explicit ScoringRecord(std::size_t rounds) { held_.reserve(rounds); }
+
+  void add(const Held& h) {
+    if (size() == kScoringRecord) {
+      const std::size_t leaving = held_.size() - kScoringRecord;
+      std::size_t at = 0;
+      while (by_value_[at] != leaving) ++at;
+      std::copy(by_value_.begin() + static_cast<long>(at) + 1, by_value_.begin() + static_cast<long>(size()),
+                by_value_.begin() + static_cast<long>(at));
+    }
+    const std::size_t count = size() == kScoringRecord ? kScoringRecord - 1 : size();
+    held_.push_back(h);
+    // After equal ones, which are older.
+    std::size_t at = count;
+    for (; at > 0 && reduced(by_value_[at - 1]) > reduced(held_.size() - 1); --at) by_value_[at] = by_value_[at - 1];
+    by_value_[at] = held_.size() - 1;
+  }
+
+  void reduce(int tenths) {
+    for (std::size_t k = first(); k < held_.size(); ++k) held_[k].reduced_by_tenths -= tenths;
+  }
+
+  std::size_t size() const { return held_.size() - first(); }
+  std::size_t first() const { return held_.size() > kScoringRecord ? held_.size() - kScoringRecord : 0; }
+  const std::vector<Held>& held() const { return held_; }
+  // The k-th lowest of the record, reduced, by position in held().
+  std::size_t lowest(std::size_t k) const { return by_value_[k]; }
+  int reduced(std::size_t k) const { return held_[k].differential_tenths + held_[k].reduced_by_tenths; }
+
+ private:
+  std::vector<Held> held_;
+  std::array<std::size_t, kScoringRecord> by_value_{};
+};
+
+struct Revised {
+  std::optional<int> index_tenths;
+  std::optional<int> low_index_tenths;
+  WhsCap cap = WhsCap::kNone;
+  int averaged = 0;  // the lowest so many of the record
+};
+
+// The index of the scoring record, capped by the low index.
+Revised revise(const ScoringRecord& record, std::optional<int> low_index_tenths) {
+  Revised out;
+  std::optional<WhsBand> band = whs_band(static_cast<int>(record.size()));
+  if (!band) return out;
+  int64_t sum = 0;
+  for (std::size_t k = 0; k < static_cast<std::size_t>(band->used); ++k) sum += record.reduced(record.lowest(k));
+  out.averaged = band->used;
+  // The value is num / den tenths until it is rounded.
+  int64_t den = band->used;
+  int64_t num = sum + int64_t{band->adjustment} * den;
+  if (low_index_tenths) {
+    const int64_t soft_from = *low_index_tenths + 30, hard_at = *low_index_tenths + 50;
+    if (num > soft_from * den) {
+      // soft_from + (value - soft_from) / 2 = (value + soft_from) / 2
+      num += soft_from * den;
+      den *= 2;
+      out.cap = WhsCap::kSoft;
+    }
+    if (num > hard_at * den) {
+      num = hard_at;
+      den = 1;
+      out.cap = WhsCap::kHard;
+    }
+  }
+  out.index_tenths = static_cast<int>(std::min<int64_t>(round_half_up(num, den), kWhsIndexCap));
+  out.low_index_tenths = low_index_tenths;
+  return out;
+}
+
+// The lowest index in effect on the days D-365 to D-1, of those computed from twenty
+// differentials, as D moves forward. An index revised at the end of day P is in effect from
+// P+1 up to and including the next day of play Q, so it counts for D while P <= D-2 and
+// Q >= D-365. Both bounds only move forward: a deque of rising indexes gives the lowest.
+class LowIndexWindow {
+ public:
+  // A revision from twenty differentials; every later one must be added too.
+  void add(sys_days revised_on, int index_tenths) { revised_.push_back({revised_on, index_tenths}); }
+
+  std::optional<int> lowest_for(sys_days d) {
+    using std::chrono::days;
+    for (; entered_ < revised_.size() && revised_[entered_].day <= d - days{2}; ++entered_) {
+      while (!rising_.empty() && revised_[rising_.back()].index_tenths >= revised_[entered_].index_tenths)
+        rising_.pop_back();
+      rising_.push_back(entered_);
+    }
+    // The last revision stays in effect up to d itself.
+    while (!rising_.empty() && rising_.front() + 1 < revised_.size() &&
+           revised_[rising_.front() + 1].day < d - days{365})
+      rising_.pop_front();
+    if (rising_.empty()) return std::nullopt;
+    return revised_[rising_.front()].index_tenths;
+  }
+
+ private:
+  struct Entry {
+    sys_days day;
+    int index_tenths;
+  };
+  std::vector<Entry> revised_;
+  std::size_t entered_ = 0;
+  std::deque<std::size_t> rising_;
+};
+
+}  // namespace
+
+WhsRecord whs_record(std::span<const ArchivedRound> archive) {
+  WhsRecord rec;
+  rec.rounds.resize(archive.size());
+  std::vector<sys_days> played(archive.size());
+  for (std::size_t k = 0; k < archive.size(); ++k) played[k] = day_of(archive[k]);
+  std::vector<std::size_t> by_date(archive.size());
+  std::iota(by_date.begin(), by_date.end(), std::size_t{0});
+  std::stable_sort(by_date.begin(), by_date.end(), [&](std::size_t a, std::size_t b) { return played[a] < played[b]; });
+
+  ScoringRecord record(archive.size());
+  std::size_t waiting_nine = kNoRound;
+  std::optional<int> in_effect;
+  LowIndexWindow low_window;
+  Revised last;
+
+  for (std::size_t from = 0; from < by_date.size();) {
+    const sys_days today = played[by_date[from]];
+    std::size_t to = from;
+    for (; to < by_date.size() && played[by_date[to]] == today; ++to) {
+      const std::size_t pos = by_date[to];
+      const ArchivedRound& r = archive[pos];
+      RoundOutcome& out = rec.rounds[pos];
+      out.index_in_effect_tenths = in_effect;
+      int nines = 0;
+      int differential = 0;
+      if (r.holes != 9) {
+        differential = eighteen_hole_differential(r.score, r.rating_tenths, r.course_slope, r.pcc);
+      } else if (in_effect) {
+        out.use = RoundUse::kNineWithIndex;
+        differential = nine_with_index_differential(r, *in_effect);
+        nines = 1;
+      } else if (waiting_nine == kNoRound) {
+        out.use = RoundUse::kNineWaiting;
+        waiting_nine = pos;
+        continue;
+      } else {
+        RoundOutcome& first = rec.rounds[waiting_nine];
+        first.use = out.use = RoundUse::kNinePaired;
+        first.partner = pos;
+        out.partner = waiting_nine;
+        differential = paired_nines_differential(archive[waiting_nine], r);
+        first.differential_tenths = differential;
+        waiting_nine = kNoRound;
+        nines = 2;
+      }
+      out.differential_tenths = differential;
+      record.add({differential, 0, pos, nines});
+      // With no index in effect a round is never exceptional; a pair always has none.
+      const int below = in_effect ? *in_effect - differential : 0;
+      const int reduction = below >= 100 ? 20 : below >= 70 ? 10 : 0;
+      if (reduction) {
+        out.exceptional_tenths = -reduction;
+        record.reduce(reduction);
+      }
+    }
+
+    std::optional<int> low;
+    if (record.size() == kScoringRecord) low = low_window.lowest_for(today);
+    last = revise(record, low);
+    if (record.size() == kScoringRecord) low_window.add(today, *last.index_tenths);
+    if (last.index_tenths && waiting_nine != kNoRound) {
+      rec.rounds[waiting_nine].use = RoundUse::kNineNeverUsed;
+      waiting_nine = kNoRound;
+    }
+    for (std::size_t k = from; k < to; ++k) rec.rounds[by_date[k]].index_tenths_after_day = last.index_tenths;
+    rec.revisions.push_back({std::chrono::year_month_day{today}, last.index_tenths, last.low_index_tenths, last.cap,
+                             static_cast<int>(record.size()), last.index_tenths != in_effect});
+    in_effect = last.index_tenths;
+    from = to;
+  }
+
+  const std::vector<Held>& held = record.held();
+  for (const Held& h : held) {
+    RoundOutcome& out = rec.rounds[h.round];
+    out.reduced_by_tenths = h.reduced_by_tenths;
+    if (out.partner) rec.rounds[*out.partner].reduced_by_tenths = h.reduced_by_tenths;
+  }
+
+  WhsStanding& now = rec.now;
+  now.index_tenths = last.index_tenths;
+  now.low_index_tenths = last.low_index_tenths;
+  now.cap = last.cap;
+  for (std::size_t k = record.first(); k < held.size(); ++k) {
+    now.scoring_record.push_back(held[k].round);
+    now.exceptional_tenths += rec.rounds[held[k].round].exceptional_tenths;
+    now.nine_hole_used += held[k].nines;
+  }
+  now.differentials = static_cast<int>(now.scoring_record.size());
+  for (std::size_t k = 0; k < static_cast<std::size_t>(last.averaged); ++k)
+    now.averaged.push_back(held[record.lowest(k)].round);
+  return rec;
+}
+
+}  // namespace velk
