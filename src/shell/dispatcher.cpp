@@ -36,13 +36,7 @@ int Dispatcher::run() {
   return 0;
 }
 
-std::string Dispatcher::words_at_exit() const {
-  std::string said;
-  for (std::size_t k = 0; k < scores_.backups_kept().size(); ++k)
-    said += "velk: \"" + files_.shown_path(ScoresFile::kName) + "\" " + scores_.backup_reasons()[k] +
-            "; the file as it was is kept in " + files_.shown_path(scores_.backups_kept()[k]) + "\n";
-  return said;
-}
+std::string Dispatcher::words_at_exit() const { return record_.words_at_exit(); }
 
 void Dispatcher::take_effective_date() {
   w_.effective_date = effective_date(w_.history);
@@ -69,13 +63,27 @@ Dispatcher::State Dispatcher::after_exit(Exit e, State done) {
   return State::kQuit;
 }
 
-Dispatcher::State Dispatcher::save(bool empty, State next) {
+Dispatcher::State Dispatcher::save(Save kind, State next) {
   notice_shown_ = false;
+  const bool erasing = kind == Save::kErase;
   for (;;) {
-    const Stored s = empty ? scores_.save_empty() : scores_.save(w_.history);
+    Stored s;
+    switch (kind) {
+      case Save::kBatch: s = record_.save_new(w_.history, w_.batch); break;
+      case Save::kChange: s = record_.save_change(w_.history, changed_from_, w_.entered_round); break;
+      case Save::kErase: s = record_.erase(); break;
+      case Save::kAgain: s = record_.save_new(written_, {}); break;
+    }
+    if (s.written()) {
+      // What was written is not written twice: trying again stores the same slots, and the
+      // archive where it is behind.
+      written_ = kind == Save::kErase ? empty_history() : w_.history;
+      w_.batch.clear();
+      kind = Save::kAgain;
+    }
     if (s.stored()) return next;
     notice_shown_ = true;
-    draw_store_failure(c_, empty, s, scores_.on_disk());
+    draw_store_failure(c_, erasing, s, record_.scores().on_disk());
     if (s.outcome == Stored::Outcome::kChangedByAnother)
       return choose(kStoreRefusedLegend.keys, {{kF3, State::kMenuEntry}, {kAltQ, State::kQuit}});
     State chosen = choose(kStoreFailureLegend.keys, {{kF1, next}, {kF3, State::kMenuEntry}, {kAltQ, State::kQuit}});
@@ -88,17 +96,21 @@ Dispatcher::State Dispatcher::enter_change_mode(State next) {
   return next;
 }
 
-Dispatcher::State Dispatcher::erase(State next) { return save(true, next); }
+Dispatcher::State Dispatcher::erase(State next) { return save(Save::kErase, next); }
 
 Dispatcher::State Dispatcher::record_round(State next) {
+  if (w_.changing_round) changed_from_ = w_.history[static_cast<std::size_t>(w_.chosen_slot)];
   place_round(w_.history, w_.entered_round, w_.changing_round ? w_.chosen_slot : new_round_slot(w_.history));
   take_effective_date();
-  if (!w_.changing_round) return next;
+  if (!w_.changing_round) {
+    w_.batch.push_back(archived(w_.entered_round));
+    return next;
+  }
   w_.changing_round = false;
-  return save(false, State::kScoresList);
+  return save(Save::kChange, State::kScoresList);
 }
 
-Dispatcher::State Dispatcher::store_batch(State next) { return save(false, next); }
+Dispatcher::State Dispatcher::store_batch(State next) { return save(Save::kBatch, next); }
 
 Dispatcher::State Dispatcher::want_playing_handicap(State next) {
   w_.slope_for_playing_handicap = true;
@@ -120,12 +132,13 @@ Dispatcher::State Dispatcher::step(State s) {
   Round& round = w_.entered_round;
   switch (s) {
     case State::kMenuEntry:
-      w_.history = scores_.load();
+      w_.history = record_.load();
+      w_.batch.clear();
       // A first run makes the empty record; should another window have made it first, that
       // one is read.
-      if (scores_.last_load().status == Files::Read::kMissing &&
-          scores_.make_if_missing().outcome == Stored::Outcome::kChangedByAnother)
-        w_.history = scores_.load();
+      if (record_.scores_load().status == Files::Read::kMissing &&
+          record_.scores().make_if_missing().outcome == Stored::Outcome::kChangedByAnother)
+        w_.history = record_.load();
       take_effective_date();
       round.rating = w_.history[0].rating;
       round.slope = w_.history[0].slope;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/field.h"
@@ -15,7 +16,7 @@
 #include "model/history.h"
 #include "model/round.h"
 #include "store/files.h"
-#include "store/scores_file.h"
+#include "store/record_files.h"
 
 namespace velk {
 
@@ -35,13 +36,16 @@ struct Working {
   int16_t chosen_slot = 0, chosen_number = 0;  // the round chosen for a change: slot, number shown
   int16_t rounds_recorded = 0;
   float handicap_index = 0;
+  // The rounds recorded since the menu was entered and not stored yet, for the archive: each
+  // round typed goes there, also one that a newer round of the batch pushed out of the twenty.
+  std::vector<ArchivedRound> batch;
 };
 
 // Start-up, then every screen in turn, until quit. Returns the exit status.
 class Dispatcher {
  public:
   Dispatcher(Console& console, Files& files, Printer& printer)
-      : c_(console), files_(files), scores_(files), printer_(printer) {}
+      : c_(console), files_(files), record_(files), printer_(printer) {}
 
   int run();
 
@@ -86,15 +90,18 @@ class Dispatcher {
 
   // Stores the history, or empties it; when that fails, says so and lets the golfer try again.
   // Returns `next` once stored, else the menu entry or quit as the golfer chose.
-  State save(bool empty, State next);
+  enum class Save { kBatch, kChange, kErase, kAgain };
+  State save(Save kind, State next);
 
   Console& c_;
   Files& files_;
-  ScoresFile scores_;
+  RecordFiles record_;
   Printer& printer_;
   Working w_;
   CardLines card_{};           // the card on the screen, as it would be printed
   bool notice_shown_ = false;  // the last save showed its failure notice
+  Round changed_from_{};       // the round a change replaces, as it was
+  History written_{};          // the slots the last save wrote, which trying again stores again
   std::string print_failure_;  // why the card last sent was not printed
 };
 

@@ -302,6 +302,24 @@ Files::Hold::~Hold() {
   if (--files_.holds_ == 0) files_.held_.clear();
 }
 
+Stored Files::back_up(std::string_view name, std::string_view as) {
+  const Target t = target(name);
+  if (!t.error.empty()) return {Stored::Outcome::kFailed, t.error};
+  Folder opened(t.folder);
+  if (!opened.ok()) return {Stored::Outcome::kFailed, opened.error()};
+  Folder* held = held_folder(opened);
+  if (!held) {
+    if (std::string e = opened.lock(wait_.patience); !e.empty()) return {Stored::Outcome::kFailed, e};
+  }
+  Folder& folder = held ? *held : opened;
+  struct stat st {};
+  if (::fstatat(folder.fd(), t.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return errno == ENOENT ? Stored{Stored::Outcome::kStored, {}} : Stored{Stored::Outcome::kFailed, error_text()};
+  std::string kept;
+  if (std::string e = keep_backup(folder, t.name, as, kept); !e.empty()) return {Stored::Outcome::kFailed, e};
+  return {Stored::Outcome::kStored, {}, kept};
+}
+
 Stored Files::remove(std::string_view name) {
   const Target t = target(name);
   if (!t.error.empty()) return {Stored::Outcome::kFailed, t.error};

@@ -79,6 +79,11 @@ class Files {
   virtual Stored store(std::string_view name, std::string_view bytes, const StoreOptions& how);
   Stored store(std::string_view name, std::string_view bytes) { return store(name, bytes, StoreOptions{}); }
 
+  // Keeps the bytes of `name` as they stand under the first free one of `as`, "as.1", "as.2"...
+  // beside it, as a store's backup is kept, and leaves `name` in place. Stored, with the backup's
+  // name, or why not; no file, no backup.
+  Stored back_up(std::string_view name, std::string_view as);
+
   // Removes `name` (a link's target, when it is one) under the folder's lock, and flushes the
   // folder; a file that is not there is no failure.
   Stored remove(std::string_view name);

@@ -64,6 +64,11 @@ class ScoresFile {
   Stored save(const History& history);
   Stored save_empty();
 
+  // Whether the file holds what this object last loaded or stored, as `bytes` says it now.
+  bool holds(std::string_view bytes) const {
+    return seen_ && seen_->status == Files::Read::kOk && !seen_->truncated && seen_->bytes == bytes;
+  }
+
   // Whether the file was there when last loaded or stored: a failed store that finds none
   // leaves none.
   bool on_disk() const { return seen_ && seen_->status != Files::Read::kMissing; }

@@ -340,8 +340,11 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
         temporaries += is_temporary(name, "scores");
         backup_temporaries += is_temporary(name, "scores.bak");
         if (is_backup(name)) backups.push_back(name);
+        // The archive of every round and its journal beside the twenty slots, stored as they are.
+        const bool archive = name == "archive.csv" || name == "archive.csv.journal" ||
+                             is_temporary(name, "archive.csv") || is_temporary(name, "archive.csv.journal");
         EXPECT_TRUE(name == "name.fil" || name == "scores" || is_temporary(name, "scores") || is_backup(name) ||
-                    is_temporary(name, "scores.bak"))
+                    is_temporary(name, "scores.bak") || archive)
             << "unexpected file " << name;
       }
       EXPECT_EQ(left["name.fil"], kName);

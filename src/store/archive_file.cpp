@@ -1,0 +1,157 @@
+#include "store/archive_file.h"
+
+#include "base/csv.h"
+#include "base/format.h"
+#include "base/text.h"
+#include "model/round_text.h"
+#include "model/whs.h"
+
+namespace velk {
+namespace {
+
+// Ten thousand rounds take some 300 KiB; a file far beyond that is not an archive.
+constexpr std::size_t kReadLimit = 8 * 1024 * 1024;
+
+bool is_header(const CsvRecord& record) {
+  std::string joined;
+  for (std::size_t k = 0; k < record.fields.size(); ++k) {
+    std::string name = trimmed(record.fields[k]);
+    for (char& ch : name)
+      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    joined += (k ? "," : "") + name;
+  }
+  return joined == kArchiveHeader;
+}
+
+// The round a record holds, or why it holds none.
+std::string read_round(const CsvRecord& record, ArchivedRound& out) {
+  if (record.fields.size() != 6) return format("%zu fields where a round has 6", record.fields.size());
+  auto field = [&](std::size_t k) { return trimmed(record.fields[k]); };
+  const auto date = parse_iso_date(field(0));
+  if (!date) return "the date '" + echoed(field(0)) + "' is not a date from 1970-01-01 to 2099-12-31";
+  const auto holes = whole_holes(field(1));
+  if (!holes) return "the holes '" + echoed(field(1)) + "' are not 18 or 9";
+  const bool nine = *holes == 9;
+  const auto score = nine ? whole_nine_hole_score(field(2)) : whole_score(field(2));
+  if (!score) return "the score '" + echoed(field(2)) + "' is not a whole number from " + (nine ? "9" : "18") + " to 32767";
+  std::optional<int> rating_in_tenths;
+  if (nine) {
+    rating_in_tenths = whole_nine_hole_rating_tenths(field(3));
+  } else if (auto r = whole_rating(field(3))) {
+    rating_in_tenths = rating_tenths(*r);
+  }
+  if (!rating_in_tenths)
+    return "the rating '" + echoed(field(3)) + "' is not from " + (nine ? "27.0 to 45.0" : "60.0 to 90.0") +
+           " with at most one decimal";
+  const auto slope = whole_slope(field(4));
+  if (!slope) return "the slope '" + echoed(field(4)) + "' is not a whole number from 55 to 155";
+  const auto pcc = whole_pcc(field(5));
+  if (!pcc) return "the pcc '" + echoed(field(5)) + "' is not a whole number from -1 to 3";
+  out = ArchivedRound{date->year, date->month, date->day, *holes, *score, *rating_in_tenths, *slope, *pcc};
+  return {};
+}
+
+// The file is as this object last saw it: nothing stored since by anyone else.
+bool same(const Files::Content& now, const Files::Content& seen) {
+  if (now.status != seen.status) return false;
+  if (now.status == Files::Read::kMissing) return true;
+  return now.status == Files::Read::kOk && now.bytes == seen.bytes && now.truncated == seen.truncated &&
+         now.size == seen.size;
+}
+
+}  // namespace
+
+std::string archive_line(const ArchivedRound& r) {
+  return format("%04d-%02d-%02d,%d,%d,%d.%d,%d,%d", r.year, r.month, r.day, r.holes, r.score, r.rating_tenths / 10,
+                r.rating_tenths % 10, r.course_slope, r.pcc);
+}
+
+std::string archive_text(std::span<const ArchivedRound> rounds) {
+  std::string t = std::string(kArchiveHeader) + "\r\n";
+  for (const ArchivedRound& r : rounds) t += archive_line(r) + "\r\n";
+  return t;
+}
+
+std::vector<ArchivedRound> read_archive(std::string_view text, ArchiveLoad& load) {
+  std::vector<ArchivedRound> rounds;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::vector<CsvRecord> records;
+  if (auto e = parse_csv(text, records)) {
+    // What follows an unclosed quote cannot be told apart; what came before it still stands.
+    load.bad_lines.push_back(e->line);
+    if (load.first_fault.empty()) load.first_fault = e->what;
+  }
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    const CsvRecord& record = records[k];
+    if (k == 0 && is_header(record)) continue;
+    ArchivedRound round;
+    std::string why = read_round(record, round);
+    if (why.empty()) {
+      rounds.push_back(round);
+      continue;
+    }
+    if (k == 0) why = "the first line is not the header " + std::string(kArchiveHeader) + " (" + why + ")";
+    load.bad_lines.push_back(record.line);
+    if (load.first_fault.empty()) load.first_fault = why;
+  }
+  return rounds;
+}
+
+std::string archive_lost_text(const ArchiveLoad& load, const std::string& shown_path) {
+  std::string t;
+  for (std::size_t k = 0; k < load.bad_lines.size(); ++k)
+    t += format("velk: %s:%d: this line does not read as a round", shown_path.c_str(), load.bad_lines[k]) +
+         (k == 0 ? " (" + load.first_fault + ")" : std::string()) + "; it is left out\n";
+  if (load.too_large)
+    t += format("velk: %s: it is larger than %zu MiB; what lies past that is left out\n", shown_path.c_str(),
+                kReadLimit >> 20);
+  return t;
+}
+
+std::vector<ArchivedRound> ArchiveFile::load() {
+  load_ = ArchiveLoad{};
+  const Files::Content content = files_.read(kName, kReadLimit);
+  seen_ = content;
+  load_.status = content.status;
+  if (content.status == Files::Read::kFailed) load_.unreadable = content.error;
+  if (content.status != Files::Read::kOk) return {};
+  std::vector<ArchivedRound> rounds = read_archive(content.bytes, load_);
+  load_.too_large = content.truncated;
+  return rounds;
+}
+
+bool ArchiveFile::holds(std::string_view bytes) const {
+  return seen_ && seen_->status == Files::Read::kOk && seen_->bytes == bytes && !seen_->truncated;
+}
+
+Stored ArchiveFile::save(std::span<const ArchivedRound> rounds) {
+  if (!seen_) return {Stored::Outcome::kChangedByAnother, "it was not read before storing"};
+  if (seen_->status == Files::Read::kFailed)
+    return {Stored::Outcome::kFailed, "the archive could not be read (" + seen_->error + ")"};
+  const std::string bytes = archive_text(rounds);
+  Files::StoreOptions how;
+  how.read_limit = kReadLimit;
+  how.unchanged = [this](const Files::Content& now) { return same(now, *seen_); };
+  if (load_.damaged()) how.backup = kBackup;
+  Stored s = files_.store(kName, bytes, how);
+  if (s.written()) {
+    if (!s.backup.empty()) backups_.push_back(s.backup);
+    load_ = ArchiveLoad{};
+    load_.status = Files::Read::kOk;
+    Files::Content now;
+    now.status = Files::Read::kOk;
+    now.bytes = bytes;
+    now.size = bytes.size();
+    seen_ = now;
+  }
+  return s;
+}
+
+Stored ArchiveFile::keep_backup() {
+  if (!seen_ || seen_->status != Files::Read::kOk) return {Stored::Outcome::kStored, {}};
+  Stored s = files_.back_up(kName, kBackup);
+  if (s.written() && !s.backup.empty()) backups_.push_back(s.backup);
+  return s;
+}
+
+}  // namespace velk

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/whs_record.h"
+#include "store/files.h"
+#include "store/stored.h"
+
+namespace velk {
+
+// The archive of every round ever recorded, oldest first, beside the twenty slots of "scores":
+// CSV with the header below and one line a round, such as 2024-06-20,18,88,71.3,128,0. It holds
+// the rounds that dropped out of the twenty and the nine-hole rounds, which "scores" never holds.
+
+constexpr std::string_view kArchiveHeader = "date,holes,score,rating,slope,pcc";
+
+// One round's line, without its line end.
+std::string archive_line(const ArchivedRound& round);
+// The whole file: the header, then each round, every line ending in CR LF.
+std::string archive_text(std::span<const ArchivedRound> rounds);
+
+// What a load of the archive found, beyond its rounds.
+struct ArchiveLoad {
+  Files::Read status = Files::Read::kMissing;
+  std::string unreadable;      // kFailed: why the file could not be read
+  std::vector<int> bad_lines;  // lines, from 1, that do not read as rounds (the header among them)
+  std::string first_fault;     // what is wrong with the first of them
+  bool too_large = false;      // more than the loader reads
+
+  bool damaged() const { return !bad_lines.empty() || too_large; }
+};
+
+// The rounds of an archive's text, and what was wrong with it. A line that is not a round is
+// left out; so is a header that is not the archive's.
+std::vector<ArchivedRound> read_archive(std::string_view text, ArchiveLoad& load);
+
+// The lines for standard error that name what a load of the archive left out.
+std::string archive_lost_text(const ArchiveLoad& load, const std::string& shown_path);
+
+class ArchiveFile {
+ public:
+  static constexpr const char* kName = "archive.csv";
+  static constexpr const char* kBackup = "archive.csv.bak";  // then archive.csv.bak.1, ...
+
+  explicit ArchiveFile(Files& files) : files_(files) {}
+
+  // Every round the file holds; nothing is written. A missing file is an empty archive.
+  std::vector<ArchivedRound> load();
+  const ArchiveLoad& last_load() const { return load_; }
+
+  // Stores the rounds, only over the file as this object last loaded or stored it (otherwise
+  // kChangedByAnother); a damaged file is kept as a backup first.
+  Stored save(std::span<const ArchivedRound> rounds);
+  // A numbered backup of the file as it stands, the file left in place: what an erase keeps.
+  // No file, no backup.
+  Stored keep_backup();
+
+  const std::vector<std::string>& backups_kept() const { return backups_; }
+  // Whether the file holds what this object last loaded or stored, as `bytes` says it now.
+  bool holds(std::string_view bytes) const;
+
+ private:
+  Files& files_;
+  ArchiveLoad load_;
+  std::optional<Files::Content> seen_;
+  std::vector<std::string> backups_;
+};
+
+}  // namespace velk

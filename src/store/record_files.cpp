@@ -1,0 +1,190 @@
+#include "store/record_files.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
+#include "base/format.h"
+#include "model/whs.h"
+
+namespace velk {
+namespace {
+
+constexpr std::string_view kJournalHead = "velk journal 1\n";
+constexpr std::size_t kJournalLimit = 16 * 1024 * 1024;
+
+struct Journal {
+  std::string scores, archive;  // the two files as the save cut short meant them to be
+};
+
+std::string journal_text(const Journal& j) {
+  return std::string(kJournalHead) + format("%zu\n", j.scores.size()) + j.scores + format("%zu\n", j.archive.size()) +
+         j.archive;
+}
+
+// A length on a line of its own, then that many bytes.
+std::optional<std::string> counted_part(std::string_view& rest) {
+  const std::size_t nl = rest.find('\n');
+  if (nl == std::string_view::npos || nl == 0 || nl > 12) return std::nullopt;
+  char* end = nullptr;
+  const std::string digits(rest.substr(0, nl));
+  const unsigned long long n = std::strtoull(digits.c_str(), &end, 10);
+  if (end != digits.c_str() + digits.size() || n > rest.size() - nl - 1) return std::nullopt;
+  std::string part(rest.substr(nl + 1, n));
+  rest.remove_prefix(nl + 1 + n);
+  return part;
+}
+
+// A journal as a store wrote it whole, or nothing (a store is atomic: a torn one is not there).
+std::optional<Journal> read_journal(const Files::Content& c) {
+  if (c.status != Files::Read::kOk || c.truncated) return std::nullopt;
+  std::string_view rest = c.bytes;
+  if (!rest.starts_with(kJournalHead)) return std::nullopt;
+  rest.remove_prefix(kJournalHead.size());
+  auto scores = counted_part(rest);
+  auto archive = scores ? counted_part(rest) : std::nullopt;
+  if (!archive || !rest.empty()) return std::nullopt;
+  return Journal{*scores, *archive};
+}
+
+std::string stored_text(const History& history) {
+  std::string all;
+  for (const Round& round : history) all += stored_line(round);
+  return all;
+}
+
+std::string empty_text() { return stored_text(empty_history()); }
+
+// The outcome of the whole save: the twenty slots' own, unless the archive could not follow.
+Stored joined(const Stored& twenty, const Stored& archive) {
+  if (!archive.written())
+    return {Stored::Outcome::kArchiveBehind, "the archive of every round: " + archive.reason, twenty.backup};
+  if (twenty.outcome == Stored::Outcome::kNotDurable) return twenty;
+  if (archive.outcome == Stored::Outcome::kNotDurable) return {Stored::Outcome::kNotDurable, archive.reason, twenty.backup};
+  return twenty;
+}
+
+}  // namespace
+
+ArchivedRound archived(const Round& round) {
+  return {round.year, round.month, round.day, 18, round.score, rating_tenths(round.rating), round.slope, 0};
+}
+
+bool same_round(const ArchivedRound& a, const Round& r) {
+  return a.holes == 18 && a.year == r.year && a.month == r.month && a.day == r.day && a.score == r.score &&
+         a.course_slope == r.slope && a.rating_tenths == rating_tenths(r.rating);
+}
+
+History RecordFiles::load() {
+  const History twenty = scores_.load();
+  archive_ = archive_file_.load();
+  archive_behind_ = false;
+  const Files::Content journal = files_.read(kJournal, kJournalLimit);
+  journal_seen_ = journal.status != Files::Read::kMissing;
+  // "scores" as the journal has it: the save got past the twenty slots, and the archive is the
+  // journal's, whether or not its own store was done.
+  if (auto j = read_journal(journal); j && scores_.holds(j->scores) && !archive_file_.holds(j->archive)) {
+    ArchiveLoad ignored;
+    archive_ = read_archive(j->archive, ignored);
+    archive_behind_ = true;
+  }
+  // Each round of the slots is matched to a round of the archive at most once: two equal rounds
+  // recorded are two rounds.
+  std::vector<bool> matched(archive_.size(), false);
+  for (int slot = kSlots - 1; slot >= 0; --slot) {
+    const Round& round = twenty[static_cast<std::size_t>(slot)];
+    if (no_round(round)) continue;
+    bool held = false;
+    for (std::size_t k = 0; k < archive_.size() && !held; ++k)
+      if (!matched[k] && same_round(archive_[k], round)) matched[k] = held = true;
+    if (held) continue;
+    // Recorded last, so it comes after every round of its date that the archive holds.
+    archive_.push_back(archived(round));
+    matched.push_back(true);
+    archive_behind_ = true;
+  }
+  return twenty;
+}
+
+Stored RecordFiles::store_archive(const Stored& twenty) {
+  if (!twenty.written()) return twenty;
+  Stored archive{Stored::Outcome::kStored, {}};
+  if (archive_behind_) {
+    archive = archive_file_.save(archive_);
+    if (archive.written()) archive_behind_ = false;
+  }
+  // A journal left by a save cut short has been acted on by now.
+  if (archive.written() && journal_seen_ && files_.remove(kJournal).written()) journal_seen_ = false;
+  return joined(twenty, archive);
+}
+
+Stored RecordFiles::save_new(const History& twenty, std::span<const ArchivedRound> added, bool store_twenty) {
+  Files::Hold hold(files_);
+  const Stored slots = store_twenty ? scores_.save(twenty) : Stored{Stored::Outcome::kStored, {}};
+  if (slots.written() && !added.empty()) {
+    archive_.insert(archive_.end(), added.begin(), added.end());
+    archive_behind_ = true;
+  }
+  return store_archive(slots);
+}
+
+Stored RecordFiles::with_journal(const std::string& scores_after, std::vector<ArchivedRound> archive_after,
+                                 const std::function<Stored()>& store_twenty) {
+  Files::Hold hold(files_);
+  const Stored journal = files_.store(kJournal, journal_text({scores_after, archive_text(archive_after)}));
+  // Its failure is the failure "scores" would have met: the same folder, the same disk.
+  if (!journal.written()) return {Stored::Outcome::kFailed, journal.reason};
+  journal_seen_ = true;
+  const Stored slots = store_twenty();
+  if (!slots.written()) {
+    // Nothing changed: the journal no longer matches "scores", so it would be ignored anyway.
+    if (files_.remove(kJournal).written()) journal_seen_ = false;
+    return slots;
+  }
+  archive_ = std::move(archive_after);
+  archive_behind_ = true;
+  return store_archive(slots);
+}
+
+Stored RecordFiles::save_change(const History& twenty, const Round& before, const Round& after) {
+  std::vector<ArchivedRound> archive_after = archive_;
+  bool found = false;
+  for (ArchivedRound& a : archive_after)
+    if (same_round(a, before)) {
+      // Its holes and playing conditions stay; the figures the screen changes are changed.
+      const ArchivedRound now = archived(after);
+      a.year = now.year, a.month = now.month, a.day = now.day;
+      a.score = now.score, a.rating_tenths = now.rating_tenths, a.course_slope = now.course_slope;
+      found = true;
+      break;
+    }
+  if (!found) archive_after.push_back(archived(after));
+  return with_journal(stored_text(twenty), std::move(archive_after), [&] { return scores_.save(twenty); });
+}
+
+Stored RecordFiles::erase() {
+  Files::Hold hold(files_);
+  const Stored kept = archive_file_.keep_backup();
+  if (!kept.written())
+    return {Stored::Outcome::kFailed, "the archive of every round could not be kept first (" + kept.reason + ")"};
+  if (!kept.backup.empty()) erase_backups_.push_back(kept.backup);
+  return with_journal(empty_text(), {}, [&] { return scores_.save_empty(); });
+}
+
+std::string RecordFiles::words_at_exit() const {
+  std::string said;
+  for (std::size_t k = 0; k < scores_.backups_kept().size(); ++k)
+    said += "velk: \"" + files_.shown_path(ScoresFile::kName) + "\" " + scores_.backup_reasons()[k] +
+            "; the file as it was is kept in " + files_.shown_path(scores_.backups_kept()[k]) + "\n";
+  // The backup an erase keeps is asked for, and the README says how to bring it back; only
+  // the backups of damaged files are news.
+  for (const std::string& kept : archive_file_.backups_kept())
+    if (std::find(erase_backups_.begin(), erase_backups_.end(), kept) == erase_backups_.end())
+      said += "velk: \"" + files_.shown_path(ArchiveFile::kName) +
+              "\" held lines that do not read as rounds; the file as it was is kept in " + files_.shown_path(kept) +
+              "\n";
+  return said;
+}
+
+}  // namespace velk
