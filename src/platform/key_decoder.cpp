@@ -144,6 +144,12 @@ std::optional<KeyDecoder::ModeReport> KeyDecoder::mode_report() {
   return r;
 }
 
+bool KeyDecoder::take_device_attributes() {
+  bool seen = device_attributes_;
+  device_attributes_ = false;
+  return seen;
+}
+
 void KeyDecoder::use_single_bytes(const std::array<char32_t, 128>& high) { high_ = high; }
 
 std::optional<std::uint8_t> KeyDecoder::next() {
@@ -336,6 +342,10 @@ void KeyDecoder::complete_sequence() {
   if (too_long) return;
   if (auto r = parse_mode_report(seq)) {
     report_ = r;
+    return;
+  }
+  if (seq.starts_with("\033[?") && seq.ends_with("c")) {
+    device_attributes_ = true;
     return;
   }
   if (meta) {

@@ -46,6 +46,8 @@ class KeyDecoder {
   std::optional<std::uint8_t> next();
   // The last mode report since the last call.
   std::optional<ModeReport> mode_report();
+  // Whether the terminal's primary device attributes (ESC [ ? ... c) came since the last call.
+  bool take_device_attributes();
 
   // For a terminal whose character set has one byte a character: what bytes 0x80..0xFF are
   // (0: no character). Otherwise they are read as UTF-8.
@@ -76,6 +78,7 @@ class KeyDecoder {
   Time last_{};
   std::deque<std::uint8_t> out_;
   std::optional<ModeReport> report_;
+  bool device_attributes_ = false;
   std::optional<std::array<char32_t, 128>> high_;
 };
 
