@@ -34,6 +34,12 @@ int open_terminal(bool& owned) {
   return STDOUT_FILENO;
 }
 
+int open_for_reading(int fd) {
+  const char* name = ::ttyname(fd);
+  int in = name ? ::open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK) : -1;
+  return in >= 0 ? in : fd;
+}
+
 // Keys as bytes, one at a time, nothing echoed, no signal keys, no flow control, CR kept apart
 // from LF. Output is left as it was.
 termios raw_modes(termios t) {
@@ -67,6 +73,10 @@ constexpr int kModeReset = 2;
 struct TerminalBackend::State {
   int fd = -1;
   bool own_fd = false;
+  // The same terminal for reading, without waiting: what poll() found may be gone by the time
+  // it is read (a shell reads it while the program is stopped), and a read that waited then
+  // would not see the signals.
+  int in_fd = -1;
   termios saved{};
   bool have_saved = false;
   std::optional<SignalCatcher> signals;
@@ -91,6 +101,7 @@ struct TerminalBackend::State {
 
   ~State() {
     restore();
+    if (in_fd >= 0 && in_fd != fd) ::close(in_fd);
     if (own_fd && fd >= 0) ::close(fd);
   }
   void start();
@@ -116,6 +127,7 @@ struct TerminalBackend::State {
 void TerminalBackend::State::start() {
   Charset charset = terminal_charset();
   fd = open_terminal(own_fd);
+  in_fd = open_for_reading(fd);
   // Before anything changes: a terminal that cannot be used is left untouched.
   setup = set_up_terminal(charset);
   painter.emplace(setup.caps);
@@ -160,13 +172,13 @@ void TerminalBackend::State::await_answers() {
   while (answers_due) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
     if (left <= 0) break;
-    pollfd p{fd, POLLIN, 0};
+    pollfd p{in_fd, POLLIN, 0};
     int ready = ::poll(&p, 1, static_cast<int>(left));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) break;
     char buf[256];
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
+    ssize_t n = ::read(in_fd, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) break;
     decoder.feed(std::string_view(buf, static_cast<std::size_t>(n)), KeyDecoder::Clock::now());
     if (decoder.take_device_attributes()) answers_due = false;
@@ -312,7 +324,7 @@ std::optional<std::uint8_t> TerminalBackend::State::read_byte() {
       auto wait = std::chrono::ceil<std::chrono::milliseconds>(*d - now).count();
       timeout = wait < 0 ? 0 : static_cast<int>(wait);
     }
-    pollfd fds[3] = {{fd, POLLIN, 0}, {signals->wake_fd(), POLLIN, 0}, {stop_fd(), POLLIN, 0}};
+    pollfd fds[3] = {{in_fd, POLLIN, 0}, {signals->wake_fd(), POLLIN, 0}, {stop_fd(), POLLIN, 0}};
     int ready = ::poll(fds, 3, 0);
     if (ready == 0) {
       // Nothing is waiting: this is the moment to show the screen.
@@ -332,7 +344,7 @@ std::optional<std::uint8_t> TerminalBackend::State::read_byte() {
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       char buf[256];
-      ssize_t n = ::read(fd, buf, sizeof buf);
+      ssize_t n = ::read(in_fd, buf, sizeof buf);
       if (n > 0) {
         decoder.feed(std::string_view(buf, static_cast<std::size_t>(n)), Clock::now());
         take_reports();
