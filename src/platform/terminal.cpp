@@ -244,12 +244,14 @@ void TerminalBackend::State::measure() {
 void TerminalBackend::State::flush() {
   if (out.empty()) return;
   // A terminal that has gone away fails with EIO: the write is given up, never retried.
+  // What a signal undoes is known before the terminal is changed: undoing what was not done
+  // yet costs nothing.
+  entered = true;
+  bye_on_signal();
   write_all(fd, out);
   out.clear();
   if (asking) answers_due = true;
   asking = false;
-  entered = true;
-  bye_on_signal();
 }
 
 void TerminalBackend::State::paint() {
