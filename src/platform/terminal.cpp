@@ -129,7 +129,7 @@ void TerminalBackend::State::start() {
   fd = open_terminal(own_fd);
   in_fd = open_for_reading(fd);
   // Before anything changes: a terminal that cannot be used is left untouched.
-  setup = set_up_terminal(charset);
+  setup = set_up_terminal(charset, fd);
   painter.emplace(setup.caps);
   if (setup.high_bytes) decoder.use_single_bytes(*setup.high_bytes);
 

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -258,6 +262,64 @@ INSTANTIATE_TEST_SUITE_P(Terminal, TooSmallFromTheStart,
                                            SmallCase{"XtermAltShiftQ", "xterm-256color", "\033Q"},
                                            SmallCase{"LinuxEscapeQ", "linux", "\033q"}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Crafted terminfo entries, compiled into a database of the test's own (TERMINFO).
+
+struct CraftedDatabase {
+  TempDir dir;
+  // Compiles terminfo source with the system's tic; false when that fails.
+  bool add(const std::string& source) {
+    const std::string src = dir.path() + "/entry.src";
+    std::ofstream(src) << source;
+    return std::system(("tic -x -o '" + dir.path() + "' '" + src + "' 2>/dev/null").c_str()) == 0;
+  }
+};
+
+// Its cursor addressing ends by dividing INT_MIN by -1, which kills the terminfo library with
+// SIGFPE at the first cursor move, while the program's screen is being drawn.
+TEST(CraftedEntry, ASignalFromTheLibraryEndsTheProgramWithTheTerminalRestored) {
+  CraftedDatabase db;
+  ASSERT_TRUE(db.add("velk-fpe|divides by -1,\n"
+                     "\tam, xenl, cols#80, lines#25,\n"
+                     "\tclear=\\E[H\\E[2J, smcup=\\E[?1049h, rmcup=\\E[?1049l, cnorm=\\E[?25h, civis=\\E[?25l,\n"
+                     "\tcup=\\E[%i%p1%d;%p2%dH%{2147483647}%{1}%+%{0}%{1}%-%/%d,\n"));
+  Home home;
+  auto options = on(home.path(), "velk-fpe");
+  options.set_env.push_back("TERMINFO=" + db.dir.path());
+  VtermSession s({VELK_BINARY}, options);
+  auto exit = s.wait_exit();
+  ASSERT_TRUE(exit.has_value()) << "the program is still running";
+  EXPECT_TRUE(!exit->exited && exit->signal == SIGFPE) << test::describe(*exit);
+  EXPECT_EQ(count(s.output(), "\033[?1049h"), count(s.output(), "\033[?1049l")) << "the program's screen was not left";
+  EXPECT_TRUE(shows(s, {})) << s.text();
+  EXPECT_TRUE(modes_restored(s)) << "the terminal was left in the program's modes";
+}
+
+// A FIFO as the entry: the library waits for it for ever, before the terminal has been touched,
+// and Ctrl-C (or any stop signal) still ends the program, with status 0.
+TEST(CraftedEntry, AStartThatNeverEndsCanStillBeInterrupted) {
+  CraftedDatabase db;
+  fs::create_directories(fs::path(db.dir.path()) / "v");
+  const std::string fifo = db.dir.path() + "/v/velk-fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Home home;
+  auto options = on(home.path(), "velk-fifo");
+  options.set_env.push_back("TERMINFO=" + db.dir.path());
+  VtermSession s({VELK_BINARY}, options);
+  // Opened for writing only once the program has opened it for reading.
+  int writer = -1;
+  ASSERT_TRUE(s.wait_until([&] { return (writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }))
+      << "the program never read the entry";
+  EXPECT_TRUE(modes_restored(s)) << "the terminal was changed before its entry was read";
+  s.signal(SIGINT);
+  auto exit = s.wait_exit();
+  ::close(writer);
+  ASSERT_TRUE(exit.has_value()) << "the program is still running";
+  EXPECT_TRUE(exit->exited && exit->code == 0) << test::describe(*exit);
+  EXPECT_EQ(s.bytes_received(), 0u) << s.text();
+  EXPECT_TRUE(modes_restored(s));
+}
 
 }  // namespace
 }  // namespace velk
