@@ -60,6 +60,13 @@ VtermSession::Options on(const std::string& dir, const std::string& term = "xter
   return o;
 }
 
+// For a program built with the sanitizers: a fault signal is the program's to handle here, not a
+// finding of theirs (a signal sent by kill() is no fault of the program's).
+std::string sanitizers_leave_fault_signals() {
+  const char* own = std::getenv("ASAN_OPTIONS");
+  return std::string("ASAN_OPTIONS=") + (own ? own : "") + ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
+}
+
 bool raw_mode(const termios& t) { return (t.c_lflag & (ICANON | ECHO | ISIG)) == 0; }
 
 bool modes_restored(const VtermSession& s) {
@@ -115,7 +122,9 @@ class EndingSignal : public ::testing::TestWithParam<int> {};
 
 TEST_P(EndingSignal, RestoresTheTerminalAndThenEndsByThatSignal) {
   Home home;
-  VtermSession s({VELK_BINARY}, on(home.path()));
+  auto options = on(home.path());
+  options.set_env.push_back(sanitizers_leave_fault_signals());
+  VtermSession s({VELK_BINARY}, options);
   ASSERT_TRUE(s.wait_until([&] { return shows(s, fixture("menu.txt")); })) << s.text();
   ASSERT_TRUE(s.wait_until([&] { return s.output().find("\033[?1036h") != std::string::npos; }));
   s.signal(GetParam());
@@ -287,6 +296,7 @@ TEST(CraftedEntry, ASignalFromTheLibraryEndsTheProgramWithTheTerminalRestored) {
   Home home;
   auto options = on(home.path(), "velk-fpe");
   options.set_env.push_back("TERMINFO=" + db.dir.path());
+  options.set_env.push_back(sanitizers_leave_fault_signals());
   VtermSession s({VELK_BINARY}, options);
   auto exit = s.wait_exit();
   ASSERT_TRUE(exit.has_value()) << "the program is still running";
