@@ -179,9 +179,9 @@ int main_(int argc, char** argv) {
 
   const char* head = "%-42s %9s %9s %9s %7s %7s  %s\n";
   std::printf(head, "Start to the complete first screen", "velk", "floor", "limit", "/floor", "/limit",
-              "target: velk <= 1.20 x limit");
+              "target: velk <= floor");
   std::printf("%-42s %6.2f ms %6.2f ms %6.2f ms %6.2fx %6.2fx  %s\n\n", "  start: main menu (floor: its frame)",
-              v_start, f_start, l_start, v_start / f_start, v_start / l_start, met(v_start <= 1.2 * l_start));
+              v_start, f_start, l_start, v_start / f_start, v_start / l_start, met(v_start <= f_start));
 
   std::printf(head, "Key to the complete next screen", "velk", "floor", "limit", "-floor", "-limit",
               "target: velk - floor <= 0.50 ms");
@@ -223,9 +223,9 @@ int main_(int argc, char** argv) {
               "  shorter. Erasing to the end of the screen can go below it.\n\n");
 
   std::printf(head, "Peak resident memory (VmHWM before quitting)", "velk", "floor", "limit", "/floor", "/limit",
-              "target: velk <= 2048 kB");
+              "target: velk <= floor");
   std::printf("%-42s %6.0f kB %6.0f kB %6.0f kB %6.2fx %6.2fx  %s\n\n", "  after the whole road", v_peak, f_peak,
-              l_peak, v_peak / f_peak, v_peak / l_peak, met(v_peak <= 2048));
+              l_peak, v_peak / f_peak, v_peak / l_peak, met(v_peak <= f_peak));
 
   if (opt.detail) {
     std::printf("%-42s %9s %9s %9s\n", "Where the time goes", "1st byte", "complete", "writes");
@@ -244,7 +244,8 @@ int main_(int argc, char** argv) {
     std::printf("  (writes: the reads it took the terminal to take the bytes in)\n\n");
   }
 
-  bool all = v_start <= 1.2 * l_start && keys_met && bytes_met && v_peak <= 2048;
+  // Start and memory no worse than the plain curses program's: never bought with hardening.
+  bool all = v_start <= f_start && keys_met && bytes_met && v_peak <= f_peak;
   std::printf("All targets %s.\n", all ? "met" : "NOT met");
   return 0;
 }

@@ -33,6 +33,6 @@ velk_build() {
 }
 
 # The program's build; the tests' also need theirs.
-VELK_BUILD_PACKAGES=(g++ cmake make nlohmann-json3-dev)
+VELK_BUILD_PACKAGES=(g++ cmake make nlohmann-json3-dev libncurses-dev)
 VELK_TEST_PACKAGES=(pkg-config libgtest-dev libgmock-dev libvterm-dev libexpat1-dev libncurses-dev
   strace cups cups-client cups-bsd)

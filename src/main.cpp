@@ -41,6 +41,8 @@ velk::Outcome run_command(const velk::Start& s) {
 }
 
 int run_program(const velk::Start& s) {
+  // From here to the exit a hang-up, SIGTERM or SIGINT ends the program with status 0.
+  velk::catch_stop_signals();
   // A spooler client that goes away must not take the program with it.
   ::signal(SIGPIPE, SIG_IGN);
   try {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "platform/terminfo.h"
 
 namespace velk {
 namespace {
@@ -44,60 +45,60 @@ std::string decode_split(const std::string& in) {
 }
 
 struct Case {
-  const char* from;
+  std::string from;
   std::string in;
   std::string out;
 };
 
-// What each terminal family sends for the keys the system uses.
+// What terminals send for the keys the system uses, as their terminfo entries say (read through
+// the terminfo library): the function keys, PgUp and PgDn, and where the entry follows xterm's
+// scheme for modifiers (kf13..kf63: Shift, Ctrl, Ctrl-Shift, Alt, Alt-Shift with F1..F12), each
+// modified form: the plain key, except Alt with F10. F11 and F12 are no keys of the system.
+const std::vector<Case>& terminfo_cases() {
+  static const std::vector<Case> cases = [] {
+    std::vector<Case> out;
+    for (const char* term : {"xterm-256color", "tmux-256color", "screen", "screen-256color", "linux", "rxvt-unicode",
+                             "putty", "vt220", "vte-256color", "gnome-256color", "konsole", "st-256color"}) {
+      std::optional<Terminfo> entry = Terminfo::load(term, -1);
+      if (!entry) continue;
+      auto add = [&](const std::string& cap, std::string want) {
+        if (std::optional<std::string> seq = entry->str(cap.c_str()))
+          out.push_back({std::string(term) + " " + cap, *seq, std::move(want)});
+      };
+      add("kpp", ext(kPgUp));
+      add("knp", ext(kPgDn));
+      const bool xterm_scheme = entry->str("kf58").has_value();
+      for (int n = 1; n <= (xterm_scheme ? 63 : 20); ++n) {
+        const int f = (n - 1) % 12 + 1;
+        const int group = (n - 1) / 12;  // 0 plain, 1 Shift, 2 Ctrl, 3 Ctrl-Shift, 4 Alt, 5 Alt-Shift
+        std::string want;
+        if (xterm_scheme ? f <= 10 : n <= 10) want = ext(static_cast<int16_t>(kF1 + f - 1));
+        if (xterm_scheme && f == 10 && group >= 4) want = ext(kAltF10);
+        add("kf" + std::to_string(n), want);
+      }
+    }
+    return out;
+  }();
+  return cases;
+}
+
+// What no terminfo entry says: modifiers beyond its scheme, rxvt-unicode's, and Alt as an
+// Escape prefix.
 const std::vector<Case>& family_cases() {
   static const std::vector<Case> cases = {
-      {"xterm F1", "\033OP", ext(kF1)},
-      {"xterm F2", "\033OQ", ext(kF2)},
-      {"xterm F3", "\033OR", ext(kF3)},
-      {"xterm F4", "\033OS", ext(kF4)},
-      {"xterm F5", "\033[15~", ext(kF5)},
-      {"xterm F6", "\033[17~", ext(kF6)},
-      {"xterm F7", "\033[18~", ext(kF7)},
-      {"xterm F8", "\033[19~", ext(kF8)},
-      {"xterm F9", "\033[20~", ext(kF9)},
-      {"xterm F10", "\033[21~", ext(kF10)},
-      {"xterm PgUp", "\033[5~", ext(kPgUp)},
-      {"xterm PgDn", "\033[6~", ext(kPgDn)},
-      {"xterm Alt-F10", "\033[21;3~", ext(kAltF10)},
       {"xterm Ctrl-Alt-F10", "\033[21;7~", ext(kAltF10)},
-      {"xterm Shift-F10 is F10", "\033[21;2~", ext(kF10)},
-      {"xterm Shift-F1", "\033[1;2P", ext(kF1)},
-      {"xterm Ctrl-F4", "\033[1;5S", ext(kF4)},
-      {"xterm Ctrl-F5", "\033[15;5~", ext(kF5)},
+      {"xterm Meta-F10 is F10", "\033[21;9~", ext(kF10)},
       {"xterm Shift-PgDn", "\033[6;2~", ext(kPgDn)},
+      {"xterm Ctrl-PgUp", "\033[5;5~", ext(kPgUp)},
       {"xterm metaSendsEscape Alt-Q", "\033q", ext(kAltQ)},
-      {"VTE F1", "\033OP", ext(kF1)},
-      {"VTE Alt-F10", "\033[21;3~", ext(kAltF10)},
       {"VTE Alt-Shift-Q", "\033Q", ext(kAltQ)},
-      {"tmux F1 (SS3)", "\033OP", ext(kF1)},
-      {"screen F1", "\033[11~", ext(kF1)},
-      {"screen F2", "\033[12~", ext(kF2)},
-      {"screen F3", "\033[13~", ext(kF3)},
-      {"screen F4", "\033[14~", ext(kF4)},
-      {"tmux Alt-F10", "\033[21;3~", ext(kAltF10)},
-      {"tmux PgDn", "\033[6~", ext(kPgDn)},
-      {"linux F1", "\033[[A", ext(kF1)},
-      {"linux F2", "\033[[B", ext(kF2)},
-      {"linux F3", "\033[[C", ext(kF3)},
-      {"linux F4", "\033[[D", ext(kF4)},
-      {"linux F5", "\033[[E", ext(kF5)},
-      {"linux F6", "\033[17~", ext(kF6)},
-      {"linux F8", "\033[19~", ext(kF8)},
-      {"linux PgUp", "\033[5~", ext(kPgUp)},
       {"linux Alt-Q", "\033q", ext(kAltQ)},
-      {"rxvt-unicode F1", "\033[11~", ext(kF1)},
-      {"rxvt-unicode F4", "\033[14~", ext(kF4)},
-      {"rxvt-unicode F5", "\033[15~", ext(kF5)},
       {"rxvt-unicode Alt-F10", "\033\033[21~", ext(kAltF10)},
       {"rxvt-unicode Ctrl-F1", "\033[11^", ext(kF1)},
+      {"rxvt-unicode Shift-F6", "\033[17$", ext(kF6)},
+      {"rxvt-unicode Ctrl-Shift-F10", "\033[21@", ext(kF10)},
       {"rxvt-unicode Ctrl-PgUp", "\033[5^", ext(kPgUp)},
-      {"rxvt-unicode Alt-Q", "\033q", ext(kAltQ)},
+      {"SS3 with its modifier alone", "\033O3S", ext(kF4)},
   };
   return cases;
 }
@@ -192,7 +193,12 @@ void check_all(const std::vector<Case>& cases) {
   }
 }
 
-TEST(KeyDecoder, EachTerminalFamilysKeys) { check_all(family_cases()); }
+TEST(KeyDecoder, TheKeysTerminfoEntriesName) {
+  ASSERT_GT(terminfo_cases().size(), 100u) << "the terminfo entries were not found";
+  check_all(terminfo_cases());
+}
+
+TEST(KeyDecoder, KeysBeyondTerminfo) { check_all(family_cases()); }
 
 TEST(KeyDecoder, EscapeFallbacks) { check_all(escape_cases()); }
 
@@ -205,7 +211,8 @@ TEST(KeyDecoder, SeveralKeysInOneRead) {
 }
 
 TEST(KeyDecoder, NothingComesOfAnUnfinishedSequence) {
-  for (const Case& c : family_cases()) {
+  for (const Case& c : terminfo_cases()) {
+    if (c.out.empty()) continue;
     SCOPED_TRACE(c.from);
     KeyDecoder d;
     d.feed(std::string_view(c.in).substr(0, c.in.size() - 1), t0);

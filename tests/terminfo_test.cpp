@@ -1,14 +1,19 @@
-// The program's own reading of the terminfo database, against the terminfo library's.
+// What the program takes from each installed terminfo entry, against the terminfo library's own
+// reading of it: the capabilities it paints with, and its cursor addressing, formatted by the
+// library or, for the common form, by the program itself.
 
 #include "platform/terminfo.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <string>
-#include <vector>
+
+#include "platform/terminal_setup.h"
 
 // Last: it defines macros by the hundred.
 #include <term.h>
@@ -18,20 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Named {
-  Terminfo::Cap cap;
-  const char* name;
-};
-
-const Named kCaps[] = {
-    {Terminfo::kClear, "clear"}, {Terminfo::kClrEol, "el"},   {Terminfo::kClrEos, "ed"},   {Terminfo::kCup, "cup"},
-    {Terminfo::kCivis, "civis"}, {Terminfo::kCnorm, "cnorm"}, {Terminfo::kSmacs, "smacs"}, {Terminfo::kSmcup, "smcup"},
-    {Terminfo::kSmir, "smir"},   {Terminfo::kRmacs, "rmacs"}, {Terminfo::kSgr0, "sgr0"},   {Terminfo::kRmcup, "rmcup"},
-    {Terminfo::kRmir, "rmir"},   {Terminfo::kIch1, "ich1"},   {Terminfo::kIch, "ich"},     {Terminfo::kAcsc, "acsc"},
-    {Terminfo::kSmam, "smam"},   {Terminfo::kRmam, "rmam"},   {Terminfo::kEnacs, "enacs"},
-};
-
-std::string shown(const char* s) { return s ? "\"" + std::string(s) + "\"" : "(none)"; }
+std::string shown(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) out += c < 0x20 || c == 0x7f ? "\\x" + std::to_string(c) + " " : std::string(1, c);
+  return "\"" + out + "\"";
+}
 
 // Every entry installed on this machine.
 std::set<std::string> installed_names() {
@@ -44,28 +40,64 @@ std::set<std::string> installed_names() {
   return names;
 }
 
-TEST(Terminfo, ReadsWhatTheTerminfoLibraryReadsInEveryInstalledEntry) {
+std::string library_cap(const char* name) {
+  char* s = tigetstr(name);
+  return s && s != reinterpret_cast<char*>(-1) ? without_padding(s) : std::string();
+}
+
+// TERM for the life of one check.
+class TermIs {
+ public:
+  explicit TermIs(const std::string& name) {
+    if (const char* t = std::getenv("TERM")) old_ = t;
+    ::setenv("TERM", name.c_str(), 1);
+  }
+  ~TermIs() {
+    if (old_)
+      ::setenv("TERM", old_->c_str(), 1);
+    else
+      ::unsetenv("TERM");
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
+TEST(TerminalSetup, TakesWhatTheTerminfoLibraryReadsInEveryInstalledEntry) {
   std::size_t compared = 0;
   for (const std::string& name : installed_names()) {
     int err = 0;
-    if (setupterm(name.c_str(), STDERR_FILENO, &err) != 0) {
-      // Refused (a hardcopy or generic type), it may still have been read.
+    if (setupterm(name.c_str(), -1, &err) != 0) {
+      // Refused (a hardcopy or generic type): the program takes such a type for xterm.
       if (cur_term) del_curterm(cur_term);
       continue;
     }
     SCOPED_TRACE(name);
-    std::optional<Terminfo> ours = Terminfo::load(name);
-    ASSERT_TRUE(ours.has_value());
-    for (const Named& c : kCaps) {
-      char* theirs = tigetstr(c.name);
-      if (theirs == reinterpret_cast<char*>(-1)) theirs = nullptr;
-      EXPECT_EQ(shown(ours->str(c.cap)), shown(theirs)) << c.name;
+    TermIs term(name);
+    const std::string cup = library_cap("cup");
+    if (cup.empty()) {
+      EXPECT_THROW(set_up_terminal(Charset{}, -1), std::runtime_error);
+      del_curterm(cur_term);
+      continue;
     }
-    EXPECT_EQ(ours->flag(Terminfo::kAutoMargins), tigetflag("am") > 0);
-    EXPECT_EQ(ours->flag(Terminfo::kEatNewlineGlitch), tigetflag("xenl") > 0);
-    if (const char* cup = ours->str(Terminfo::kCup)) {
-      for (auto [row, col] : {std::pair{0, 0}, {24, 79}, {9, 10}, {99, 199}})
-        EXPECT_EQ(tparm(cup, {row, col}), std::string(tiparm(cup, row, col))) << shown(cup) << " " << row << "," << col;
+    const TerminalSetup t = set_up_terminal(Charset{}, -1);
+    const PaintCaps& c = t.caps;
+    EXPECT_EQ(c.clear, library_cap("clear"));
+    EXPECT_EQ(c.erase_line, library_cap("el"));
+    EXPECT_EQ(c.erase_down, library_cap("ed"));
+    EXPECT_EQ(c.cursor_hidden, library_cap("civis"));
+    EXPECT_EQ(c.cursor_shown, library_cap("cnorm"));
+    EXPECT_EQ(t.enter, library_cap("smcup") + library_cap("sgr0"));
+    EXPECT_EQ(t.leave, library_cap("rmcup"));
+    EXPECT_EQ(c.scrolls_at_corner, tigetflag("am") > 0 && tigetflag("xenl") <= 0);
+    if (c.scrolls_at_corner) {
+      EXPECT_EQ(c.margins_off, library_cap("rmam"));
+      EXPECT_EQ(c.margins_on, library_cap("smam"));
+    }
+    for (auto [row, col] : {std::pair{0, 0}, {24, 79}, {9, 10}, {99, 199}}) {
+      std::string ours;
+      c.move(ours, row, col);
+      EXPECT_EQ(shown(ours), shown(without_padding(tiparm(tigetstr("cup"), row, col)))) << row << "," << col;
     }
     del_curterm(cur_term);
     ++compared;
@@ -73,60 +105,13 @@ TEST(Terminfo, ReadsWhatTheTerminfoLibraryReadsInEveryInstalledEntry) {
   EXPECT_GT(compared, 20u);
 }
 
-TEST(Terminfo, ParametersAsTheTerminfoLibraryPutsThemIn) {
-  // Forms found in real entries, and the language's corners.
-  const char* const forms[] = {
-      "\033[%i%p1%d;%p2%dH",
-      "\033=%p1%' '%+%c%p2%' '%+%c",
-      "\033[%i%p1%03d;%p2%03dH",
-      "%p1%{10}%/%{16}%*%p1%{10}%m%+%c",
-      "\033&a%p2%dc%p1%dY",
-      "%?%p1%{8}%<%t\033[%p1%{30}%+%dm%e%p1%{16}%<%t\033[%p1%{82}%+%dm%e\033[38;5;%p1%dm%;",
-      "%p1%c%p2%c",
-      "%?%p1%p2%=%tsame%eother%;-%?%p1%!%tzero%;",
-      "%p1%Pa%ga%ga%+%d %p2%x %p2%X %p2%o %p1%~%d",
-      "%%%p1%5d|%p2%-4d|",
-  };
-  for (const char* f : forms)
-    for (auto [a, b] : {std::pair{0, 0}, {1, 2}, {5, 5}, {24, 79}, {7, 200}}) {
-      EXPECT_EQ(tparm(f, {a, b}), std::string(tiparm(f, a, b))) << f << " with " << a << ", " << b;
-    }
-}
-
-TEST(Terminfo, ANameNeverLeadsOutOfTheDatabase) {
-  for (const char* name : {"", ".", "..", "../x/xterm", "x/../../etc/passwd", "/etc/passwd"})
-    EXPECT_FALSE(Terminfo::load(name).has_value()) << name;
-}
-
-TEST(Terminfo, ATruncatedOrForeignFileIsNoEntry) {
-  std::optional<Terminfo> good = Terminfo::load("xterm");
-  ASSERT_TRUE(good.has_value());
-  std::error_code ec;
-  std::string path;
-  for (const char* dir : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"})
-    if (fs::exists(std::string(dir) + "/x/xterm", ec)) {
-      path = std::string(dir) + "/x/xterm";
-      break;
-    }
-  ASSERT_FALSE(path.empty());
-  std::string bytes;
-  {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
-    std::fclose(f);
-  }
-  EXPECT_TRUE(Terminfo::parse(bytes).has_value());
-  for (std::size_t keep : {std::size_t{0}, std::size_t{11}, std::size_t{12}, bytes.size() / 2, bytes.size() - 1})
-    if (keep < bytes.size()) {
-      std::optional<Terminfo> cut = Terminfo::parse(bytes.substr(0, keep));
-      // Cut inside its tables it does not read; cut in what follows them it still does.
-      if (cut) {
-        EXPECT_STREQ(cut->str(Terminfo::kCup), good->str(Terminfo::kCup)) << keep;
-      }
-    }
-  EXPECT_FALSE(Terminfo::parse("#!/bin/sh\necho this is no terminfo entry\n").has_value());
+TEST(Terminfo, ATypeTheDatabaseDoesNotHaveIsNoEntry) {
+  for (const char* name : {"velk-no-such-terminal", "", ".", "..", "../x/xterm", "/etc/passwd"})
+    EXPECT_FALSE(Terminfo::load(name, -1).has_value()) << name;
+  std::optional<Terminfo> xterm = Terminfo::load("xterm", -1);
+  ASSERT_TRUE(xterm.has_value());
+  EXPECT_TRUE(xterm->str("cup").has_value());
+  EXPECT_FALSE(xterm->str("no-such-capability").has_value());
 }
 
 }  // namespace

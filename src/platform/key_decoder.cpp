@@ -8,106 +8,178 @@
 namespace velk {
 namespace {
 
-struct Sequence {
-  std::string_view bytes;
-  int16_t key;
-  std::string_view sent_by;
-};
-
-// Every sequence that means a key of the system; terminfo is not consulted, since it is wrong or
-// silent about several of these. Modified forms (ESC [ 15;2 ~, ESC [ 1;5 P, rxvt's ESC [ 15 ^)
-// are read as the plain key, except that Alt on F10 makes it Alt-F10 (see base_of below).
-constexpr std::array<Sequence, 34> kSequences = {{
-    {"\033OP", kF1, "xterm, VTE, tmux, screen"},
-    {"\033OQ", kF2, "xterm, VTE, tmux, screen"},
-    {"\033OR", kF3, "xterm, VTE, tmux, screen"},
-    {"\033OS", kF4, "xterm, VTE, tmux, screen"},
-    {"\033[11~", kF1, "rxvt-unicode; screen and tmux in some set-ups; PuTTY"},
-    {"\033[12~", kF2, "rxvt-unicode; screen and tmux in some set-ups; PuTTY"},
-    {"\033[13~", kF3, "rxvt-unicode; screen and tmux in some set-ups; PuTTY"},
-    {"\033[14~", kF4, "rxvt-unicode; screen and tmux in some set-ups; PuTTY"},
-    {"\033[[A", kF1, "Linux console"},
-    {"\033[[B", kF2, "Linux console"},
-    {"\033[[C", kF3, "Linux console"},
-    {"\033[[D", kF4, "Linux console"},
-    {"\033[[E", kF5, "Linux console"},
-    {"\033[15~", kF5, "xterm, VTE, tmux, screen, rxvt-unicode"},
-    {"\033[17~", kF6, "all of them"},
-    {"\033[18~", kF7, "all of them"},
-    {"\033[19~", kF8, "all of them"},
-    {"\033[20~", kF9, "all of them"},
-    {"\033[21~", kF10, "all of them"},
-    {"\033[5~", kPgUp, "all of them"},
-    {"\033[6~", kPgDn, "all of them"},
-    {"\033[21;3~", kAltF10, "xterm, VTE, tmux (terminfo kf58 where it has one)"},
-    {"\033\033[21~", kAltF10, "rxvt-unicode; and Escape then F10 anywhere"},
-    {"\033q", kAltQ, "Alt as an Escape prefix (xterm with metaSendsEscape, VTE, tmux, screen, Linux, rxvt-unicode)"},
-    {"\033Q", kAltQ, "the same with Shift or Caps Lock"},
-    // Escape then a key, for desktops and terminals that keep the function keys to themselves.
-    {"\0331", kF1, "Escape then 1"},
-    {"\0332", kF2, "Escape then 2"},
-    {"\0333", kF3, "Escape then 3"},
-    {"\0334", kF4, "Escape then 4"},
-    {"\0335", kF5, "Escape then 5"},
-    {"\0336", kF6, "Escape then 6"},
-    {"\0337", kF7, "Escape then 7"},
-    {"\0338", kF8, "Escape then 8"},
-    {"\0330", kAltF10, "Escape then 0"},
-}};
-
-std::optional<int16_t> lookup(std::string_view bytes) {
-  for (const Sequence& s : kSequences)
-    if (s.bytes == bytes) return s.key;
-  return std::nullopt;
-}
-
-bool is_number(std::string_view s) {
-  if (s.empty() || s.size() > 4) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-// A modified key's sequence as the plain key sends it, and whether Alt was among the modifiers.
-// xterm puts the modifier in a second parameter (1 + Shift 1, Alt 2, Ctrl 4, Meta 8), some SS3
-// forms in the only one; rxvt-unicode changes the final ~ to ^ (Ctrl), $ (Shift) or @ (both).
-std::optional<std::string> base_of(std::string_view seq, bool& alt) {
-  if (seq.size() < 4) return std::nullopt;
-  std::string_view intro = seq.substr(0, 2);
-  char final = seq.back();
-  std::string_view params = seq.substr(2, seq.size() - 3);
-  if (intro == "\033O") {
-    if (!is_number(params)) return std::nullopt;
-    alt = ((std::stoi(std::string(params)) - 1) & 2) != 0;
-    return "\033O" + std::string(1, final);
-  }
-  if (intro != "\033[") return std::nullopt;
-  if (final == '^' || final == '$' || final == '@') {
-    if (!is_number(params)) return std::nullopt;
-    return "\033[" + std::string(params) + "~";
-  }
-  std::size_t semi = params.find(';');
-  if (semi == std::string_view::npos) return std::nullopt;
-  std::string_view number = params.substr(0, semi);
-  std::string_view mod = params.substr(semi + 1);
-  if (!is_number(number) || !is_number(mod)) return std::nullopt;
-  alt = ((std::stoi(std::string(mod)) - 1) & 2) != 0;
-  if (final == '~') return "\033[" + std::string(number) + "~";
-  if (number == "1" && final >= 'A' && final <= 'Z') return "\033O" + std::string(1, final);
-  return std::nullopt;
-}
-
+// The longest sequence a terminal sends that the program reads: xterm's device attributes
+// (ESC [ ? 64;1;2;6;9;15;18;21;22 c, 27 bytes) and its keys with modifiers are shorter. A longer
+// one is still read to its end, so that its tail is not typed, but it is no key.
 constexpr std::size_t kLongestSequence = 32;
 
-// ESC [ ? mode ; value $ y
-std::optional<KeyDecoder::ModeReport> parse_mode_report(std::string_view seq) {
-  if (!seq.starts_with("\033[?") || !seq.ends_with("$y")) return std::nullopt;
-  std::string_view body = seq.substr(3, seq.size() - 5);
-  std::size_t semi = body.find(';');
-  if (semi == std::string_view::npos) return std::nullopt;
-  std::string_view mode = body.substr(0, semi), value = body.substr(semi + 1);
-  if (!is_number(mode) || !is_number(value)) return std::nullopt;
-  return KeyDecoder::ModeReport{std::stoi(std::string(mode)), std::stoi(std::string(value))};
+// Parameters beyond these are read and dropped; a number beyond kTooBig is no key's.
+constexpr int kMostParams = 8;
+constexpr int kTooBig = 10000;
+
+// A control sequence as read: ESC [ (CSI) or ESC O (SS3), then an optional private marker
+// (< = > ?), numbers separated by ';', intermediates (0x20..0x2F), a final byte.
+struct Sequence {
+  char intro = 0;           // '[' or 'O'
+  char marker = 0;          // the private marker, or 0
+  bool linux_key = false;   // ESC [ [ letter
+  bool mouse = false;       // ESC [ M and three raw bytes
+  std::array<int, kMostParams> params{};
+  int count = 0;            // numbers given (an empty one counts, as 0)
+  bool too_big = false;     // a number ran past kTooBig
+  std::string intermediates;
+  char final = 0;
+  int param(int k) const { return k < count ? params[k] : 0; }
+};
+
+enum class Match {
+  kIncomplete,  // more bytes may complete it
+  kAccepted,    // a whole sequence (meaning a key or not)
+  kRejected,    // its last byte cannot be part of it: the bytes before are dropped, that one is not
+};
+
+bool is_final(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
+
+// Reads `bytes`, from the Escape on, as one control sequence: numbers parsed once, here.
+Match read_sequence(std::string_view bytes, Sequence& seq) {
+  seq = Sequence{};
+  seq.intro = bytes[1];
+  std::size_t k = 2;
+  if (seq.intro == '[' && bytes.size() > 2 && bytes[2] == '[') {
+    // The Linux console's F1..F5: ESC [ [ A .. E.
+    seq.linux_key = true;
+    if (bytes.size() < 4) return Match::kIncomplete;
+    if (!is_final(static_cast<unsigned char>(bytes[3]))) return Match::kRejected;
+    seq.final = bytes[3];
+    return Match::kAccepted;
+  }
+  if (seq.intro == '[' && bytes.size() > 2 && bytes[2] == 'M') {
+    // An X10 mouse report: three raw bytes follow the M.
+    seq.mouse = true;
+    seq.final = 'M';
+    return bytes.size() < 6 ? Match::kIncomplete : Match::kAccepted;
+  }
+  if (seq.intro == '[' && k < bytes.size() && std::string_view("<=>?").find(bytes[k]) != std::string_view::npos)
+    seq.marker = bytes[k++];
+  bool in_number = false;
+  for (; k < bytes.size(); ++k) {
+    const auto b = static_cast<unsigned char>(bytes[k]);
+    if (b >= '0' && b <= '9' && seq.intermediates.empty()) {
+      if (!in_number) {
+        in_number = true;
+        if (seq.count == kMostParams) seq.too_big = true;  // more numbers than any key has
+        else ++seq.count;
+      }
+      int& p = seq.params[seq.count - 1];
+      if (p < kTooBig) p = p * 10 + (b - '0');
+      if (p >= kTooBig) seq.too_big = true;
+    } else if ((b == ';' || b == ':') && seq.intermediates.empty()) {
+      // An empty number counts as 0.
+      if (!in_number) {
+        if (seq.count == kMostParams) seq.too_big = true;
+        else ++seq.count;
+      }
+      in_number = false;
+    } else if (b == '$' && seq.intro == '[' && seq.marker != '?') {
+      // rxvt-unicode ends Shift-modified keys with $, which would otherwise be an intermediate;
+      // after ESC [ ? it is one, in a mode report.
+      seq.final = '$';
+      return k + 1 == bytes.size() ? Match::kAccepted : Match::kRejected;
+    } else if (b >= 0x20 && b <= 0x2F) {
+      seq.intermediates += static_cast<char>(b);
+    } else if (b >= 0x3C && b <= 0x3F && seq.intermediates.empty()) {
+      // Private parameter bytes where no terminal puts them: read, and no key.
+      seq.too_big = true;
+    } else if (is_final(b)) {
+      seq.final = static_cast<char>(b);
+      return k + 1 == bytes.size() ? Match::kAccepted : Match::kRejected;
+    } else {
+      // No terminal breaks off a sequence; what is read so far is dropped, the byte is not.
+      return Match::kRejected;
+    }
+  }
+  return Match::kIncomplete;
+}
+
+// The modifiers a key was pressed with, as its sequence says: xterm puts 1 + Shift 1, Alt 2,
+// Ctrl 4, Meta 8 in the key's second number (ESC [ 21 ; 3 ~, ESC [ 1 ; 5 P), or as the only or
+// second one after SS3 (ESC O 5 P, ESC O 1 ; 2 P); rxvt-unicode changes the final ~ to ^ (Ctrl),
+// $ (Shift) or @ (both).
+struct Modifiers {
+  bool shift = false, alt = false, ctrl = false;
+};
+
+Modifiers modifiers_of(const Sequence& seq) {
+  Modifiers m;
+  if (seq.final == '^' || seq.final == '@') m.ctrl = true;
+  if (seq.final == '$' || seq.final == '@') m.shift = true;
+  int xterm = 0;
+  if (seq.intro == 'O')
+    xterm = seq.count == 1 ? seq.param(0) : seq.param(1);
+  else if (seq.count == 2)
+    xterm = seq.param(1);
+  if (xterm >= 1) {
+    m.shift = m.shift || ((xterm - 1) & 1) != 0;
+    m.alt = ((xterm - 1) & 2) != 0;
+    m.ctrl = m.ctrl || ((xterm - 1) & 4) != 0;
+  }
+  return m;
+}
+
+// ESC [ n ~: the keys by their number. Modified forms are read as the plain key.
+//   11..14  F1..F4 on rxvt-unicode, PuTTY, and screen and tmux in some set-ups
+//   15      F5 on xterm, VTE, tmux, screen, rxvt-unicode
+//   17..21  F6..F10 on all of them; 5 and 6 PgUp and PgDn
+int16_t key_by_number(int n) {
+  switch (n) {
+    case 11: return kF1;
+    case 12: return kF2;
+    case 13: return kF3;
+    case 14: return kF4;
+    case 15: return kF5;
+    case 17: return kF6;
+    case 18: return kF7;
+    case 19: return kF8;
+    case 20: return kF9;
+    case 21: return kF10;
+    case 5: return kPgUp;
+    case 6: return kPgDn;
+    default: return 0;
+  }
+}
+
+// SS3 P..S (xterm, VTE, tmux, screen) and CSI 1 ; m P..S with a modifier: F1..F4.
+int16_t key_by_letter(char final) {
+  return final >= 'P' && final <= 'S' ? static_cast<int16_t>(kF1 + (final - 'P')) : 0;
+}
+
+// The key a whole sequence stands for, or 0. `after_escape`: an Escape was typed before it,
+// which makes F10 Alt-F10 (rxvt-unicode sends Alt-F10 so) and leaves other keys as they are.
+int16_t key_of(const Sequence& seq, bool after_escape) {
+  if (seq.too_big || seq.mouse || seq.marker || !seq.intermediates.empty()) return 0;
+  int16_t key = 0;
+  if (seq.linux_key) {
+    if (seq.final >= 'A' && seq.final <= 'E') key = static_cast<int16_t>(kF1 + (seq.final - 'A'));
+  } else if (seq.intro == 'O') {
+    if (seq.count <= 1 || (seq.count == 2 && seq.param(0) == 1)) key = key_by_letter(seq.final);
+  } else if (seq.final == '~') {
+    if (seq.count == 1 || seq.count == 2) key = key_by_number(seq.param(0));
+  } else if (seq.final == '^' || seq.final == '$' || seq.final == '@') {
+    if (seq.count == 1) key = key_by_number(seq.param(0));
+  } else if (seq.count == 2 && seq.param(0) == 1) {
+    key = key_by_letter(seq.final);
+  }
+  if (key == kF10 && (after_escape || modifiers_of(seq).alt)) return kAltF10;
+  return key;
+}
+
+// Escape then one key: Alt-Q as Alt sends it (xterm with metaSendsEscape, VTE, tmux, screen,
+// Linux, rxvt-unicode; Q with Shift or Caps Lock), and the stand-ins for the function keys.
+int16_t key_after_escape(std::uint8_t byte) {
+  if (byte == 'q' || byte == 'Q') return kAltQ;
+  if (byte >= '1' && byte <= '8') return static_cast<int16_t>(kF1 + (byte - '1'));
+  if (byte == '0') return kAltF10;
+  return 0;
 }
 
 }  // namespace
@@ -144,6 +216,12 @@ std::optional<KeyDecoder::ModeReport> KeyDecoder::mode_report() {
   return r;
 }
 
+bool KeyDecoder::take_device_attributes() {
+  bool seen = device_attributes_;
+  device_attributes_ = false;
+  return seen;
+}
+
 void KeyDecoder::use_single_bytes(const std::array<char32_t, 128>& high) { high_ = high; }
 
 std::optional<std::uint8_t> KeyDecoder::next() {
@@ -164,64 +242,10 @@ void KeyDecoder::key(int16_t code) {
 
 void KeyDecoder::step(std::uint8_t byte) {
   switch (state_) {
-    case State::kGround:
-      ground(byte);
-      return;
-    case State::kEscape:
-      after_escape(byte);
-      return;
-    case State::kCsi:
-      if (seq_ == "\033[" && byte == '[') {
-        add_to_sequence(byte);
-        state_ = State::kLinuxKey;
-      } else if (byte == '$' && seq_.rfind("\033[?", 0) != 0) {
-        // rxvt-unicode ends Shift-modified keys with $, which would otherwise be an intermediate;
-        // after ESC [ ? it is one, in a mode report.
-        add_to_sequence(byte);
-        complete_sequence();
-      } else if (byte >= 0x20 && byte <= 0x3F) {
-        add_to_sequence(byte);
-      } else if (byte >= 0x40 && byte <= 0x7E) {
-        add_to_sequence(byte);
-        if (seq_ == "\033[M") {
-          // An X10 mouse report: three raw bytes follow the M.
-          state_ = State::kMouse;
-          mouse_left_ = 3;
-        } else {
-          complete_sequence();
-        }
-      } else {
-        // No terminal breaks off a sequence; what is read so far is dropped, the byte is not.
-        reset();
-        step(byte);
-      }
-      return;
-    case State::kSs3:
-      if (byte >= 0x20 && byte <= 0x3F) {
-        add_to_sequence(byte);
-      } else if (byte >= 0x40 && byte <= 0x7E) {
-        add_to_sequence(byte);
-        complete_sequence();
-      } else {
-        reset();
-        step(byte);
-      }
-      return;
-    case State::kLinuxKey:
-      if (byte >= 0x40 && byte <= 0x7E) {
-        add_to_sequence(byte);
-        complete_sequence();
-      } else {
-        reset();
-        step(byte);
-      }
-      return;
-    case State::kMouse:
-      if (--mouse_left_ == 0) reset();
-      return;
-    case State::kUtf8:
-      utf8_continue(byte);
-      return;
+    case State::kGround: ground(byte); return;
+    case State::kEscape: after_escape(byte); return;
+    case State::kSequence: in_sequence(byte); return;
+    case State::kUtf8: utf8_continue(byte); return;
   }
 }
 
@@ -229,7 +253,7 @@ void KeyDecoder::ground(std::uint8_t byte) {
   if (byte == 0x1B) {
     state_ = State::kEscape;
     meta_ = false;
-    seq_ = "\033";
+    seq_.assign(1, '\033');
     return;
   }
   if (byte >= 0x80) {
@@ -260,14 +284,9 @@ void KeyDecoder::after_escape(std::uint8_t byte) {
     meta_ = true;
     return;
   }
-  if (byte == '[') {
-    add_to_sequence(byte);
-    state_ = State::kCsi;
-    return;
-  }
-  if (byte == 'O') {
-    add_to_sequence(byte);
-    state_ = State::kSs3;
+  if (byte == '[' || byte == 'O') {
+    seq_ += static_cast<char>(byte);
+    state_ = State::kSequence;
     return;
   }
   reset();
@@ -276,9 +295,42 @@ void KeyDecoder::after_escape(std::uint8_t byte) {
     if (!high_) start_utf8(byte, false);
     return;
   }
-  std::string two = "\033";
-  two += static_cast<char>(byte);
-  if (auto k = lookup(two)) key(*k);
+  if (int16_t k = key_after_escape(byte)) key(k);
+}
+
+void KeyDecoder::in_sequence(std::uint8_t byte) {
+  // Past the longest sequence only its last byte is kept: the ones it replaces were parameters
+  // like it, and what matters is where the sequence ends.
+  if (seq_.size() >= kLongestSequence) {
+    too_long_ = true;
+    seq_.back() = static_cast<char>(byte);
+  } else {
+    seq_ += static_cast<char>(byte);
+  }
+  Sequence seq;
+  switch (read_sequence(seq_, seq)) {
+    case Match::kIncomplete:
+      return;
+    case Match::kRejected:
+      reset();
+      step(byte);
+      return;
+    case Match::kAccepted:
+      break;
+  }
+  const bool meta = meta_, too_long = too_long_;
+  reset();
+  if (too_long) return;
+  if (seq.intro == '[' && seq.marker == '?' && seq.intermediates == "$" && seq.final == 'y' && seq.count == 2 &&
+      !seq.too_big) {
+    report_ = ModeReport{seq.param(0), seq.param(1)};
+    return;
+  }
+  if (seq.intro == '[' && seq.marker == '?' && seq.final == 'c') {
+    device_attributes_ = true;
+    return;
+  }
+  if (int16_t k = key_of(seq, meta)) key(k);
 }
 
 void KeyDecoder::start_utf8(std::uint8_t lead, bool keep) {
@@ -318,41 +370,6 @@ void KeyDecoder::character(char32_t cp) {
   // A glyph the console shows for a control code (♪ for 13, say) must not act as that key.
   auto code = unicode_to_cp437(cp);
   if (code && *code >= 0x80) out_.push_back(*code);
-}
-
-void KeyDecoder::add_to_sequence(std::uint8_t byte) {
-  if (seq_.size() >= kLongestSequence) {
-    too_long_ = true;
-    return;
-  }
-  seq_ += static_cast<char>(byte);
-}
-
-void KeyDecoder::complete_sequence() {
-  std::string seq = seq_;
-  bool meta = meta_;
-  bool too_long = too_long_;
-  reset();
-  if (too_long) return;
-  if (auto r = parse_mode_report(seq)) {
-    report_ = r;
-    return;
-  }
-  if (meta) {
-    if (auto k = lookup("\033" + seq)) {
-      key(*k);
-      return;
-    }
-  }
-  std::optional<int16_t> k = lookup(seq);
-  bool alt = meta;
-  if (!k) {
-    bool modified_alt = false;
-    if (auto base = base_of(seq, modified_alt)) k = lookup(*base);
-    alt = alt || modified_alt;
-  }
-  if (!k) return;
-  key(*k == kF10 && alt ? static_cast<int16_t>(kAltF10) : *k);
 }
 
 }  // namespace velk

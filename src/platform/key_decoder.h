@@ -31,6 +31,10 @@ class KeyDecoder {
   using Clock = std::chrono::steady_clock;
   using Time = Clock::time_point;
 
+  // Escape is typed by hand before 1..8, 0 and q, where those keys stand in for function keys
+  // the desktop keeps: a person types the two within this as one gesture, and a terminal's own
+  // sequence, even split by a slow network, arrives well within it. An Escape typed by mistake
+  // lapses before the next key a person means.
   static constexpr std::chrono::milliseconds kEscapeWait{400};
 
   void feed(std::uint8_t byte, Time now);
@@ -46,21 +50,22 @@ class KeyDecoder {
   std::optional<std::uint8_t> next();
   // The last mode report since the last call.
   std::optional<ModeReport> mode_report();
+  // Whether the terminal's primary device attributes (ESC [ ? ... c) came since the last call.
+  bool take_device_attributes();
 
   // For a terminal whose character set has one byte a character: what bytes 0x80..0xFF are
   // (0: no character). Otherwise they are read as UTF-8.
   void use_single_bytes(const std::array<char32_t, 128>& high);
 
  private:
-  enum class State { kGround, kEscape, kCsi, kSs3, kLinuxKey, kMouse, kUtf8 };
+  enum class State { kGround, kEscape, kSequence, kUtf8 };
 
   void step(std::uint8_t byte);
   void ground(std::uint8_t byte);
   void after_escape(std::uint8_t byte);
+  void in_sequence(std::uint8_t byte);
   void start_utf8(std::uint8_t lead, bool keep);
   void utf8_continue(std::uint8_t byte);
-  void add_to_sequence(std::uint8_t byte);
-  void complete_sequence();
   void key(int16_t code);
   void character(char32_t cp);
 
@@ -68,7 +73,6 @@ class KeyDecoder {
   bool meta_ = false;      // an Escape came before the sequence being read
   std::string seq_;        // the sequence so far, from its Escape
   bool too_long_ = false;  // seq_ stopped growing: no key is that long
-  int mouse_left_ = 0;
   char32_t cp_ = 0;
   int utf8_left_ = 0;
   int utf8_len_ = 0;
@@ -76,6 +80,7 @@ class KeyDecoder {
   Time last_{};
   std::deque<std::uint8_t> out_;
   std::optional<ModeReport> report_;
+  bool device_attributes_ = false;
   std::optional<std::array<char32_t, 128>> high_;
 };
 

@@ -20,8 +20,10 @@ PrintWait::End PrintWait::poll(pollfd* fds, nfds_t n) {
   if (rc < 0 && errno != EINTR) return End::kGoOn;
   for (nfds_t k = 0; k < n; ++k) fds[k].revents = rc > 0 ? all[k].revents : 0;
   if (interrupted_ && interrupted_()) return End::kInterrupted;
-  // Woken for a signal that ends nothing (a resize): the descriptor stays readable until the
-  // terminal drains it, so from here on the slices alone keep watch.
+  // The program's wake descriptor is the stop descriptor, and a stop also makes `interrupted`
+  // true, so this is reached only for a caller whose descriptor is readable while `interrupted`
+  // says no. Watched again, it would end every poll at once: from here on the slices alone
+  // keep watch.
   if (rc > 0 && wake_fd_ >= 0 && all.back().revents != 0) wake_fd_ = -1;
   return End::kGoOn;
 }

@@ -8,10 +8,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <deque>
 #include <string>
 #include <string_view>
 
 #include "base/fd_write.h"
+#include "console/keys.h"
 #include "platform/glyphs.h"
 #include "platform/key_decoder.h"
 #include "platform/painter.h"
@@ -32,6 +34,12 @@ int open_terminal(bool& owned) {
   return STDOUT_FILENO;
 }
 
+int open_for_reading(int fd) {
+  const char* name = ::ttyname(fd);
+  int in = name ? ::open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK) : -1;
+  return in >= 0 ? in : fd;
+}
+
 // Keys as bytes, one at a time, nothing echoed, no signal keys, no flow control, CR kept apart
 // from LF. Output is left as it was.
 termios raw_modes(termios t) {
@@ -49,6 +57,12 @@ termios raw_modes(termios t) {
 // its default; rxvt-unicode, tmux and screen do not answer and send Escape prefixes anyway.
 // The Linux console sends them too, and would print the query's final "p": it is not asked.
 constexpr std::string_view kAskMetaSendsEscape = "\033[?1036$p";
+// Every terminal answers the primary device attributes query, and answers in order: once its
+// answer is in, nothing more is owed for the question before it.
+constexpr std::string_view kAskDeviceAttributes = "\033[c";
+// How long the end waits for answers still owed, which would otherwise reach the shell: a
+// terminal answers within a round trip; one that never answers costs no more than this.
+constexpr std::chrono::milliseconds kAnswerWait{100};
 constexpr std::string_view kMetaSendsEscapeOn = "\033[?1036h";
 constexpr std::string_view kMetaSendsEscapeOff = "\033[?1036l";
 constexpr int kMetaSendsEscape = 1036;
@@ -59,6 +73,10 @@ constexpr int kModeReset = 2;
 struct TerminalBackend::State {
   int fd = -1;
   bool own_fd = false;
+  // The same terminal for reading, without waiting: what poll() found may be gone by the time
+  // it is read (a shell reads it while the program is stopped), and a read that waited then
+  // would not see the signals.
+  int in_fd = -1;
   termios saved{};
   bool have_saved = false;
   std::optional<SignalCatcher> signals;
@@ -67,6 +85,9 @@ struct TerminalBackend::State {
   KeyDecoder decoder;
   std::string out;       // what the next write sends: the set-up, then each screen
   bool entered = false;  // the terminal shows the program's screen
+  bool asking = false;       // `out` holds the questions to the terminal
+  bool answers_due = false;  // the questions have been sent, and their closing answer is not in
+  std::deque<std::uint8_t> passed;  // keys let through while the too-small notice stands
   bool finished = false;
   bool ended = false;
 
@@ -80,10 +101,17 @@ struct TerminalBackend::State {
 
   ~State() {
     restore();
+    if (in_fd >= 0 && in_fd != fd) ::close(in_fd);
     if (own_fd && fd >= 0) ::close(fd);
   }
   void start();
+  void take_over();
+  void leave();
   void restore();
+  void suspend();
+  void bye_on_signal();
+  void await_answers();
+  void keep_only_quit();
   bool too_small() const { return rows < kRows || cols < kCols; }
   void measure();
   void flush();
@@ -99,27 +127,74 @@ struct TerminalBackend::State {
 void TerminalBackend::State::start() {
   Charset charset = terminal_charset();
   fd = open_terminal(own_fd);
+  in_fd = open_for_reading(fd);
   // Before anything changes: a terminal that cannot be used is left untouched.
-  setup = set_up_terminal(charset);
+  setup = set_up_terminal(charset, fd);
   painter.emplace(setup.caps);
   if (setup.high_bytes) decoder.use_single_bytes(*setup.high_bytes);
 
   signals.emplace();
-  have_saved = ::tcgetattr(fd, &saved) == 0;
-  if (have_saved) {
-    termios raw = raw_modes(saved);
-    ::tcsetattr(fd, TCSANOW, &raw);
-  }
-  measure();
+  take_over();
   // Sent with the first screen, in one write.
   out = setup.enter;
   if (!setup.linux_console) {
     out += kAskMetaSendsEscape;
+    out += kAskDeviceAttributes;
     meta = Meta::kAsked;
+    asking = true;
   }
 }
 
-void TerminalBackend::State::restore() {
+// The keys in raw modes, and what a signal that ends the program must undo.
+void TerminalBackend::State::take_over() {
+  have_saved = ::tcgetattr(fd, &saved) == 0;
+  if (have_saved) {
+    termios raw = raw_modes(saved);
+    ::tcsetattr(fd, TCSANOW, &raw);
+    restore_on_signal(fd, saved, "");
+  }
+  measure();
+}
+
+// What a signal handler sends to leave the program's screen: line drawing off and the cursor
+// shown whatever the painter was doing when it came.
+void TerminalBackend::State::bye_on_signal() {
+  if (!have_saved) return;
+  std::string bye = setup.caps.line_drawing_off + setup.caps.cursor_shown + setup.leave;
+  if (meta == Meta::kSwitchedOn) bye += kMetaSendsEscapeOff;
+  restore_on_signal(fd, saved, bye);
+}
+
+void TerminalBackend::State::await_answers() {
+  if (!answers_due) return;
+  using Clock = std::chrono::steady_clock;
+  const auto until = Clock::now() + kAnswerWait;
+  while (answers_due) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{in_fd, POLLIN, 0};
+    int ready = ::poll(&p, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;
+    char buf[256];
+    ssize_t n = ::read(in_fd, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) break;
+    decoder.feed(std::string_view(buf, static_cast<std::size_t>(n)), KeyDecoder::Clock::now());
+    if (decoder.take_device_attributes()) answers_due = false;
+  }
+  // Nothing read here is for the program any more, answers and keys alike.
+  answers_due = false;
+  if (meta == Meta::kAsked) meta = Meta::kLeftAlone;
+  while (decoder.mode_report()) {
+  }
+  decoder.reset();
+  while (decoder.next()) {
+  }
+}
+
+// Gives the terminal back as it was, the signal catcher aside.
+void TerminalBackend::State::leave() {
   if (entered) {
     std::string bye;
     painter->show_cursor(bye);
@@ -129,11 +204,33 @@ void TerminalBackend::State::restore() {
     entered = false;
   }
   out.clear();
+  asking = false;
+  // Still in raw modes: an answer owed is read here, not by the shell after the program.
+  await_answers();
   if (have_saved) {
     ::tcsetattr(fd, TCSANOW, &saved);
     have_saved = false;
   }
+  nothing_to_restore();
+}
+
+void TerminalBackend::State::restore() {
+  leave();
   signals.reset();
+}
+
+// SIGTSTP: the terminal as the shell had it, the program stopped, and once it runs again the
+// terminal taken over once more and the whole screen drawn anew.
+void TerminalBackend::State::suspend() {
+  leave();
+  signals->stop_now();
+  signals->take_continued();
+  if (stop_requested()) return;
+  take_over();
+  out = setup.enter;
+  if (meta == Meta::kSwitchedOn) out += kMetaSendsEscapeOn;
+  painter->forget();
+  notice = false;
 }
 
 void TerminalBackend::State::measure() {
@@ -147,9 +244,14 @@ void TerminalBackend::State::measure() {
 void TerminalBackend::State::flush() {
   if (out.empty()) return;
   // A terminal that has gone away fails with EIO: the write is given up, never retried.
+  // What a signal undoes is known before the terminal is changed: undoing what was not done
+  // yet costs nothing.
+  entered = true;
+  bye_on_signal();
   write_all(fd, out);
   out.clear();
-  entered = true;
+  if (asking) answers_due = true;
+  asking = false;
 }
 
 void TerminalBackend::State::paint() {
@@ -170,11 +272,16 @@ void TerminalBackend::State::take_reports() {
     if (r->value == kModeReset) {
       // At once: keys that came with the answer may end the program before the next screen.
       out += kMetaSendsEscapeOn;
-      flush();
       meta = Meta::kSwitchedOn;
+      flush();
     } else {
       meta = Meta::kLeftAlone;
     }
+  }
+  if (decoder.take_device_attributes()) {
+    answers_due = false;
+    // Answered after the mode question, which went unanswered: nothing is changed.
+    if (meta == Meta::kAsked) meta = Meta::kLeftAlone;
   }
 }
 
@@ -186,7 +293,27 @@ std::optional<std::uint8_t> TerminalBackend::State::read_byte() {
       end_input();
       return std::nullopt;
     }
+    if (signals->take_suspend()) {
+      suspend();
+      continue;
+    }
+    if (!passed.empty()) {
+      std::uint8_t b = passed.front();
+      passed.pop_front();
+      return b;
+    }
     if (auto b = decoder.next()) return b;
+    if (signals->take_continued()) {
+      // Stopped and continued by another than SIGTSTP: whoever had the terminal meanwhile may
+      // have changed its modes and its screen.
+      if (have_saved) {
+        termios raw = raw_modes(saved);
+        ::tcsetattr(fd, TCSANOW, &raw);
+      }
+      measure();
+      painter->forget();
+      notice = false;
+    }
     if (signals->take_resize()) {
       measure();
       painter->forget();
@@ -199,7 +326,7 @@ std::optional<std::uint8_t> TerminalBackend::State::read_byte() {
       auto wait = std::chrono::ceil<std::chrono::milliseconds>(*d - now).count();
       timeout = wait < 0 ? 0 : static_cast<int>(wait);
     }
-    pollfd fds[3] = {{fd, POLLIN, 0}, {signals->resize_fd(), POLLIN, 0}, {stop_fd(), POLLIN, 0}};
+    pollfd fds[3] = {{in_fd, POLLIN, 0}, {signals->wake_fd(), POLLIN, 0}, {stop_fd(), POLLIN, 0}};
     int ready = ::poll(fds, 3, 0);
     if (ready == 0) {
       // Nothing is waiting: this is the moment to show the screen.
@@ -211,7 +338,7 @@ std::optional<std::uint8_t> TerminalBackend::State::read_byte() {
       end_input();
       return std::nullopt;
     }
-    // A resize is taken before the keys that came with it.
+    // A resize (or a stop, or a continue) is taken before the keys that came with it.
     if (fds[1].revents & POLLIN) continue;
     if (fds[0].revents & POLLNVAL) {
       end_input();
@@ -219,19 +346,29 @@ std::optional<std::uint8_t> TerminalBackend::State::read_byte() {
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
       char buf[256];
-      ssize_t n = ::read(fd, buf, sizeof buf);
+      ssize_t n = ::read(in_fd, buf, sizeof buf);
       if (n > 0) {
         decoder.feed(std::string_view(buf, static_cast<std::size_t>(n)), Clock::now());
         take_reports();
-        // Keys typed while the notice stands would act unseen.
-        if (too_small())
-          while (decoder.next()) {
-          }
+        if (too_small()) keep_only_quit();
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         // The terminal is gone (EIO after a hang-up) or closed its end.
         end_input();
         return std::nullopt;
       }
+    }
+  }
+}
+
+// Keys typed while the too-small notice stands would act unseen, all but Alt-Q: the window may
+// be one that cannot be made larger, and quitting is what the screen beneath would do with it.
+void TerminalBackend::State::keep_only_quit() {
+  while (auto b = decoder.next()) {
+    if (*b != 0) continue;
+    auto scan = decoder.next();
+    if (scan && *scan == scan_code(kAltQ)) {
+      passed.push_back(0);
+      passed.push_back(*scan);
     }
   }
 }

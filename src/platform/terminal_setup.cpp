@@ -31,7 +31,8 @@ std::optional<std::string> loaded_codeset(const char* name) {
 }
 
 
-// The cursor addressing of nearly every terminal in use, formatted without tiparm().
+// The cursor addressing of nearly every terminal in use, formatted without the library: it is
+// done for every run of changed cells.
 constexpr std::string_view kAnsiCup = "\033[%i%p1%d;%p2%dH";
 
 void ansi_move(std::string& out, int row, int col) {
@@ -137,58 +138,60 @@ Charset terminal_charset() {
   return charset_of(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"), loaded_codeset);
 }
 
-TerminalSetup set_up_terminal(const Charset& charset) {
+TerminalSetup set_up_terminal(const Charset& charset, int fd) {
   TerminalSetup t;
   const char* term = std::getenv("TERM");
   t.type = term && *term ? term : "xterm";
   // An unknown type, or none, is taken for xterm's, as most terminals are.
-  std::optional<Terminfo> info = Terminfo::load(t.type);
-  if (!info) info = Terminfo::load("xterm");
+  std::optional<Terminfo> info = Terminfo::load(t.type, fd);
+  if (!info)
+    if (std::optional<Terminfo> xterm = Terminfo::load("xterm", fd)) info.emplace(std::move(*xterm));
   if (!info) throw std::runtime_error("no terminfo entry for the terminal type \"" + t.type + "\", nor for xterm");
-  auto cap_or_empty = [&](Terminfo::Cap c) {
-    const char* s = info->str(c);
-    return s ? without_padding(s) : std::string();
+  auto cap_or_empty = [&](const char* name) {
+    std::optional<std::string> s = info->str(name);
+    return s ? without_padding(*s) : std::string();
   };
-  const char* cup = info->str(Terminfo::kCup);
+  std::optional<std::string> cup = info->str("cup");
   if (!cup)
     throw std::runtime_error("the terminal type \"" + t.type +
                              "\" cannot place the cursor: its terminfo entry has no \"cup\"");
   PaintCaps& c = t.caps;
-  if (std::string_view(cup) == kAnsiCup) {
+  if (*cup == kAnsiCup) {
     c.move = ansi_move;
   } else {
-    std::string format = cup;
-    c.move = [format](std::string& out, int row, int col) { out += without_padding(tparm(format, {row, col})); };
+    c.move = [format = *cup](std::string& out, int row, int col) {
+      out += without_padding(with_parameters(format, row, col));
+    };
   }
-  c.clear = cap_or_empty(Terminfo::kClear);
-  c.erase_line = cap_or_empty(Terminfo::kClrEol);
-  c.erase_down = cap_or_empty(Terminfo::kClrEos);
-  c.cursor_hidden = cap_or_empty(Terminfo::kCivis);
-  c.cursor_shown = cap_or_empty(Terminfo::kCnorm);
-  c.scrolls_at_corner = info->flag(Terminfo::kAutoMargins) && !info->flag(Terminfo::kEatNewlineGlitch);
+  c.clear = cap_or_empty("clear");
+  c.erase_line = cap_or_empty("el");
+  c.erase_down = cap_or_empty("ed");
+  c.cursor_hidden = cap_or_empty("civis");
+  c.cursor_shown = cap_or_empty("cnorm");
+  c.scrolls_at_corner = info->flag("am") && !info->flag("xenl");
   if (c.scrolls_at_corner) {
-    c.margins_off = cap_or_empty(Terminfo::kRmam);
-    c.margins_on = cap_or_empty(Terminfo::kSmam);
-    c.insert_char = cap_or_empty(Terminfo::kIch1);
+    c.margins_off = cap_or_empty("rmam");
+    c.margins_on = cap_or_empty("smam");
+    c.insert_char = cap_or_empty("ich1");
     if (c.insert_char.empty())
-      if (const char* ich = info->str(Terminfo::kIch)) c.insert_char = without_padding(tparm(ich, {1}));
-    c.insert_on = cap_or_empty(Terminfo::kSmir);
-    c.insert_off = cap_or_empty(Terminfo::kRmir);
+      if (std::optional<std::string> ich = info->str("ich")) c.insert_char = without_padding(with_parameters(*ich, 1));
+    c.insert_on = cap_or_empty("smir");
+    c.insert_off = cap_or_empty("rmir");
   }
-  t.enter = cap_or_empty(Terminfo::kSmcup) + cap_or_empty(Terminfo::kSgr0);
-  t.leave = cap_or_empty(Terminfo::kRmcup);
+  t.enter = cap_or_empty("smcup") + cap_or_empty("sgr0");
+  t.leave = cap_or_empty("rmcup");
   t.clear = c.clear;
   t.linux_console = t.type.rfind("linux", 0) == 0;
 
   if (charset.utf8) {
     c.glyphs = utf8_glyphs();
   } else {
-    c.line_drawing_on = cap_or_empty(Terminfo::kSmacs);
-    c.line_drawing_off = cap_or_empty(Terminfo::kRmacs);
+    c.line_drawing_on = cap_or_empty("smacs");
+    c.line_drawing_off = cap_or_empty("rmacs");
     bool drawing = !c.line_drawing_on.empty() && !c.line_drawing_off.empty();
-    c.glyphs = glyphs_in(charset.name, drawing ? cap_or_empty(Terminfo::kAcsc) : std::string());
+    c.glyphs = glyphs_in(charset.name, drawing ? cap_or_empty("acsc") : std::string());
     t.high_bytes = high_bytes_in(charset.name);
-    if (drawing) t.enter += cap_or_empty(Terminfo::kEnacs);
+    if (drawing) t.enter += cap_or_empty("enacs");
   }
   return t;
 }

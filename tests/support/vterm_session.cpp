@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -13,6 +14,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "console/cp437.h"
@@ -60,6 +63,13 @@ struct VtermCallbacks {
           break;
         }
     }
+    if (!self->answer_after_.empty()) {
+      self->held_answers_.append(s, len);
+      return;
+    }
+    write_master(self, s, len);
+  }
+  static void write_master(VtermSession* self, const char* s, std::size_t len) {
     while (self->master_ >= 0 && len > 0) {
       ssize_t n = ::write(self->master_, s, len);
       if (n < 0 && errno == EINTR) continue;
@@ -101,13 +111,55 @@ void apply_env(const VtermSession::Options& options) {
   }
 }
 
-// The test runner's own signal set-up (an ignored SIGHUP under nohup, say) must not leak in.
+// The test runner's own signal set-up (an ignored SIGHUP under nohup, say) must not leak in, and
+// a program that dies of a signal leaves no core file.
 void default_signals() {
+  rlimit no_core{0, 0};
+  ::setrlimit(RLIMIT_CORE, &no_core);
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   for (int sig = 1; sig < NSIG; ++sig)
     if (sig != SIGKILL && sig != SIGSTOP) ::signal(sig, SIG_DFL);
+}
+
+// In the session's leader, as a shell with job control: starts the job (the forked child returns
+// from here to run the program), hands it the terminal, and stands by until it ends, which it
+// then ends the same way. Never returns in the leader.
+void run_job(int tell_pid) {
+  for (int sig : {SIGTTOU, SIGTTIN, SIGTSTP}) ::signal(sig, SIG_IGN);
+  pid_t job = ::fork();
+  if (job < 0) ::_exit(126);
+  if (job == 0) {
+    ::setpgid(0, 0);
+    ::tcsetpgrp(STDIN_FILENO, ::getpid());
+    return;
+  }
+  ::setpgid(job, job);
+  ::tcsetpgrp(STDIN_FILENO, job);
+  if (::write(tell_pid, &job, sizeof job) != sizeof job) ::_exit(126);
+  ::close(tell_pid);
+  for (;;) {
+    int status = 0;
+    if (::waitpid(job, &status, WUNTRACED) < 0) {
+      if (errno == EINTR) continue;
+      ::_exit(126);
+    }
+    if (WIFSTOPPED(status)) {
+      // The terminal as the program left it; a line typed on it stands for "fg".
+      ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+      for (char c = 0; c != '\n' && c != '\r';)
+        if (::read(STDIN_FILENO, &c, 1) == 0) ::_exit(126);
+      ::tcsetpgrp(STDIN_FILENO, job);
+      ::kill(-job, SIGCONT);
+      continue;
+    }
+    if (WIFEXITED(status)) ::_exit(WEXITSTATUS(status));
+    const int sig = WTERMSIG(status);
+    default_signals();
+    ::raise(sig);
+    ::_exit(128 + sig);
+  }
 }
 
 }  // namespace
@@ -136,6 +188,7 @@ VtermSession::VtermSession(const std::function<int()>& body, const Options& opti
 }
 
 VtermSession::~VtermSession() {
+  if (program_ > 0 && !exit_) ::kill(program_, SIGKILL);
   if (pid_ > 0 && !exit_) {
     ::kill(pid_, SIGKILL);
     int status;
@@ -150,6 +203,7 @@ void VtermSession::open_terminal(const Options& options) {
   rows_ = options.rows;
   cols_ = options.cols;
   mode_answers_ = options.mode_answers;
+  answer_after_ = options.answer_after;
   vt_ = vterm_new(rows_, cols_);
   vterm_set_utf8(vt_, options.utf8 ? 1 : 0);
   vterm_output_set_callback(vt_, &VtermCallbacks::answer, this);
@@ -173,6 +227,8 @@ void VtermSession::start(const Options& options, const std::function<void()>& in
   ::fcntl(master_, F_SETFD, FD_CLOEXEC);
   ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
 
+  int job[2] = {-1, -1};
+  if (options.job_control && ::pipe2(job, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
   pid_ = ::fork();
   if (pid_ < 0) {
     ::close(slave);
@@ -181,6 +237,7 @@ void VtermSession::start(const Options& options, const std::function<void()>& in
   if (pid_ == 0) {
     ::close(master_);
     if (::login_tty(slave) != 0) ::_exit(126);
+    if (options.job_control) run_job(job[1]);
     default_signals();
     if (!options.dir.empty() && ::chdir(options.dir.c_str()) != 0) ::_exit(126);
     apply_env(options);
@@ -188,12 +245,27 @@ void VtermSession::start(const Options& options, const std::function<void()>& in
     ::_exit(127);
   }
   ::close(slave);
+  if (options.job_control) {
+    ::close(job[1]);
+    pid_t program = -1;
+    ssize_t n;
+    while ((n = ::read(job[0], &program, sizeof program)) < 0 && errno == EINTR) {
+    }
+    ::close(job[0]);
+    if (n != sizeof program) throw std::runtime_error("the job did not start");
+    program_ = program;
+  }
 }
 
 void VtermSession::feed(const char* bytes, std::size_t n) {
   vterm_input_write(vt_, bytes, n);
   received_ += n;
   output_.append(bytes, n);
+  if (!answer_after_.empty() && output_.find(answer_after_) != std::string::npos) {
+    answer_after_.clear();
+    VtermCallbacks::write_master(this, held_answers_.data(), held_answers_.size());
+    held_answers_.clear();
+  }
 }
 
 std::string VtermSession::ask(std::string_view query) {
@@ -339,7 +411,34 @@ void VtermSession::hang_up() {
 }
 
 void VtermSession::signal(int sig) {
-  if (pid_ > 0 && !exit_) ::kill(pid_, sig);
+  if (pid() > 0 && !exit_) ::kill(pid(), sig);
+}
+
+bool VtermSession::program_stopped() const {
+  std::ifstream in("/proc/" + std::to_string(pid()) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // "pid (name) state ...", where the name may hold anything, parentheses too.
+  std::size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+}
+
+void VtermSession::write_as_another(std::string_view bytes) {
+  int fd = ::open(slave_name_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return;
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+}
+
+void VtermSession::set_modes(const termios& t) {
+  int fd = ::open(slave_name_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  ::tcsetattr(fd, TCSANOW, &t);
+  ::close(fd);
 }
 
 std::optional<termios> VtermSession::modes() const {

@@ -39,6 +39,14 @@ class VtermSession {
     // What the terminal answers when the program asks for a private mode (DECRQM), in place of
     // the emulator's own answer: {mode, value}, value -1 for no answer at all.
     std::vector<std::pair<int, int>> mode_answers = {};
+    // The terminal's answers to every query are held back until the program has sent these
+    // bytes, then sent at once (as a slow terminal's would arrive); empty: answered at once.
+    std::string answer_after = {};
+    // The program runs as a job of a small shell with job control, in a process group of its
+    // own in the foreground: when it stops, the shell takes the terminal back and waits for a
+    // line typed on it (send("\r")), then gives it back and continues the program. pid() and
+    // signal() are then the program's; the session's exit is the program's.
+    bool job_control = false;
   };
 
   struct Cursor {
@@ -103,7 +111,13 @@ class VtermSession {
   // wait_exit() and the accessors are of use.
   void hang_up();
   void signal(int sig);
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return program_ > 0 ? program_ : pid_; }
+  // The program is stopped (by SIGTSTP, SIGSTOP, ...).
+  bool program_stopped() const;
+  // Writes to the terminal as another program on it would (the shell, while the program is
+  // stopped), and sets its modes.
+  void write_as_another(std::string_view bytes);
+  void set_modes(const termios& t);
 
   // The terminal's modes as they were before the program started.
   const termios& initial_modes() const { return initial_; }
@@ -130,6 +144,9 @@ class VtermSession {
   std::size_t received_ = 0;
   std::string output_;
   std::vector<std::pair<int, int>> mode_answers_;
+  std::string answer_after_;
+  std::string held_answers_;
+  pid_t program_ = -1;  // the job, under job control
   std::string* asked_ = nullptr;  // where the emulator's answers go instead of the program
 };
 

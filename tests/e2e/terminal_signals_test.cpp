@@ -1,0 +1,335 @@
+// Signals from outside and a terminal that answers late: whatever ends or stops the program, the
+// terminal is given back as it was, and what the terminal still owes never reaches the shell.
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/program.h"
+#include "support/vterm_session.h"
+
+namespace velk {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+using test::TempDir;
+using test::trimmed;
+using test::VtermSession;
+
+// A working directory where the golfer's name is already stored, so the menu comes first.
+struct Home {
+  TempDir dir;
+  Home() { std::ofstream(fs::path(dir.path()) / "name.fil") << "Pat Golfer\n"; }
+  const std::string& path() const { return dir.path(); }
+};
+
+std::vector<std::string> fixture(const std::string& name) {
+  std::ifstream in(std::string(VELK_SOURCE_DIR) + "/tests/fixtures/screens/" + name);
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(in, line);) rows.push_back(trimmed(line));
+  return rows;
+}
+
+bool shows(const VtermSession& s, const std::vector<std::string>& rows) {
+  for (int r = 0; r < s.height(); ++r) {
+    std::string want = r < static_cast<int>(rows.size()) ? rows[r] : "";
+    if (trimmed(s.row(r)) != want) return false;
+  }
+  return true;
+}
+
+VtermSession::Options on(const std::string& dir, const std::string& term = "xterm-256color") {
+  VtermSession::Options o;
+  o.dir = dir;
+  o.unset_env = {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LINES", "COLUMNS", "VELK_PRINTER"};
+  o.set_env = {"TERM=" + term};
+  // As xterm by default: Alt-Q would be "ñ", so the program switches metaSendsEscape on.
+  o.mode_answers = {{1036, 2}};
+  return o;
+}
+
+// For a program built with the sanitizers: a fault signal is the program's to handle here, not a
+// finding of theirs (a signal sent by kill() is no fault of the program's).
+std::string sanitizers_leave_fault_signals() {
+  const char* own = std::getenv("ASAN_OPTIONS");
+  return std::string("ASAN_OPTIONS=") + (own ? own : "") + ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
+}
+
+bool raw_mode(const termios& t) { return (t.c_lflag & (ICANON | ECHO | ISIG)) == 0; }
+
+bool modes_restored(const VtermSession& s) {
+  auto now = s.modes();
+  return !raw_mode(s.initial_modes()) && now && test::same_modes(*now, s.initial_modes());
+}
+
+std::size_t count(const std::string& text, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The program's screen is left: the normal screen (blank, as it was) is back, with the cursor,
+// and xterm's metaSendsEscape is off again.
+void expect_left(const VtermSession& s) {
+  EXPECT_TRUE(shows(s, {})) << s.text();
+  EXPECT_TRUE(s.cursor().visible);
+  EXPECT_EQ(count(s.output(), "\033[?1036l"), count(s.output(), "\033[?1036h"));
+  EXPECT_GT(s.output().rfind("\033[?1036l"), s.output().rfind("\033[?1036h"));
+  EXPECT_TRUE(modes_restored(s)) << "the terminal was left in the program's modes";
+}
+
+// ---------------------------------------------------------------------------------------------
+// The terminal closed, and SIGHUP sent again and again until the program has ended: every
+// moment of its way out gets a hang-up. Run alone (see CMakeLists.txt): it is many processes.
+
+TEST(LateHangUp, NeverEndsTheProgramByASignal) {
+  constexpr int kRuns = 200;
+  Home home;
+  for (int run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    VtermSession s({VELK_BINARY}, on(home.path()));
+    ASSERT_TRUE(s.wait_for_row(7, "M  E  N  U")) << s.text();
+    s.hang_up();
+    std::optional<VtermSession::Exit> exit;
+    const auto give_up = std::chrono::steady_clock::now() + VtermSession::kPatience;
+    while (!(exit = s.wait_exit(milliseconds(0))) && std::chrono::steady_clock::now() < give_up) {
+      s.signal(SIGHUP);
+      // Room for the program to run between two: a flood would only slow its way out.
+      sched_yield();
+    }
+    ASSERT_TRUE(exit.has_value()) << "the program is still running";
+    ASSERT_TRUE(exit->exited && exit->code == 0) << test::describe(*exit);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Signals that end the program without its quitting: the terminal first, then the signal's own
+// end, as if the program had not caught it.
+
+class EndingSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndingSignal, RestoresTheTerminalAndThenEndsByThatSignal) {
+  Home home;
+  auto options = on(home.path());
+  options.set_env.push_back(sanitizers_leave_fault_signals());
+  VtermSession s({VELK_BINARY}, options);
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, fixture("menu.txt")); })) << s.text();
+  ASSERT_TRUE(s.wait_until([&] { return s.output().find("\033[?1036h") != std::string::npos; }));
+  s.signal(GetParam());
+  auto exit = s.wait_exit();
+  ASSERT_TRUE(exit.has_value()) << "the program is still running";
+  EXPECT_TRUE(!exit->exited && exit->signal == GetParam()) << test::describe(*exit);
+  expect_left(s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, EndingSignal,
+                         ::testing::Values(SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGABRT, SIGSEGV, SIGBUS, SIGFPE,
+                                           SIGILL),
+                         [](const auto& p) { return std::string(sigabbrev_np(p.param)); });
+
+// ---------------------------------------------------------------------------------------------
+// Stopped and continued under a shell with job control.
+
+TEST(Suspend, SigtstpGivesTheTerminalBackAndTheScreenComesBackOnFg) {
+  Home home;
+  auto options = on(home.path());
+  options.job_control = true;
+  VtermSession s({VELK_BINARY}, options);
+  const auto menu = fixture("menu.txt");
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, menu); })) << s.text();
+  s.send("\033OP");
+  const auto terms1 = fixture("terms1.txt");
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, terms1); })) << s.text();
+  ASSERT_TRUE(s.wait_until([&] { return s.output().find("\033[?1036h") != std::string::npos; }));
+  const auto cursor = s.cursor();
+
+  s.signal(SIGTSTP);
+  ASSERT_TRUE(s.wait_until([&] { return s.program_stopped(); })) << "the program did not stop";
+  s.pump();
+  expect_left(s);
+
+  s.send("\r");  // fg
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, terms1); })) << s.text();
+  EXPECT_EQ(s.cursor().row, cursor.row);
+  EXPECT_EQ(s.cursor().col, cursor.col);
+  ASSERT_TRUE(s.wait_until([&] { return count(s.output(), "\033[?1036h") == 2; }));
+  auto running = s.modes();
+  ASSERT_TRUE(running.has_value());
+  EXPECT_TRUE(raw_mode(*running));
+
+  // The program takes its keys as before, and still quits cleanly.
+  s.send("\033OR");
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, menu); })) << s.text();
+  s.send("\033q");
+  auto exit = s.wait_exit();
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_TRUE(exit->exited && exit->code == 0) << test::describe(*exit);
+  EXPECT_TRUE(shows(s, {"END OF VELK"})) << s.text();
+  EXPECT_TRUE(modes_restored(s));
+}
+
+// SIGSTOP cannot be caught: whoever has the terminal meanwhile may change its modes and its
+// screen, and the program sets both right once it is continued.
+TEST(Suspend, ContinuedAfterSigstopTheModesAndTheScreenAreSetAgain) {
+  Home home;
+  auto options = on(home.path());
+  options.job_control = true;
+  VtermSession s({VELK_BINARY}, options);
+  const auto menu = fixture("menu.txt");
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, menu); })) << s.text();
+  const auto cursor = s.cursor();
+
+  s.signal(SIGSTOP);
+  ASSERT_TRUE(s.wait_until([&] { return s.program_stopped(); })) << "the program did not stop";
+  s.set_modes(s.initial_modes());
+  s.write_as_another("\033[2J\033[5;5H[1]+  Stopped                 velk\r\n$ ");
+  ASSERT_TRUE(s.wait_for_text("Stopped")) << s.text();
+
+  s.send("\r");  // fg
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, menu); })) << s.text();
+  EXPECT_EQ(s.cursor().row, cursor.row);
+  EXPECT_EQ(s.cursor().col, cursor.col);
+  auto running = s.modes();
+  ASSERT_TRUE(running.has_value());
+  EXPECT_TRUE(raw_mode(*running));
+  s.send("\033OP");
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, fixture("terms1.txt")); })) << s.text();
+  s.send("\033q");
+  auto exit = s.wait_exit();
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_TRUE(exit->exited && exit->code == 0) << test::describe(*exit);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The terminal answers the program's questions only after the program has begun to quit: the
+// answers are read by the program, and the shell that runs next finds nothing typed.
+
+TEST(LateAnswer, IsSwallowedAndNeverReachesTheShell) {
+  Home home;
+  auto options = on(home.path());
+  // Held until the program leaves its screen (xterm's rmcup), as from a slow remote terminal.
+  options.answer_after = "\033[?1049l";
+  // What the shell then reads: everything typed before a Z, counted.
+  VtermSession s({"/bin/bash", "-c", "\"$0\"; echo ENDED; IFS= read -r -d Z left; echo \"LEFT ${#left}\"",
+                  VELK_BINARY},
+                 options);
+  ASSERT_TRUE(s.wait_until([&] { return shows(s, fixture("menu.txt")); })) << s.text();
+  s.send("\033q");
+  ASSERT_TRUE(s.wait_for_text("ENDED")) << s.text();
+  s.send("Z\r");
+  ASSERT_TRUE(s.wait_for_text("LEFT ")) << s.text();
+  EXPECT_NE(s.text().find("LEFT 0"), std::string::npos) << s.text();
+  auto exit = s.wait_exit();
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_TRUE(modes_restored(s));
+}
+
+// ---------------------------------------------------------------------------------------------
+// A window too small from the start: only Alt-Q (or Escape q) gets through, and it quits.
+
+struct SmallCase {
+  const char* name;
+  std::string term;
+  std::string quit;
+};
+
+void PrintTo(const SmallCase& c, std::ostream* os) { *os << c.name; }
+
+class TooSmallFromTheStart : public ::testing::TestWithParam<SmallCase> {};
+
+TEST_P(TooSmallFromTheStart, AltQQuitsAndNothingElseActs) {
+  const SmallCase& c = GetParam();
+  Home home;
+  auto options = on(home.path(), c.term);
+  options.rows = 20;
+  options.cols = 60;
+  VtermSession s({VELK_BINARY}, options);
+  ASSERT_TRUE(s.wait_for_text("it is 60 x 20.")) << s.text();
+  // F1, PgDn and an erase request are still dropped; the quit after them is not.
+  s.send("\033OP\033[6~\033[15~\033[21;3~" + c.quit);
+  auto exit = s.wait_exit();
+  ASSERT_TRUE(exit.has_value()) << "the program is still running\n" << s.text();
+  EXPECT_TRUE(exit->exited && exit->code == 0) << test::describe(*exit);
+  EXPECT_EQ(trimmed(s.row(0)), "END OF VELK") << s.text();
+  EXPECT_TRUE(modes_restored(s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, TooSmallFromTheStart,
+                         ::testing::Values(SmallCase{"XtermAltQ", "xterm-256color", "\033q"},
+                                           SmallCase{"XtermAltShiftQ", "xterm-256color", "\033Q"},
+                                           SmallCase{"LinuxEscapeQ", "linux", "\033q"}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Crafted terminfo entries, compiled into a database of the test's own (TERMINFO).
+
+struct CraftedDatabase {
+  TempDir dir;
+  // Compiles terminfo source with the system's tic; false when that fails.
+  bool add(const std::string& source) {
+    const std::string src = dir.path() + "/entry.src";
+    std::ofstream(src) << source;
+    return std::system(("tic -x -o '" + dir.path() + "' '" + src + "' 2>/dev/null").c_str()) == 0;
+  }
+};
+
+// Its cursor addressing ends by dividing INT_MIN by -1, which kills the terminfo library with
+// SIGFPE at the first cursor move, while the program's screen is being drawn.
+TEST(CraftedEntry, ASignalFromTheLibraryEndsTheProgramWithTheTerminalRestored) {
+  CraftedDatabase db;
+  ASSERT_TRUE(db.add("velk-fpe|divides by -1,\n"
+                     "\tam, xenl, cols#80, lines#25,\n"
+                     "\tclear=\\E[H\\E[2J, smcup=\\E[?1049h, rmcup=\\E[?1049l, cnorm=\\E[?25h, civis=\\E[?25l,\n"
+                     "\tcup=\\E[%i%p1%d;%p2%dH%{2147483647}%{1}%+%{0}%{1}%-%/%d,\n"));
+  Home home;
+  auto options = on(home.path(), "velk-fpe");
+  options.set_env.push_back("TERMINFO=" + db.dir.path());
+  options.set_env.push_back(sanitizers_leave_fault_signals());
+  VtermSession s({VELK_BINARY}, options);
+  auto exit = s.wait_exit();
+  ASSERT_TRUE(exit.has_value()) << "the program is still running";
+  EXPECT_TRUE(!exit->exited && exit->signal == SIGFPE) << test::describe(*exit);
+  EXPECT_EQ(count(s.output(), "\033[?1049h"), count(s.output(), "\033[?1049l")) << "the program's screen was not left";
+  EXPECT_TRUE(shows(s, {})) << s.text();
+  EXPECT_TRUE(modes_restored(s)) << "the terminal was left in the program's modes";
+}
+
+// A FIFO as the entry: the library waits for it for ever, before the terminal has been touched,
+// and Ctrl-C (or any stop signal) still ends the program, with status 0.
+TEST(CraftedEntry, AStartThatNeverEndsCanStillBeInterrupted) {
+  CraftedDatabase db;
+  fs::create_directories(fs::path(db.dir.path()) / "v");
+  const std::string fifo = db.dir.path() + "/v/velk-fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Home home;
+  auto options = on(home.path(), "velk-fifo");
+  options.set_env.push_back("TERMINFO=" + db.dir.path());
+  VtermSession s({VELK_BINARY}, options);
+  // Opened for writing only once the program has opened it for reading.
+  int writer = -1;
+  ASSERT_TRUE(s.wait_until([&] { return (writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }))
+      << "the program never read the entry";
+  EXPECT_TRUE(modes_restored(s)) << "the terminal was changed before its entry was read";
+  s.signal(SIGINT);
+  auto exit = s.wait_exit();
+  ::close(writer);
+  ASSERT_TRUE(exit.has_value()) << "the program is still running";
+  EXPECT_TRUE(exit->exited && exit->code == 0) << test::describe(*exit);
+  EXPECT_EQ(s.bytes_received(), 0u) << s.text();
+  EXPECT_TRUE(modes_restored(s));
+}
+
+}  // namespace
+}  // namespace velk
