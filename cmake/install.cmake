@@ -94,7 +94,8 @@ find_program(VELK_FILE_COMMAND file)
 if(VELK_DPKG_SHLIBDEPS AND VELK_FILE_COMMAND)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
+  # What the program links, as dpkg-shlibdeps would name it without versions.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libtinfo6")
 endif()
 include(CPack)
 
