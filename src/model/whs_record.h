@@ -23,6 +23,8 @@ struct ArchivedRound {
   int rating_tenths = 0;
   int16_t course_slope = 0;
   int pcc = 0;  // the playing conditions calculation, in strokes
+
+  bool operator==(const ArchivedRound&) const = default;
 };
 
 // Which cap lowered the index: kHard only where the hard cap lowered it.

@@ -82,11 +82,11 @@ class Files {
   // Keeps the bytes of `name` as they stand under the first free one of `as`, "as.1", "as.2"...
   // beside it, as a store's backup is kept, and leaves `name` in place. Stored, with the backup's
   // name, or why not; no file, no backup.
-  Stored back_up(std::string_view name, std::string_view as);
+  virtual Stored back_up(std::string_view name, std::string_view as);
 
   // Removes `name` (a link's target, when it is one) under the folder's lock, and flushes the
   // folder; a file that is not there is no failure.
-  Stored remove(std::string_view name);
+  virtual Stored remove(std::string_view name);
 
   // Creates `name` empty or empties it (the name prompt's file). A link is not followed.
   std::string truncate(std::string_view name);

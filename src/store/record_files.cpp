@@ -48,14 +48,6 @@ std::optional<Journal> read_journal(const Files::Content& c) {
   return Journal{*scores, *archive};
 }
 
-std::string stored_text(const History& history) {
-  std::string all;
-  for (const Round& round : history) all += stored_line(round);
-  return all;
-}
-
-std::string empty_text() { return stored_text(empty_history()); }
-
 // The outcome of the whole save: the twenty slots' own, unless the archive could not follow.
 Stored joined(const Stored& twenty, const Stored& archive) {
   if (!archive.written())
@@ -76,6 +68,24 @@ bool same_round(const ArchivedRound& a, const Round& r) {
          a.course_slope == r.slope && a.rating_tenths == rating_tenths(r.rating);
 }
 
+std::vector<ArchivedRound> with_slots_added(std::vector<ArchivedRound> archive, const History& twenty) {
+  // Each round of the slots is matched to a round of the archive at most once: two equal rounds
+  // recorded are two rounds.
+  std::vector<bool> matched(archive.size(), false);
+  for (int slot = kSlots - 1; slot >= 0; --slot) {
+    const Round& round = twenty[static_cast<std::size_t>(slot)];
+    if (no_round(round)) continue;
+    bool held = false;
+    for (std::size_t k = 0; k < archive.size() && !held; ++k)
+      if (!matched[k] && same_round(archive[k], round)) matched[k] = held = true;
+    if (held) continue;
+    // Recorded last, so it comes after every round of its date that the archive holds.
+    archive.push_back(archived(round));
+    matched.push_back(true);
+  }
+  return archive;
+}
+
 History RecordFiles::load() {
   const History twenty = scores_.load();
   archive_ = archive_file_.load();
@@ -89,21 +99,9 @@ History RecordFiles::load() {
     archive_ = read_archive(j->archive, ignored);
     archive_behind_ = true;
   }
-  // Each round of the slots is matched to a round of the archive at most once: two equal rounds
-  // recorded are two rounds.
-  std::vector<bool> matched(archive_.size(), false);
-  for (int slot = kSlots - 1; slot >= 0; --slot) {
-    const Round& round = twenty[static_cast<std::size_t>(slot)];
-    if (no_round(round)) continue;
-    bool held = false;
-    for (std::size_t k = 0; k < archive_.size() && !held; ++k)
-      if (!matched[k] && same_round(archive_[k], round)) matched[k] = held = true;
-    if (held) continue;
-    // Recorded last, so it comes after every round of its date that the archive holds.
-    archive_.push_back(archived(round));
-    matched.push_back(true);
-    archive_behind_ = true;
-  }
+  const std::size_t held = archive_.size();
+  archive_ = with_slots_added(std::move(archive_), twenty);
+  if (archive_.size() != held) archive_behind_ = true;
   return twenty;
 }
 
@@ -120,13 +118,20 @@ Stored RecordFiles::store_archive(const Stored& twenty) {
 }
 
 Stored RecordFiles::save_new(const History& twenty, std::span<const ArchivedRound> added, bool store_twenty) {
-  Files::Hold hold(files_);
-  const Stored slots = store_twenty ? scores_.save(twenty) : Stored{Stored::Outcome::kStored, {}};
-  if (slots.written() && !added.empty()) {
-    archive_.insert(archive_.end(), added.begin(), added.end());
-    archive_behind_ = true;
+  std::vector<ArchivedRound> archive_after = archive_;
+  archive_after.insert(archive_after.end(), added.begin(), added.end());
+  // Where a load after a crash between the two writes would find the archive as it is to be (the
+  // rounds added are the slots' new ones, in order), no journal is needed: the common case.
+  if (!store_twenty || with_slots_added(archive_, twenty) == archive_after) {
+    Files::Hold hold(files_);
+    const Stored slots = store_twenty ? scores_.save(twenty) : Stored{Stored::Outcome::kStored, {}};
+    if (slots.written() && !added.empty()) {
+      archive_ = std::move(archive_after);
+      archive_behind_ = true;
+    }
+    return store_archive(slots);
   }
-  return store_archive(slots);
+  return with_journal(ScoresFile::text_of(twenty), std::move(archive_after), [&] { return scores_.save(twenty); });
 }
 
 Stored RecordFiles::with_journal(const std::string& scores_after, std::vector<ArchivedRound> archive_after,
@@ -160,7 +165,7 @@ Stored RecordFiles::save_change(const History& twenty, const Round& before, cons
       break;
     }
   if (!found) archive_after.push_back(archived(after));
-  return with_journal(stored_text(twenty), std::move(archive_after), [&] { return scores_.save(twenty); });
+  return with_journal(ScoresFile::text_of(twenty), std::move(archive_after), [&] { return scores_.save(twenty); });
 }
 
 Stored RecordFiles::erase() {
@@ -169,7 +174,7 @@ Stored RecordFiles::erase() {
   if (!kept.written())
     return {Stored::Outcome::kFailed, "the archive of every round could not be kept first (" + kept.reason + ")"};
   if (!kept.backup.empty()) erase_backups_.push_back(kept.backup);
-  return with_journal(empty_text(), {}, [&] { return scores_.save_empty(); });
+  return with_journal(ScoresFile::empty_text(), {}, [&] { return scores_.save_empty(); });
 }
 
 std::string RecordFiles::words_at_exit() const {

@@ -65,6 +65,9 @@ class RecordFiles {
   std::vector<std::string> erase_backups_;
 };
 
+// The archive with each round of `twenty` that it lacks added at its end (see RecordFiles::load).
+std::vector<ArchivedRound> with_slots_added(std::vector<ArchivedRound> archive, const History& twenty);
+
 // The archive's round for a round of the twenty slots: eighteen holes, no playing conditions.
 ArchivedRound archived(const Round& round);
 // A round of "scores" and an eighteen-hole round of the archive are the same round: the same

@@ -40,11 +40,7 @@ bool blank_only(std::string_view s) {
   return true;
 }
 
-std::string empty_file() {
-  std::string all;
-  for (int n = 0; n < kSlots; ++n) all += empty_line();
-  return all;
-}
+
 
 // The file is as this object last saw it: nothing stored since by anyone else.
 bool same(const Files::Content& now, const Files::Content& seen) {
@@ -142,7 +138,7 @@ std::string lost_lines_text(const ScoresLoad& load, const std::string& shown_pat
 
 Stored ScoresFile::make_if_missing() {
   if (!seen_ || seen_->status != Files::Read::kMissing) return {Stored::Outcome::kStored, {}};
-  return put(empty_file());
+  return put(empty_text());
 }
 
 Stored ScoresFile::put(const std::string& bytes) {
@@ -171,12 +167,20 @@ Stored ScoresFile::put(const std::string& bytes) {
   return s;
 }
 
-Stored ScoresFile::save(const History& history) {
+std::string ScoresFile::text_of(const History& history) {
   std::string all;
   for (const Round& round : history) all += stored_line(round);
-  return put(all);
+  return all;
 }
 
-Stored ScoresFile::save_empty() { return put(empty_file()); }
+std::string ScoresFile::empty_text() {
+  std::string all;
+  for (int n = 0; n < kSlots; ++n) all += empty_line();
+  return all;
+}
+
+Stored ScoresFile::save(const History& history) { return put(text_of(history)); }
+
+Stored ScoresFile::save_empty() { return put(empty_text()); }
 
 }  // namespace velk

@@ -63,6 +63,9 @@ class ScoresFile {
   // backup, named in the outcome and in backups_kept().
   Stored save(const History& history);
   Stored save_empty();
+  // The bytes each of them writes.
+  static std::string text_of(const History& history);
+  static std::string empty_text();
 
   // Whether the file holds what this object last loaded or stored, as `bytes` says it now.
   bool holds(std::string_view bytes) const {

@@ -1,0 +1,302 @@
+// "scores" and the archive as one truth: what a load makes of them, and what a crash at any
+// point between their writes leaves.
+#include "store/record_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "model/history.h"
+#include "support/program.h"
+#include "support/records.h"
+#include "support/text.h"
+
+namespace velk {
+namespace {
+
+using test::played;
+using test::read_file;
+using test::TempDir;
+using test::write_file;
+
+// Where a crash stops the program: before the store or removal it is about to make.
+struct Crash : std::runtime_error {
+  Crash() : std::runtime_error("crashed") {}
+};
+
+// Files that crash before their `crash_at`-th store or removal (from 0); -1: never.
+class CrashingFiles : public Files {
+ public:
+  CrashingFiles(std::string dir, int crash_at) : Files(std::move(dir)), crash_at_(crash_at) {}
+  using Files::store;
+  Stored store(std::string_view name, std::string_view bytes, const StoreOptions& how) override {
+    step();
+    return Files::store(name, bytes, how);
+  }
+  Stored remove(std::string_view name) override {
+    step();
+    return Files::remove(name);
+  }
+  Stored back_up(std::string_view name, std::string_view as) override {
+    step();
+    return Files::back_up(name, as);
+  }
+  int steps() const { return steps_; }
+  void step() {
+    if (steps_++ == crash_at_) throw Crash();
+  }
+
+ private:
+  int crash_at_;
+  int steps_ = 0;
+};
+
+std::string key(const ArchivedRound& r) { return archive_line(r); }
+
+std::multiset<std::string> keys_of(const std::vector<ArchivedRound>& rounds) {
+  std::multiset<std::string> k;
+  for (const ArchivedRound& r : rounds) k.insert(key(r));
+  return k;
+}
+
+std::string slots_of(const History& h) {
+  std::string s;
+  for (const Round& r : h) s += stored_line(r);
+  return s;
+}
+
+History history_of(const std::vector<Round>& rounds) {
+  History h = empty_history();
+  for (std::size_t k = 0; k < rounds.size(); ++k) h[k] = rounds[k];
+  sort_by_date(h);
+  return h;
+}
+
+ArchivedRound nine(int16_t day, int16_t score) { return {2024, 5, day, 9, score, 355, 120, 0}; }
+
+// A record of a few rounds in both files, the archive holding more than the twenty slots show.
+struct Record {
+  TempDir dir;
+  std::vector<Round> twenty = {played(2024, 6, 1, 88, 71.3f, 128), played(2024, 6, 8, 90, 70.5f, 121),
+                               played(2024, 6, 15, 85, 72.0f, 113)};
+  std::vector<ArchivedRound> archive;
+  Record() {
+    archive = {nine(1, 44), archived(twenty[0]), archived(twenty[1]), archived(twenty[2])};
+    write_file(dir.path() + "/scores", slots_of(history_of(twenty)));
+    write_file(dir.path() + "/archive.csv", archive_text(archive));
+  }
+};
+
+struct Loaded {
+  std::string slots;
+  std::multiset<std::string> archive;
+};
+
+Loaded load_fresh(const std::string& dir) {
+  Files files(dir);
+  RecordFiles record(files);
+  History h = record.load();
+  return {slots_of(h), keys_of(record.archive())};
+}
+
+// Every save, cut short before each of its writes and then loaded: the twenty slots are the old
+// ones with the old archive, or the new ones with the new archive; no round is lost or counted
+// twice, and a save after the crash leaves both files as the finished save would have.
+TEST(RecordFiles, ACrashBeforeAnyWriteOfASaveLosesNoRoundAndCountsNoneTwice) {
+  const Round added = played(2024, 6, 22, 87, 71.3f, 128);
+  const Round changed = played(2024, 6, 8, 93, 70.5f, 121);
+  struct Save {
+    const char* what;
+    std::function<Stored(RecordFiles&, History&)> run;
+    std::function<History(const Record&)> twenty_after;
+    std::function<std::vector<ArchivedRound>(const Record&)> archive_after;
+  } saves[] = {
+      {"a new round and a nine-hole round",
+       [&](RecordFiles& r, History& h) {
+         place_round(h, added, new_round_slot(h));
+         const ArchivedRound batch[] = {archived(added), nine(2, 41)};
+         return r.save_new(h, batch);
+       },
+       [&](const Record& rec) {
+         auto t = rec.twenty;
+         t.push_back(added);
+         return history_of(t);
+       },
+       [&](const Record& rec) {
+         auto a = rec.archive;
+         a.push_back(archived(added));
+         a.push_back(nine(2, 41));
+         return a;
+       }},
+      {"a change of one round",
+       [&](RecordFiles& r, History& h) {
+         const int slot = 1;  // the 8th of June, the second newest
+         const Round before = h[slot];
+         h[slot] = changed;
+         sort_by_date(h);
+         return r.save_change(h, before, changed);
+       },
+       [&](const Record& rec) {
+         auto t = rec.twenty;
+         t[1] = changed;
+         return history_of(t);
+       },
+       [&](const Record& rec) {
+         auto a = rec.archive;
+         a[2] = archived(changed);
+         return a;
+       }},
+      {"an erase", [](RecordFiles& r, History&) { return r.erase(); }, [](const Record&) { return empty_history(); },
+       [](const Record&) { return std::vector<ArchivedRound>{}; }},
+  };
+  for (const Save& save : saves) {
+    int writes = 0;
+    for (int crash_at = 0;; ++crash_at) {
+      SCOPED_TRACE(std::string(save.what) + ", crashing before write " + std::to_string(crash_at));
+      Record rec;
+      const Loaded before{slots_of(history_of(rec.twenty)), keys_of(rec.archive)};
+      const Loaded after{slots_of(save.twenty_after(rec)), keys_of(save.archive_after(rec))};
+      bool crashed = false;
+      {
+        CrashingFiles files(rec.dir.path(), crash_at);
+        RecordFiles record(files);
+        History h = record.load();
+        try {
+          EXPECT_EQ(save.run(record, h).reason, "");
+        } catch (const Crash&) {
+          crashed = true;
+        }
+        writes = files.steps();
+      }
+      const Loaded seen = load_fresh(rec.dir.path());
+      if (seen.slots == before.slots) {
+        EXPECT_EQ(seen.archive, before.archive) << "the old slots with another archive";
+      } else {
+        EXPECT_EQ(seen.slots, after.slots) << "slots that are neither the old nor the new";
+        EXPECT_EQ(seen.archive, after.archive) << "the new slots with another archive";
+      }
+      if (!crashed) {
+        EXPECT_EQ(seen.slots, after.slots);
+        EXPECT_FALSE(test::exists(rec.dir.path() + "/archive.csv.journal")) << "a finished save leaves no journal";
+        break;
+      }
+      // The next save, of nothing new, leaves both files as the save would have.
+      {
+        Files files(rec.dir.path());
+        RecordFiles record(files);
+        History h = record.load();
+        ASSERT_EQ(record.save_new(h, {}).reason, "");
+      }
+      const Loaded settled = load_fresh(rec.dir.path());
+      EXPECT_EQ(read_file(rec.dir.path() + "/archive.csv"),
+                archive_text(seen.slots == before.slots ? rec.archive : save.archive_after(rec)))
+          << "the archive as the loaded state said";
+      EXPECT_FALSE(test::exists(rec.dir.path() + "/archive.csv.journal"));
+      EXPECT_EQ(settled.archive, seen.archive);
+    }
+    EXPECT_GE(writes, 2) << save.what << " made no second write to crash before";
+  }
+}
+
+TEST(RecordFiles, ARoundOfScoresThatTheArchiveLacksIsAddedAtTheEndOfItsDate) {
+  struct Case {
+    const char* what;
+    std::string archive;  // the file's bytes; empty: no file
+    std::vector<std::string> added;  // what the load adds, in order
+  } cases[] = {
+      {"a record made before there was an archive", "",
+       {"2024-06-01,18,88,71.3,128,0", "2024-06-08,18,90,70.5,121,0", "2024-06-15,18,85,72.0,113,0"}},
+      {"a round typed into scores by hand",
+       "date,holes,score,rating,slope,pcc\r\n2024-06-01,18,88,71.3,128,0\r\n2024-06-15,18,85,72.0,113,0\r\n",
+       {"2024-06-08,18,90,70.5,121,0"}},
+      {"a nine-hole round is not an eighteen-hole one",
+       "date,holes,score,rating,slope,pcc\r\n2024-06-01,9,88,71.3,128,0\r\n2024-06-08,18,90,70.5,121,0\r\n"
+       "2024-06-15,18,85,72.0,113,0\r\n",
+       {"2024-06-01,18,88,71.3,128,0"}},
+      {"playing conditions do not make it another round",
+       "date,holes,score,rating,slope,pcc\r\n2024-06-01,18,88,71.3,128,2\r\n2024-06-08,18,90,70.5,121,0\r\n"
+       "2024-06-15,18,85,72.0,113,-1\r\n",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Record rec;
+    if (c.archive.empty())
+      std::filesystem::remove(rec.dir.path() + "/archive.csv");
+    else
+      write_file(rec.dir.path() + "/archive.csv", c.archive);
+    const auto before = test::names_in(rec.dir.path());
+    Files files(rec.dir.path());
+    RecordFiles record(files);
+    record.load();
+    std::vector<std::string> lines;
+    for (const ArchivedRound& r : record.archive()) lines.push_back(archive_line(r));
+    const std::size_t held = lines.size() - c.added.size();
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(held), lines.end()), c.added);
+    EXPECT_EQ(test::names_in(rec.dir.path()), before) << "loading writes nothing";
+    if (!c.archive.empty()) {
+      EXPECT_EQ(read_file(rec.dir.path() + "/archive.csv"), c.archive);
+    }
+  }
+  // Two equal rounds in the slots are two rounds, and so in the archive.
+  Record twice;
+  twice.twenty.push_back(twice.twenty[0]);
+  write_file(twice.dir.path() + "/scores", slots_of(history_of(twice.twenty)));
+  Files files(twice.dir.path());
+  RecordFiles record(files);
+  record.load();
+  EXPECT_EQ(keys_of(record.archive()).count("2024-06-01,18,88,71.3,128,0"), 2u);
+}
+
+TEST(RecordFiles, AJournalThatScoresDoesNotMatchIsLeftAsItStoodAndRemovedByTheNextSave) {
+  Record rec;
+  // A change whose "scores" never came: the journal says a round that "scores" does not hold.
+  History other = history_of({played(2020, 1, 1, 99, 70.0f, 113)});
+  write_file(rec.dir.path() + "/archive.csv.journal",
+             "velk journal 1\n" + std::to_string(slots_of(other).size()) + "\n" + slots_of(other) + "35\n" +
+                 "date,holes,score,rating,slope,pcc\r\n");
+  const Loaded seen = load_fresh(rec.dir.path());
+  EXPECT_EQ(seen.archive, keys_of(rec.archive));
+  Files files(rec.dir.path());
+  RecordFiles record(files);
+  History h = record.load();
+  ASSERT_EQ(record.save_new(h, {}).reason, "");
+  EXPECT_FALSE(test::exists(rec.dir.path() + "/archive.csv.journal"));
+  EXPECT_EQ(read_file(rec.dir.path() + "/archive.csv"), archive_text(rec.archive));
+}
+
+TEST(RecordFiles, AnEraseKeepsTheArchiveFirstAndErasesNothingWhenItCannot) {
+  Record rec;
+  {
+    Files files(rec.dir.path());
+    RecordFiles record(files);
+    record.load();
+    ASSERT_EQ(record.erase().reason, "");
+  }
+  EXPECT_EQ(read_file(rec.dir.path() + "/archive.csv.bak"), archive_text(rec.archive));
+  EXPECT_EQ(read_file(rec.dir.path() + "/archive.csv"), archive_text({}));
+  EXPECT_EQ(load_fresh(rec.dir.path()).slots, slots_of(empty_history()));
+
+  // With a thousand backups there already, the erase is refused and changes nothing.
+  Record full;
+  for (int n = 0; n < 1000; ++n)
+    write_file(full.dir.path() + "/archive.csv.bak" + (n ? "." + std::to_string(n) : std::string()), "old\n");
+  Files files(full.dir.path());
+  RecordFiles record(files);
+  record.load();
+  const Stored s = record.erase();
+  EXPECT_EQ(s.outcome, Stored::Outcome::kFailed);
+  EXPECT_EQ(s.reason, "the archive of every round could not be kept first (there are 1000 backups already)");
+  EXPECT_EQ(load_fresh(full.dir.path()).slots, slots_of(history_of(full.twenty)));
+  EXPECT_EQ(read_file(full.dir.path() + "/archive.csv"), archive_text(full.archive));
+}
+
+}  // namespace
+}  // namespace velk
