@@ -120,6 +120,9 @@ TEST(StoreHold, StoresUnderOneHoldKeepEachFoldersLockOnceAndThroughout) {
   TempDir dir, elsewhere;
   test::write_file(elsewhere.path() + "/target", "0\n");
   fs::create_symlink(elsewhere.path() + "/target", dir.path() + "/linked");
+  // What killed stores of both files left: each store under the hold sweeps its own.
+  test::write_file(dir.path() + "/first.tmp.0badf00d", "half");
+  test::write_file(dir.path() + "/second.tmp.0badf00d", "half");
   Files files(dir.path());
   {
     Files::Hold hold(files);
@@ -127,6 +130,7 @@ TEST(StoreHold, StoresUnderOneHoldKeepEachFoldersLockOnceAndThroughout) {
     ASSERT_EQ(files.store("first", "1\n").reason, "");
     EXPECT_TRUE(locked_by_another(dir.path())) << "the lock outlives the store";
     ASSERT_EQ(files.store("second", "2\n").reason, "") << "the folder held is not locked again";
+    EXPECT_EQ(test::temporaries(dir.path()), std::vector<std::string>{}) << "the second store's sweep read the folder";
     ASSERT_EQ(files.store("linked", "3\n").reason, "");
     EXPECT_TRUE(locked_by_another(elsewhere.path())) << "a link's target's folder is held too";
     ASSERT_EQ(files.remove("first").reason, "");

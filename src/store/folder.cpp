@@ -87,6 +87,9 @@ void Folder::remove_stale_temporaries(std::string_view name) {
     ::close(dup);
     return;
   }
+  // A duplicate shares the descriptor's place in the folder, which an earlier sweep left at its
+  // end: every sweep reads the folder from its start.
+  ::rewinddir(d);
   // Only the names this program makes: a file of the user's own that looks like one stays.
   while (dirent* e = ::readdir(d))
     if (is_temporary_of(e->d_name, name)) ::unlinkat(fd_, e->d_name, 0);

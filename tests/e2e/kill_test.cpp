@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "support/leftovers.h"
 #include "support/program.h"
 #include "support/text.h"
 #include "support/tty_keys.h"
@@ -349,7 +350,7 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
       }
       EXPECT_EQ(left["name.fil"], kName);
       // Each store removes what a killed one left, so kills never pile them up.
-      EXPECT_LE(temporaries, 1) << "temporary files pile up";
+      EXPECT_LE(temporaries, 1) << "temporary files pile up: " << test::listing(dir.string());
       EXPECT_LE(backup_temporaries, 1) << "temporary backups pile up";
       tally.temporary_left += temporaries;
       tally.backup_temporary_left += backup_temporaries;
