@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -296,6 +297,51 @@ TEST(RecordFiles, AnEraseKeepsTheArchiveFirstAndErasesNothingWhenItCannot) {
   EXPECT_EQ(s.reason, "the archive of every round could not be kept first (there are 1000 backups already)");
   EXPECT_EQ(load_fresh(full.dir.path()).slots, slots_of(history_of(full.twenty)));
   EXPECT_EQ(read_file(full.dir.path() + "/archive.csv"), archive_text(full.archive));
+}
+
+}  // namespace
+}  // namespace velk
+
+namespace velk {
+namespace {
+
+// Batches of rounds typed as the screens place them, each save cut short at a random write: no
+// round that "scores" was ever seen to hold is missing from the archive a load gives.
+TEST(RecordFiles, RoundsPushedOutOfTheTwentyStayWhateverTheCrashes) {
+  std::mt19937 rng(7);
+  auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  TempDir dir;
+  std::map<std::string, int> ever;
+  for (int process = 0; process < 400; ++process) {
+    CrashingFiles files(dir.path(), pick(0, 6));
+    RecordFiles record(files);
+    try {
+      History h = record.load();
+      for (int batch = 0; batch < 3; ++batch) {
+        std::vector<ArchivedRound> added;
+        for (int n = pick(1, 3); n > 0; --n) {
+          const Round r = played(static_cast<int16_t>(pick(1980, 1999)), static_cast<int16_t>(pick(1, 12)),
+                                 static_cast<int16_t>(pick(1, 28)), static_cast<int16_t>(pick(60, 130)),
+                                 static_cast<float>(pick(600, 890)) / 10.0f, static_cast<int16_t>(pick(55, 155)));
+          place_round(h, r, new_round_slot(h));
+          added.push_back(archived(r));
+        }
+        record.save_new(h, added);
+        h = record.load();
+      }
+    } catch (const Crash&) {
+    }
+    Files fresh(dir.path());
+    RecordFiles seen(fresh);
+    const History twenty = seen.load();
+    std::map<std::string, int> in_twenty, in_archive;
+    for (const Round& r : twenty)
+      if (!no_round(r)) ++in_twenty[archive_line(archived(r))];
+    for (const ArchivedRound& r : seen.archive()) ++in_archive[archive_line(r)];
+    for (const auto& [round, n] : in_twenty) ever[round] = std::max(ever[round], n);
+    for (const auto& [round, n] : ever)
+      ASSERT_GE(in_archive[round], n) << "process " << process << ": gone from the archive: " << round;
+  }
 }
 
 }  // namespace

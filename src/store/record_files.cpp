@@ -89,6 +89,7 @@ std::vector<ArchivedRound> with_slots_added(std::vector<ArchivedRound> archive, 
 History RecordFiles::load() {
   const History twenty = scores_.load();
   archive_ = archive_file_.load();
+  archive_on_disk_ = archive_;
   archive_behind_ = false;
   const Files::Content journal = files_.read(kJournal, kJournalLimit);
   journal_seen_ = journal.status != Files::Read::kMissing;
@@ -110,20 +111,35 @@ Stored RecordFiles::store_archive(const Stored& twenty) {
   Stored archive{Stored::Outcome::kStored, {}};
   if (archive_behind_) {
     archive = archive_file_.save(archive_);
-    if (archive.written()) archive_behind_ = false;
+    if (archive.written()) {
+      archive_behind_ = false;
+      archive_on_disk_ = archive_;
+    }
   }
   // A journal left by a save cut short has been acted on by now.
   if (archive.written() && journal_seen_ && files_.remove(kJournal).written()) journal_seen_ = false;
   return joined(twenty, archive);
 }
 
+Stored RecordFiles::settle() {
+  if (archive_behind_) {
+    const Stored a = archive_file_.save(archive_);
+    if (!a.written()) return {a.outcome, "the archive of every round: " + a.reason};
+    archive_behind_ = false;
+    archive_on_disk_ = archive_;
+  }
+  if (journal_seen_ && files_.remove(kJournal).written()) journal_seen_ = false;
+  return {Stored::Outcome::kStored, {}};
+}
+
 Stored RecordFiles::save_new(const History& twenty, std::span<const ArchivedRound> added, bool store_twenty) {
+  Files::Hold hold(files_);
+  if (const Stored settled = settle(); !settled.written()) return settled;
   std::vector<ArchivedRound> archive_after = archive_;
   archive_after.insert(archive_after.end(), added.begin(), added.end());
   // Where a load after a crash between the two writes would find the archive as it is to be (the
   // rounds added are the slots' new ones, in order), no journal is needed: the common case.
   if (!store_twenty || with_slots_added(archive_, twenty) == archive_after) {
-    Files::Hold hold(files_);
     const Stored slots = store_twenty ? scores_.save(twenty) : Stored{Stored::Outcome::kStored, {}};
     if (slots.written() && !added.empty()) {
       archive_ = std::move(archive_after);
@@ -137,6 +153,8 @@ Stored RecordFiles::save_new(const History& twenty, std::span<const ArchivedRoun
 Stored RecordFiles::with_journal(const std::string& scores_after, std::vector<ArchivedRound> archive_after,
                                  const std::function<Stored()>& store_twenty) {
   Files::Hold hold(files_);
+  // A journal still needed to finish an earlier save must not be written over.
+  if (const Stored settled = settle(); !settled.written()) return settled;
   const Stored journal = files_.store(kJournal, journal_text({scores_after, archive_text(archive_after)}));
   // Its failure is the failure "scores" would have met: the same folder, the same disk.
   if (!journal.written()) return {Stored::Outcome::kFailed, journal.reason};
@@ -170,6 +188,7 @@ Stored RecordFiles::save_change(const History& twenty, const Round& before, cons
 
 Stored RecordFiles::erase() {
   Files::Hold hold(files_);
+  if (const Stored settled = settle(); !settled.written()) return settled;
   const Stored kept = archive_file_.keep_backup();
   if (!kept.written())
     return {Stored::Outcome::kFailed, "the archive of every round could not be kept first (" + kept.reason + ")"};

@@ -53,6 +53,9 @@ class RecordFiles {
 
  private:
   Stored store_archive(const Stored& twenty);
+  // Before a save begins: writes what the archive in memory holds beyond the file (a save cut
+  // short, rounds of "scores" it lacked), and removes a journal that has been acted on.
+  Stored settle();
   Stored with_journal(const std::string& scores_after, std::vector<ArchivedRound> archive_after,
                       const std::function<Stored()>& store_twenty);
 
@@ -60,6 +63,7 @@ class RecordFiles {
   ScoresFile scores_;
   ArchiveFile archive_file_;
   std::vector<ArchivedRound> archive_;
+  std::vector<ArchivedRound> archive_on_disk_;  // as the file holds it, by the last load or store
   bool archive_behind_ = false;  // archive_ holds more than the file: a save writes it
   bool journal_seen_ = false;    // a journal stood beside the files at the load: a save removes it
   std::vector<std::string> erase_backups_;

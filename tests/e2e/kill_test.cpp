@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "model/round.h"
+#include "store/record_files.h"
 #include "support/leftovers.h"
 #include "support/program.h"
 #include "support/text.h"
@@ -276,12 +278,21 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
     if (start.scores) write_file(dir / "scores", *start.scores);
     std::optional<std::string> scores = start.scores;
     const Tally was = tally;
+    std::map<std::string, int> ever;  // each round "scores" was seen to hold, as often as it held it
 
     for (int proc = 0; proc < kProcessesPerStart && !HasFailure(); ++proc) {
       SCOPED_TRACE("process " + std::to_string(proc));
       // The damaged file again, whenever a store has replaced it, so that every process has the
       // backup to make.
       if (start.damaged && scores != start.scores) {
+        // Putting the file back drops whatever rounds it held and the archive does not yet: the
+        // test's loss, not the program's. What the archive holds must stay.
+        ever.clear();
+        {
+          Files files(dir.string());
+          ArchiveFile archive(files);
+          for (const ArchivedRound& r : archive.load()) ++ever[archive_line(r)];
+        }
         write_file(dir / "scores", *start.scores);
         for (const auto& e : fs::directory_iterator(dir)) {
           const std::string name = e.path().filename().string();
@@ -388,6 +399,27 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
         tally.backups_seen += !backups.empty();
       }
       scores = now;
+
+      // Every round: the archive reads whole, and holds each round that "scores" ever held, also
+      // those the batches since pushed out of the twenty.
+      {
+        Files files(dir.string());
+        RecordFiles record(files);
+        const History twenty = record.load();
+        EXPECT_TRUE(record.archive_load().bad_lines.empty()) << "a torn archive:\n" << left["archive.csv"];
+        std::map<std::string, int> in_twenty, in_archive;
+        for (const Round& r : twenty)
+          if (!no_round(r)) ++in_twenty[archive_line(archived(r))];
+        for (const ArchivedRound& r : record.archive()) ++in_archive[archive_line(r)];
+        for (const auto& [round, n] : in_twenty) ever[round] = std::max(ever[round], n);
+        for (const auto& [round, n] : ever)
+          EXPECT_GE(in_archive[round], n) << "a round the twenty slots held is gone from the archive: " << round;
+        EXPECT_EQ(record.archive().size(), [&] {
+          std::size_t held = 0;
+          for (const auto& [round, n] : in_archive) held += static_cast<std::size_t>(n);
+          return held;
+        }());
+      }
     }
     std::cout << start.name << ": " << tally.kills - was.kills << " kills, unchanged "
               << tally.unchanged - was.unchanged << ", stored "
