@@ -51,7 +51,7 @@ std::optional<Journal> read_journal(const Files::Content& c) {
 // The outcome of the whole save: the twenty slots' own, unless the archive could not follow.
 Stored joined(const Stored& twenty, const Stored& archive) {
   if (!archive.written())
-    return {Stored::Outcome::kArchiveBehind, "the archive of every round: " + archive.reason, twenty.backup};
+    return {Stored::Outcome::kArchiveBehind, archive.reason, twenty.backup};
   if (twenty.outcome == Stored::Outcome::kNotDurable) return twenty;
   if (archive.outcome == Stored::Outcome::kNotDurable) return {Stored::Outcome::kNotDurable, archive.reason, twenty.backup};
   return twenty;
@@ -124,7 +124,8 @@ Stored RecordFiles::store_archive(const Stored& twenty) {
 Stored RecordFiles::settle() {
   if (archive_behind_) {
     const Stored a = archive_file_.save(archive_);
-    if (!a.written()) return {a.outcome, "the archive of every round: " + a.reason};
+    // Its failure is the one the save would meet: the same folder, the same disk.
+    if (!a.written()) return {a.outcome, a.reason};
     archive_behind_ = false;
     archive_on_disk_ = archive_;
   }
