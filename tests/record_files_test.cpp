@@ -346,3 +346,42 @@ TEST(RecordFiles, RoundsPushedOutOfTheTwentyStayWhateverTheCrashes) {
 
 }  // namespace
 }  // namespace velk
+
+namespace velk {
+namespace {
+
+// Files whose archive cannot be written while `archive_full` holds: the twenty slots can.
+class FullArchiveFiles : public Files {
+ public:
+  using Files::Files;
+  using Files::store;
+  Stored store(std::string_view name, std::string_view bytes, const StoreOptions& how) override {
+    if (archive_full && name == ArchiveFile::kName) return {Stored::Outcome::kFailed, "No space left on device"};
+    return Files::store(name, bytes, how);
+  }
+  bool archive_full = true;
+};
+
+TEST(RecordFiles, TheProgramSaysWhenScoresHoldsTheRoundsAndTheArchiveDoesNot) {
+  test::Program p;
+  FullArchiveFiles files(p.dir());
+  test::KeptPrinter printer;
+  std::string notice;
+  auto at_wait = [&](const Screen& s) {
+    if (notice.empty() && s.row_text(1).find("ARCHIVE") != std::string::npos) {
+      for (int r = 1; r <= 4; ++r) notice += s.row_text(r) + "\n";
+      files.archive_full = false;
+    }
+  };
+  test::Finished f = test::run_program(files, printer, "<F2>6/20/24 88 71.3 128\n<F1><F2><F1>", at_wait);
+  EXPECT_EQ(notice, test::framed("   THE SCORES WERE SAVED, BUT NOT IN THE ARCHIVE OF EVERY ROUND:") + "\n" +
+                        test::framed("   No space left on device") + "\n" +
+                        test::framed("   THE FILE \"scores\" HOLDS THE NEW ROUNDS.") + "\n" +
+                        "╚═══════════════ PRESS: F1 - TRY AGAIN, F3 - MENU, Alt-Q - QUIT ═══════════════╝\n");
+  // F1 wrote the archive, and the list followed.
+  EXPECT_NE(f.last_wait.row_text(0).find("Most Recent Scores"), std::string::npos) << f.last_wait.row_text(0);
+  EXPECT_EQ(read_file(p.dir() + "/archive.csv"), "date,holes,score,rating,slope,pcc\r\n2024-06-20,18,88,71.3,128,0\r\n");
+}
+
+}  // namespace
+}  // namespace velk
