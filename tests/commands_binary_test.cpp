@@ -116,7 +116,7 @@ TEST(VelkCommands, ImportFromStandardInputThenExportGivesTheSameRows) {
       "2026-09-27,84,70.5,121,12.61\r\n";
   Ran r = velk({"-C", history.path(), "import", "-"}, cwd.path(), csv);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "2 rounds imported, 0 already recorded, 0 older than the twentieth not kept\n");
+  EXPECT_EQ(r.out, "2 rounds imported, 0 already recorded\n");
   EXPECT_EQ(velk({"-C", history.path(), "export"}, cwd.path()).out, csv);
   // A bad row names standard input and its line, and stores nothing.
   const std::string before = read_file(history.path() + "/scores");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "base/text.h"
@@ -58,7 +59,7 @@ TEST(Import, ExportedThenImportedIntoAnEmptyFolderGivesTheSameBytes) {
     Outcome again = import_rounds(from.dir.path(), from.path("again.csv"));
     int held = std::min(typed, kSlots);
     EXPECT_EQ(again.out, "0 rounds imported, " + std::to_string(held) +
-                             " already recorded, 0 older than the twentieth not kept\n");
+                             " already recorded\n");
     EXPECT_EQ(read_file(from.path("scores")), stored);
     EXPECT_EQ(inode_of(from.path("scores")), before) << "stored although nothing changed";
   }
@@ -82,7 +83,7 @@ TEST(Import, ColumnsInAnyOrderQuotedOrNotWithoutADifferential) {
     Folder b;
     Outcome o = b.import(v);
     EXPECT_EQ(o.status, 0) << v << o.err;
-    EXPECT_EQ(o.out, "2 rounds imported, 0 already recorded, 0 older than the twentieth not kept\n");
+    EXPECT_EQ(o.out, "2 rounds imported, 0 already recorded\n");
     EXPECT_EQ(b.scores(), expected) << v;
   }
 }
@@ -161,11 +162,14 @@ TEST(Import, TheSummaryCountsWhatHappened) {
       "2024-06-02,90,71.3,128\n");
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out,
-            "3 rounds imported, 1 already recorded, 2 older than the twentieth not kept, "
-            "3 older recorded rounds dropped\n");
+            "5 rounds imported, 1 already recorded, 2 older than the twentieth in the archive only, "
+            "3 older recorded rounds now in the archive only\n");
   Outcome single = f.import("date,score,rating,slope\n2026-02-01,84,70.5,121\n");
-  EXPECT_EQ(single.out, "1 round imported, 0 already recorded, 0 older than the twentieth not kept, "
-                        "1 older recorded round dropped\n");
+  EXPECT_EQ(single.out, "1 round imported, 0 already recorded, 1 older recorded round now in the archive only\n");
+  // Every round is the archive's: the twenty held, the six imported, none twice.
+  const std::string archive = read_file(f.path("archive.csv"));
+  EXPECT_EQ(std::count(archive.begin(), archive.end(), '\n'), 1 + kSlots + 6) << archive;
+  EXPECT_NE(archive.find("2024-06-01,18,90,71.3,128,0"), std::string::npos) << "an older round is archived";
 }
 
 TEST(Import, StoresAsTheProgramDoes) {
@@ -176,7 +180,7 @@ TEST(Import, StoresAsTheProgramDoes) {
   Outcome o = f.import("date,score,rating,slope\n2024-06-21,84,70.5,121\n");
   // The rounds are stored, and the line that was left out is named, with where it is kept.
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.out, "1 round imported, 0 already recorded, 0 older than the twentieth not kept\n");
+  EXPECT_EQ(o.out, "1 round imported, 0 already recorded\n");
   EXPECT_EQ(o.err, "velk: " + f.path("scores") + ":2: this line does not read as a round; it is left out\n"
                    "velk: the file as it was is kept in " + f.path("scores.bak") + "\n");
   EXPECT_EQ(read_file(f.path("scores.bak")), damaged);

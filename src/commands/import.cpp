@@ -18,6 +18,7 @@
 #include "model/round_text.h"
 #include "model/batch.h"
 #include "model/history.h"
+#include "store/scores_file.h"
 
 namespace velk {
 namespace {
@@ -25,8 +26,11 @@ namespace {
 // Far beyond any golfer's rounds; a file larger than that is not a record.
 constexpr std::size_t kReadLimit = 8 * 1024 * 1024;
 
-enum Column { kDate, kScore, kRating, kSlope, kDifferential, kColumns };
-constexpr std::array<const char*, kColumns> kColumnNames = {"date", "score", "rating", "slope", "differential"};
+// The columns an import reads. `exceptional` and `index` are what 'velk history' writes beside a
+// round; they are figures of the record, not of the round, and are not read.
+enum Column { kDate, kScore, kRating, kSlope, kDifferential, kHoles, kPcc, kExceptional, kIndex, kColumns };
+constexpr std::array<const char*, kColumns> kColumnNames = {"date",  "score", "rating",      "slope", "differential",
+                                                            "holes", "pcc",   "exceptional", "index"};
 
 // The whole file, or why it could not be read.
 std::optional<std::string> read_all(const std::string& file, std::string& error) {
@@ -69,7 +73,11 @@ std::string read_header(const CsvRecord& header, std::array<int, kColumns>& at, 
     const std::string key = column_key(header.fields[k]);
     int c = 0;
     while (c < kColumns && key != kColumnNames[c]) ++c;
-    if (c == kColumns) {
+    // Known beside a holes column only: without one, they are some other program's columns.
+    const bool history_column = (c == kExceptional || c == kIndex) &&
+                                std::none_of(header.fields.begin(), header.fields.end(),
+                                             [](const std::string& f) { return column_key(f) == "holes"; });
+    if (c == kColumns || history_column) {
       const std::string name = echoed(trimmed(header.fields[k]));
       if (std::find(ignored.begin(), ignored.end(), name) == ignored.end()) ignored.push_back(name);
       continue;
@@ -88,46 +96,45 @@ std::string counted(std::size_t n, const char* one, const char* many) {
 
 // The round a row holds, or why it holds none. What is odd but no fault goes to `warnings`, one
 // line each, after "FILE:LINE: ".
-std::string read_row(const CsvRecord& row, const std::array<int, kColumns>& at, std::size_t columns, Round& out,
-                     std::vector<std::string>& warnings) {
+std::string read_row(const CsvRecord& row, const std::array<int, kColumns>& at, std::size_t columns,
+                     ArchivedRound& out, std::vector<std::string>& warnings) {
   if (row.fields.size() != columns)
     return counted(row.fields.size(), "field", "fields") + format(" where the header has %zu", columns);
-  auto field = [&](Column c) { return trimmed(row.fields[static_cast<std::size_t>(at[c])]); };
-  std::string date = field(kDate), score = field(kScore), rating = field(kRating), slope = field(kSlope);
-  auto d = parse_iso_date(date);
-  if (!d) return "the date '" + echoed(date) + "' is not a date from 1970-01-01 to 2099-12-31 (YYYY-MM-DD)";
-  auto s = whole_score(score);
-  if (!s) return "the score '" + echoed(score) + "' is not a whole number from 18 to 32767";
-  auto r = whole_rating(rating);
-  if (!r) return "the rating '" + echoed(rating) + "' is not from 60.0 to 90.0 with at most one decimal";
-  auto sl = whole_slope(slope);
-  if (!sl) return "the slope '" + echoed(slope) + "' is not a whole number from 55 to 155";
-  // Recording computes the differential; a file's own is only checked against it.
-  out = Round{d->year, d->month, d->day, *s, *r, *sl, handicap_differential(*s, *r, *sl)};
-  const std::string computed = format("%.2f", out.differential);
-  if (at[kDifferential] >= 0) {
+  auto field = [&](Column c) { return at[c] < 0 ? std::string() : trimmed(row.fields[static_cast<std::size_t>(at[c])]); };
+  // A blank holes or pcc field is a spreadsheet's way of leaving the default.
+  std::string holes = field(kHoles), pcc = field(kPcc);
+  if (holes.empty()) holes = "18";
+  if (pcc.empty()) pcc = "0";
+  const std::string date = field(kDate), score = field(kScore), rating = field(kRating), slope = field(kSlope);
+  if (std::string why = archived_round_of({date, holes, score, rating, slope, pcc}, out); !why.empty()) return why;
+  if (out.holes != 18) return {};
+  // Recording computes the differential. Beside a holes column it is the WHS one that 'velk
+  // history' writes, which the record gives again; otherwise a file's own is checked.
+  const Round round = slot_round(out);
+  const std::string computed = format("%.2f", round.differential);
+  if (at[kDifferential] >= 0 && at[kHoles] < 0) {
     const std::string given = field(kDifferential);
     char* end = nullptr;
     const double value = std::strtod(given.c_str(), &end);
     const bool number = !given.empty() && end == given.c_str() + given.size();
     // Half a hundredth, and a little more for the float the round holds it in.
-    if (!given.empty() && (!number || std::fabs(value - out.differential) > 0.005 + 1e-6))
+    if (!given.empty() && (!number || std::fabs(value - round.differential) > 0.005 + 1e-6))
       warnings.push_back("the differential '" + echoed(given) + "' is not the round's own, " + computed +
                          ", which is recorded");
   }
-  if (out.differential < -10.0f)
+  if (round.differential < -10.0f)
     warnings.push_back("the differential " + computed +
                        " is below -10.0: is it a nine-hole score entered against an eighteen-hole rating?");
   return {};
 }
 
 std::string summary(const BatchCounts& n) {
-  std::string line = counted(static_cast<std::size_t>(n.recorded), "round imported", "rounds imported") +
-                     format(", %d already recorded", n.already) +
-                     format(", %d older than the twentieth not kept", n.not_kept);
-  if (n.dropped > 0)
-    line += ", " + counted(static_cast<std::size_t>(n.dropped), "older recorded round dropped",
-                           "older recorded rounds dropped");
+  auto count = [](int k, const char* one, const char* many) { return counted(static_cast<std::size_t>(k), one, many); };
+  std::string line = count(n.recorded, "round imported", "rounds imported") + format(", %d already recorded", n.already);
+  if (n.archive_only > 0) line += format(", %d older than the twentieth in the archive only", n.archive_only);
+  if (n.nine_hole > 0) line += ", " + count(n.nine_hole, "nine-hole round", "nine-hole rounds") + " in the archive only";
+  if (n.left_twenty > 0)
+    line += ", " + count(n.left_twenty, "older recorded round", "older recorded rounds") + " now in the archive only";
   return line + "\n";
 }
 
@@ -158,9 +165,9 @@ Outcome import_rounds(const std::string& dir, const std::string& file) {
                 " ignored\n";
   }
 
-  std::vector<Round> rounds;
+  std::vector<ArchivedRound> rounds;
   for (std::size_t k = 1; k < records.size(); ++k) {
-    Round round{};
+    ArchivedRound round{};
     std::vector<std::string> odd;
     std::string e = read_row(records[k], at, records[0].fields.size(), round, odd);
     if (!e.empty()) return failure(name + format(":%d: ", records[k].line) + e);
@@ -168,20 +175,32 @@ Outcome import_rounds(const std::string& dir, const std::string& file) {
     rounds.push_back(round);
   }
   if (rounds.empty()) return failure(name + ": no rounds in it");
+  return record_rounds(dir, rounds, warnings);
+}
 
+Outcome record_rounds(const std::string& dir, const std::vector<ArchivedRound>& rounds, const std::string& warnings) {
   BatchCounts counts;
   std::string lost;
-  const Stored s = update_record(dir, command_lock_wait(), [&](History& history) {
-    counts = record_batch(history, rounds);
-    return counts.recorded > 0;
-  }, lost);
-  // The file's oddities, then what the store said; what loading left out comes first of all.
+  const Stored s = update_record(
+      dir, command_lock_wait(),
+      [&](History& twenty, const std::vector<ArchivedRound>& archive) {
+        RecordChange change;
+        const History before = twenty;
+        counts = record_batch(twenty, archive, rounds, change.added);
+        change.store_twenty = ScoresFile::text_of(twenty) != ScoresFile::text_of(before);
+        return change;
+      },
+      lost);
+  // The rows' oddities, then what the store said; what loading left out comes first of all.
   auto ended = [&](Outcome o) {
     o.err = warnings + o.err;
     return with_faults(o, lost);
   };
   if (s.outcome == Stored::Outcome::kNotDurable)
     return ended(failure(scores_path(dir) + ": the rounds were written, but may not survive a power cut: " + s.reason));
+  if (s.outcome == Stored::Outcome::kArchiveBehind)
+    return ended(failure(scores_path(dir) + ": the rounds are in it, but the archive of every round could not be "
+                                            "written: " + s.reason));
   if (!s.written()) return ended(failure(scores_path(dir) + ": nothing was imported: " + s.reason));
   Outcome done{0, summary(counts), ""};
   if (!s.backup.empty()) done.err = "velk: the file as it was is kept in " + Files(dir).shown_path(s.backup) + "\n";

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "model/whs_record.h"
 
 #include "commands/outcome.h"
 
@@ -9,5 +12,9 @@ namespace velk {
 // Records the rounds of a CSV file ("-" for standard input) in "scores" in `dir`, all of
 // them or, at the first bad row, none.
 Outcome import_rounds(const std::string& dir, const std::string& file);
+
+// Records `rounds` as an import records its rows, with the lines `warnings` (each "velk: ...\n")
+// said before its own; what import and add share.
+Outcome record_rounds(const std::string& dir, const std::vector<ArchivedRound>& rounds, const std::string& warnings);
 
 }  // namespace velk

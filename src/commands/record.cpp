@@ -9,6 +9,7 @@
 #include "base/fd_write.h"
 #include "base/text.h"
 #include "store/golfer_name.h"
+#include "store/record_files.h"
 #include "store/scores_file.h"
 
 namespace velk {
@@ -25,27 +26,34 @@ std::string scores_path(const std::string& dir) { return Files(dir).shown_path(S
 
 RecordRead read_record(const std::string& dir) {
   Files files(dir);
-  ScoresFile scores(files);
+  RecordFiles record(files);
   RecordRead r;
-  r.history = scores.load();
-  const ScoresLoad& load = scores.last_load();
+  r.history = record.load();
+  r.archive = record.archive();
+  const ScoresLoad& load = record.scores_load();
   if (load.status == Files::Read::kFailed) r.error = load.unreadable;
-  r.lost = lost_lines_text(load, files.shown_path(ScoresFile::kName));
+  if (record.archive_load().status == Files::Read::kFailed)
+    r.archive_error = files.shown_path(ArchiveFile::kName) + ": cannot be read (" + record.archive_load().unreadable + ")";
+  r.lost = lost_lines_text(load, files.shown_path(ScoresFile::kName)) +
+           archive_lost_text(record.archive_load(), files.shown_path(ArchiveFile::kName));
   return r;
 }
 
-Stored update_record(const std::string& dir, const LockWait& wait, const std::function<bool(History&)>& change,
+Stored update_record(const std::string& dir, const LockWait& wait,
+                     const std::function<RecordChange(History& twenty, const std::vector<ArchivedRound>& archive)>& change,
                      std::string& lost) {
   // A window of the program may store between the load and the store; the change is then made
   // again on what it stored, so that nothing of either is lost.
   constexpr int kTries = 3;
   Files files(dir, wait);
   for (int attempt = 1;; ++attempt) {
-    ScoresFile scores(files);
-    History history = scores.load();
-    lost = lost_lines_text(scores.last_load(), files.shown_path(ScoresFile::kName));
-    if (!change(history)) return {Stored::Outcome::kStored, ""};
-    Stored s = scores.save(history);
+    RecordFiles record(files);
+    History twenty = record.load();
+    lost = lost_lines_text(record.scores_load(), files.shown_path(ScoresFile::kName)) +
+           archive_lost_text(record.archive_load(), files.shown_path(ArchiveFile::kName));
+    const RecordChange c = change(twenty, record.archive());
+    if (!c.store_twenty && c.added.empty()) return {Stored::Outcome::kStored, ""};
+    Stored s = record.save_new(twenty, c.added, c.store_twenty);
     if (s.outcome != Stored::Outcome::kChangedByAnother) return s;
     if (attempt == kTries) return {Stored::Outcome::kChangedByAnother, "another program kept changing it"};
   }

@@ -1,24 +1,35 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "model/round.h"
+#include "model/whs_record.h"
 
 namespace velk {
 
 // The same round: the same date, score, slope and rating (to the tenth it is recorded with).
 bool same_round(const Round& a, const Round& b);
 
+// What recording a batch of rounds from a file did to the archive of every round and to the
+// twenty slots.
 struct BatchCounts {
-  int recorded = 0;  // rounds of the batch now held
-  int already = 0;   // equal to a round already held, skipped
-  int not_kept = 0;  // older than the twentieth round, so not kept
-  int dropped = 0;   // rounds held before that gave way to newer ones
+  int recorded = 0;      // new to the archive
+  int already = 0;       // equal in every column to a round the archive holds: skipped
+  int archive_only = 0;  // eighteen-hole rounds older than all twenty held: the archive's alone
+  int nine_hole = 0;     // nine-hole rounds, which only the archive holds
+  int left_twenty = 0;   // rounds the twenty held before, pushed out by newer ones
 };
 
-// Records the rounds in the order given, as a batch typed on the entry screen is: each is
-// placed and the history sorted by date, and in a full history the round in the last slot
-// drops. A round equal to one held is skipped, and one older than the twentieth is not kept.
-BatchCounts record_batch(History& history, const std::vector<Round>& rounds);
+// Records `rows` in their order: each new one joins the archive (appended to `added`), and an
+// eighteen-hole one is placed in the twenty as a typed one is, by date: the twenty then hold the
+// twenty newest rounds by date of those they held and those the batch gives. A round older than
+// all twenty of a full record stays out of them. `archive` is the archive before the batch.
+BatchCounts record_batch(History& twenty, const std::vector<ArchivedRound>& archive, std::span<const ArchivedRound> rows,
+                         std::vector<ArchivedRound>& added);
+
+// The round of the twenty slots an eighteen-hole archived round is: its differential as
+// recording computes it (the playing conditions count only in the WHS differential).
+Round slot_round(const ArchivedRound& round);
 
 }  // namespace velk

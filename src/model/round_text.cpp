@@ -3,6 +3,8 @@
 #include <chrono>
 
 #include "base/format.h"
+#include "base/text.h"
+#include "model/whs.h"
 
 namespace velk {
 namespace {
@@ -82,6 +84,33 @@ std::optional<int> whole_holes(std::string_view t) {
   if (t == "18") return 18;
   if (t == "9") return 9;
   return std::nullopt;
+}
+
+std::string archived_round_of(const RoundFields& f, ArchivedRound& out) {
+  auto quoted = [](std::string_view t) { return "'" + echoed(t) + "'"; };
+  const auto date = parse_iso_date(f.date);
+  if (!date) return "the date " + quoted(f.date) + " is not a date from 1970-01-01 to 2099-12-31 (YYYY-MM-DD)";
+  const auto holes = whole_holes(f.holes);
+  if (!holes) return "the holes " + quoted(f.holes) + " are not 18 or 9";
+  const bool nine = *holes == 9;
+  const char* of_nine = nine ? " for nine holes" : "";
+  const auto score = nine ? whole_nine_hole_score(f.score) : whole_score(f.score);
+  if (!score)
+    return "the score " + quoted(f.score) + " is not a whole number from " + (nine ? "9" : "18") + " to 32767" + of_nine;
+  std::optional<int> tenths;
+  if (nine)
+    tenths = whole_nine_hole_rating_tenths(f.rating);
+  else if (auto r = whole_rating(f.rating))
+    tenths = rating_tenths(*r);
+  if (!tenths)
+    return "the rating " + quoted(f.rating) + " is not from " + (nine ? "27.0 to 45.0" : "60.0 to 90.0") +
+           " with at most one decimal" + of_nine;
+  const auto slope = whole_slope(f.slope);
+  if (!slope) return "the slope " + quoted(f.slope) + " is not a whole number from 55 to 155";
+  const auto pcc = whole_pcc(f.pcc);
+  if (!pcc) return "the pcc " + quoted(f.pcc) + " is not a whole number from -1 to 3";
+  out = ArchivedRound{date->year, date->month, date->day, *holes, *score, *tenths, *slope, *pcc};
+  return {};
 }
 
 std::optional<int> whole_pcc(std::string_view t) {

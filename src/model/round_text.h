@@ -7,6 +7,7 @@
 
 #include "model/fields.h"
 #include "model/round.h"
+#include "model/whs_record.h"
 
 namespace velk {
 
@@ -39,5 +40,13 @@ std::optional<int> whole_nine_hole_rating_tenths(std::string_view text);
 // number of strokes from -1 to 3.
 std::optional<int> whole_holes(std::string_view text);
 std::optional<int> whole_pcc(std::string_view text);
+
+// A round's fields as text, each trimmed, with the date written YYYY-MM-DD.
+struct RoundFields {
+  std::string_view date, holes, score, rating, slope, pcc;
+};
+// The archived round the fields give, or why they give none, as a message says it ("the score
+// '8' is not a whole number from 9 to 32767 for nine holes").
+std::string archived_round_of(const RoundFields& fields, ArchivedRound& out);
 
 }  // namespace velk

@@ -26,29 +26,9 @@ bool is_header(const CsvRecord& record) {
 // The round a record holds, or why it holds none.
 std::string read_round(const CsvRecord& record, ArchivedRound& out) {
   if (record.fields.size() != 6) return format("%zu fields where a round has 6", record.fields.size());
-  auto field = [&](std::size_t k) { return trimmed(record.fields[k]); };
-  const auto date = parse_iso_date(field(0));
-  if (!date) return "the date '" + echoed(field(0)) + "' is not a date from 1970-01-01 to 2099-12-31";
-  const auto holes = whole_holes(field(1));
-  if (!holes) return "the holes '" + echoed(field(1)) + "' are not 18 or 9";
-  const bool nine = *holes == 9;
-  const auto score = nine ? whole_nine_hole_score(field(2)) : whole_score(field(2));
-  if (!score) return "the score '" + echoed(field(2)) + "' is not a whole number from " + (nine ? "9" : "18") + " to 32767";
-  std::optional<int> rating_in_tenths;
-  if (nine) {
-    rating_in_tenths = whole_nine_hole_rating_tenths(field(3));
-  } else if (auto r = whole_rating(field(3))) {
-    rating_in_tenths = rating_tenths(*r);
-  }
-  if (!rating_in_tenths)
-    return "the rating '" + echoed(field(3)) + "' is not from " + (nine ? "27.0 to 45.0" : "60.0 to 90.0") +
-           " with at most one decimal";
-  const auto slope = whole_slope(field(4));
-  if (!slope) return "the slope '" + echoed(field(4)) + "' is not a whole number from 55 to 155";
-  const auto pcc = whole_pcc(field(5));
-  if (!pcc) return "the pcc '" + echoed(field(5)) + "' is not a whole number from -1 to 3";
-  out = ArchivedRound{date->year, date->month, date->day, *holes, *score, *rating_in_tenths, *slope, *pcc};
-  return {};
+  std::string f[6];
+  for (std::size_t k = 0; k < 6; ++k) f[k] = trimmed(record.fields[k]);
+  return archived_round_of({f[0], f[1], f[2], f[3], f[4], f[5]}, out);
 }
 
 // The file is as this object last saw it: nothing stored since by anyone else.

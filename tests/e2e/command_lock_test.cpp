@@ -65,7 +65,7 @@ TEST(CommandLock, AnImportWaitsForAnotherSaveAndSaysWhy) {
   ::close(err[0]);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
   EXPECT_EQ(said, waiting);
-  EXPECT_EQ(printed, "1 round imported, 0 already recorded, 0 older than the twentieth not kept\n");
+  EXPECT_EQ(printed, "1 round imported, 0 already recorded\n");
   EXPECT_EQ(read_file(record.path() + "/scores"), test::stored({"2024  6 20 88  71.3  128 14.74"}));
 }
 
