@@ -186,9 +186,11 @@ TEST(Chart, BothIndexesAsTheyStoodOnEachDate) {
   const Element* whs = find(p, "polyline", "whs-index");
   ASSERT_TRUE(classic && whs);
   auto c = points_of(*classic), w = points_of(*whs);
-  // One point for each of the twelve dates; the WHS estimate from the third round on.
+  // The classic index: one point for each of the twelve dates. The WHS index: from the third
+  // round on, on each of the ten days that changed it (10.7, 11.7, 12.7, -, 11.7, -, 12.7, -, 12.0,
+  // 12.7): seven.
   ASSERT_EQ(c.size(), 12u);
-  ASSERT_EQ(w.size(), 10u);
+  ASSERT_EQ(w.size(), 7u);
   EXPECT_NEAR(c.front().first, x.at(day_of(2026, 5, 10)), 0.06);
   EXPECT_NEAR(w.front().first, x.at(day_of(2026, 6, 7)), 0.06);
   EXPECT_NEAR(c.back().first, x.at(day_of(2026, 10, 11)), 0.06);
@@ -212,7 +214,7 @@ TEST(Chart, APlusIndexReadsAsTheTitleSaysIt) {
   std::string said;
   for (const Element& e : p.elements)
     if (e.name == "text") said += e.text + "\n";
-  EXPECT_NE(said.find("classic index +3.33, WHS estimate +5.5"), std::string::npos) << said;
+  EXPECT_NE(said.find("classic index +3.33, WHS index +5.5"), std::string::npos) << said;
   EXPECT_NE(said.find("+ below 0: better than scratch"), std::string::npos) << said;
   const Fit y = fit_axis(p, "value-axis", "y1", false);
   auto c = points_of(*find(p, "polyline", "classic-index")), w = points_of(*find(p, "polyline", "whs-index"));

@@ -70,9 +70,9 @@ TEST(Club, ForScripts) {
   EXPECT_EQ(json.status, 0) << json.err;
   nlohmann::ordered_json expected = nlohmann::ordered_json::parse(
       R"([{"directory":"A","name":"Ann \"Birdie\" Lowe","rounds":3,"classic":{"index":-3.33,"course_handicap":null},)"
-      R"("whs":{"index":-5.5,"course_handicap":null}},)"
+      R"("whs":{"index":-5.5,"course_handicap":null,"low_index":null,"cap":"none","exceptional":0.0}},)"
       R"({"directory":"P","name":"Pat Golfer","rounds":12,"classic":{"index":13.82,"course_handicap":null},)"
-      R"("whs":{"index":12.7,"course_handicap":null}}])");
+      R"("whs":{"index":12.7,"course_handicap":null,"low_index":null,"cap":"none","exceptional":0.0}}])");
   expected[0]["directory"] = ann;
   expected[1]["directory"] = pat;
   EXPECT_EQ(nlohmann::ordered_json::parse(json.out), expected) << json.out;

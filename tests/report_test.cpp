@@ -101,9 +101,9 @@ TEST(Report, TheExampleRecord) {
   EXPECT_EQ(after(o.out, "Classic course handicap: "), "15");
   EXPECT_EQ(after(o.out, "WHS course handicap: "), "13");
   for (const std::string& l : lines) EXPECT_LE(l.size(), 80u) << l;
-  // What the estimate leaves out, said plainly.
-  for (const char* words : {"soft and hard caps", "exceptional-score", "longer record than twenty rounds",
-                            "playing-\nconditions calculation"})
+  // Where each index comes from, said plainly.
+  for (const char* words : {"twenty rounds\nof \"scores\"", "every round\nof the archive", "exceptional scores",
+                            "low index"})
     EXPECT_NE(o.out.find(words), std::string::npos) << words;
 }
 
@@ -111,11 +111,11 @@ TEST(Report, FewRoundsSayWhatIsMissing) {
   Outcome none = report_of(test::typed_scores({}));
   EXPECT_EQ(none.status, 0);
   EXPECT_EQ(after(none.out, "Classic index: "), "none (no rounds recorded)");
-  EXPECT_EQ(after(none.out, "WHS index: "), "none (it needs at least 3 rounds; 0 recorded)");
+  EXPECT_EQ(after(none.out, "WHS index: "), "none (it needs at least 3 score differentials; the record holds 0)");
   Outcome two = report_of(test::typed_scores({played(2024, 6, 1, 85, 72.0f, 113), played(2024, 6, 2, 90, 72.0f, 113)}),
                           {"120", "72.0", "72"});
   EXPECT_EQ(after(two.out, "Classic index: "), "12.48");  // 13.00 x 0.96
-  EXPECT_EQ(after(two.out, "WHS index: "), "none (it needs at least 3 rounds; 2 recorded)");
+  EXPECT_EQ(after(two.out, "WHS index: "), "none (it needs at least 3 score differentials; the record holds 2)");
   EXPECT_EQ(after(two.out, "Classic course handicap: "), "13");
   EXPECT_EQ(after(two.out, "WHS course handicap: "), "none (no WHS index)");
   // Without a slope there are no course handicaps at all.
@@ -180,22 +180,22 @@ TEST(Report, JsonGivesTheSameFiguresForScripts) {
   } cases[] = {
       {"the example record, with a course", sample, {"125", "71.3", "72"},
        R"({"name":"Pat Golfer","rounds":12,"classic":{"index":13.82,"course_handicap":15},)"
-       R"("whs":{"index":12.7,"course_handicap":13}})"},
+       R"("whs":{"index":12.7,"course_handicap":13,"low_index":null,"cap":"none","exceptional":0.0}})"},
       {"no course: no course handicaps", sample, {},
        R"({"name":"Pat Golfer","rounds":12,"classic":{"index":13.82,"course_handicap":null},)"
-       R"("whs":{"index":12.7,"course_handicap":null}})"},
+       R"("whs":{"index":12.7,"course_handicap":null,"low_index":null,"cap":"none","exceptional":0.0}})"},
       {"a slope alone: no WHS course handicap", sample, {"125", none, none},
        R"({"name":"Pat Golfer","rounds":12,"classic":{"index":13.82,"course_handicap":15},)"
-       R"("whs":{"index":12.7,"course_handicap":null}})"},
+       R"("whs":{"index":12.7,"course_handicap":null,"low_index":null,"cap":"none","exceptional":0.0}})"},
       {"a plus index is a negative number", plus, {"113", "72.0", "72"},
        R"({"name":"Pat Golfer","rounds":3,"classic":{"index":-3.33,"course_handicap":-3},)"
-       R"("whs":{"index":-5.5,"course_handicap":-5}})"},
+       R"("whs":{"index":-5.5,"course_handicap":-5,"low_index":null,"cap":"none","exceptional":0.0}})"},
       {"too few rounds for the WHS index", two, {"120", "72.0", "72"},
        R"({"name":"Pat Golfer","rounds":2,"classic":{"index":12.48,"course_handicap":13},)"
-       R"("whs":{"index":null,"course_handicap":null}})"},
+       R"("whs":{"index":null,"course_handicap":null,"low_index":null,"cap":"none","exceptional":0.0}})"},
       {"no rounds", test::typed_scores({}), {"120", "72.0", "72"},
        R"({"name":"Pat Golfer","rounds":0,"classic":{"index":null,"course_handicap":null},)"
-       R"("whs":{"index":null,"course_handicap":null}})"},
+       R"("whs":{"index":null,"course_handicap":null,"low_index":null,"cap":"none","exceptional":0.0}})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

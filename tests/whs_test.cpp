@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "model/history.h"
+#include "model/whs_record.h"
 
 namespace velk {
 namespace {
@@ -17,15 +19,15 @@ struct Played {
   int16_t slope;
 };
 
-History history_of(const std::vector<Played>& rounds) {
-  History history = empty_history();
+// The rounds in an archive, one a day from 1 May 2026.
+std::vector<ArchivedRound> archive_of(const std::vector<Played>& rounds) {
+  std::vector<ArchivedRound> archive;
   int16_t day = 1;
-  for (std::size_t k = 0; k < rounds.size(); ++k) {
-    const Played& p = rounds[k];
-    history[k] = Round{2026, 5, day++, p.score, p.rating, p.slope, handicap_differential(p.score, p.rating, p.slope)};
-  }
-  return history;
+  for (const Played& p : rounds) archive.push_back({2026, 5, day++, 18, p.score, rating_tenths(p.rating), p.slope, 0});
+  return archive;
 }
+
+std::optional<int> index_of(const std::vector<Played>& rounds) { return whs_record(archive_of(rounds)).now.index_tenths; }
 
 TEST(WhsDifferential, IsRoundedToATenthWithAHalfUp) {
   struct Case {
@@ -110,14 +112,14 @@ TEST(WhsIndex, WorkedCasesAtEveryBandEdge) {
   };
   for (const Case& c : cases) {
     std::vector<Played> some(kRounds.begin(), kRounds.begin() + static_cast<long>(c.held));
-    std::optional<WhsIndex> w = whs_index(history_of(some));
+    const WhsRecord w = whs_record(archive_of(some));
     if (!c.index) {
-      EXPECT_FALSE(w) << c.held << " rounds";
+      EXPECT_FALSE(w.now.index_tenths) << c.held << " rounds";
       continue;
     }
-    ASSERT_TRUE(w) << c.held << " rounds";
-    EXPECT_EQ(whs_index_text(w->tenths), c.index) << c.held << " rounds";
-    EXPECT_EQ(w->held, static_cast<int>(c.held));
+    ASSERT_TRUE(w.now.index_tenths) << c.held << " rounds";
+    EXPECT_EQ(whs_index_text(*w.now.index_tenths), c.index) << c.held << " rounds";
+    EXPECT_EQ(w.now.differentials, static_cast<int>(c.held));
   }
 }
 
@@ -125,10 +127,10 @@ TEST(WhsIndex, AnExactHalfOfAnAverageRoundsUp) {
   // (10.1 + 10.2) / 2 = 10.15, which doubles hold as 10.149999...
   std::vector<Played> rounds = {{80, 69.9f, 113}, {80, 69.8f, 113}, {90, 70.0f, 113}, {91, 70.0f, 113},
                                 {92, 70.0f, 113}, {93, 70.0f, 113}, {94, 70.0f, 113}};
-  std::optional<WhsIndex> w = whs_index(history_of(rounds));
+  const std::optional<int> w = index_of(rounds);
   ASSERT_TRUE(w);
-  EXPECT_EQ(w->tenths, 102);
-  EXPECT_EQ(whs_index_text(w->tenths), "10.2");
+  EXPECT_EQ(*w, 102);
+  EXPECT_EQ(whs_index_text(*w), "10.2");
 }
 
 TEST(WhsIndex, PlusIndexAndTheCap) {
@@ -146,30 +148,23 @@ TEST(WhsIndex, PlusIndexAndTheCap) {
       {{{72, 70.0f, 113}, {80, 70.0f, 113}, {81, 70.0f, 113}}, 0, "0.0"},        // 2.0, less 2.0
   };
   for (const Case& c : cases) {
-    std::optional<WhsIndex> w = whs_index(history_of(c.rounds));
+    const std::optional<int> w = index_of(c.rounds);
     ASSERT_TRUE(w) << c.shown;
-    EXPECT_EQ(w->tenths, c.tenths) << c.shown;
-    EXPECT_EQ(whs_index_text(w->tenths), c.shown);
+    EXPECT_EQ(*w, c.tenths) << c.shown;
+    EXPECT_EQ(whs_index_text(*w), c.shown);
   }
 }
 
 TEST(WhsIndex, MarksTheRoundsItAverages) {
-  // Slots 2 and 5 hold the lowest two of eight; slot 6 ties with slot 5 and is not taken.
+  // The rounds of 3 and 6 May hold the lowest two of eight; that of 7 May ties with 6 May and,
+  // being the newer, is not taken.
   std::vector<Played> rounds(kRounds.begin(), kRounds.begin() + 6);
   rounds.push_back({80, 69.9f, 113});
   rounds.push_back({100, 70.0f, 113});
-  History history = history_of(rounds);
-  std::optional<WhsIndex> w = whs_index(history);
-  ASSERT_TRUE(w);
-  for (int slot = 0; slot < kSlots; ++slot) EXPECT_EQ(w->used[slot], slot == 2 || slot == 5) << slot;
-  // An empty slot between rounds is skipped, not counted.
-  History gap = empty_history();
-  for (int k = 0; k < 8; ++k) gap[k < 4 ? k : k + 1] = history[k];
-  w = whs_index(gap);
-  ASSERT_TRUE(w);
-  EXPECT_EQ(w->held, 8);
-  EXPECT_EQ(w->tenths, 79);
-  EXPECT_TRUE(w->used[2] && w->used[6]);
+  const WhsRecord w = whs_record(archive_of(rounds));
+  std::vector<std::size_t> averaged = w.now.averaged;
+  std::sort(averaged.begin(), averaged.end());
+  EXPECT_EQ(averaged, (std::vector<std::size_t>{2, 5}));
 }
 
 TEST(WhsCourseHandicap, RoundedToAWholeNumberWithAHalfUp) {

@@ -1,6 +1,7 @@
 #include "commands/chart.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "base/format.h"
 #include "base/text.h"
@@ -11,6 +12,8 @@
 #include "model/round_text.h"
 #include "model/history.h"
 #include "model/index.h"
+#include "model/whs.h"
+#include "model/whs_record.h"
 #include "store/files.h"
 
 namespace velk {
@@ -48,15 +51,25 @@ std::string legend() {
   t += format("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"%s\" stroke-width=\"2\" "
               "stroke-dasharray=\"6 4\"/>\n",
               kLeft + 186, y + 24, kLeft + 210, y + 24, kWhsColour);
-  t += format("<text x=\"%.0f\" y=\"%.0f\">WHS estimate (from three rounds on)</text>\n", kLeft + 218, y + 28);
+  t += format("<text x=\"%.0f\" y=\"%.0f\">WHS index (on each day it changed)</text>\n", kLeft + 218, y + 28);
   return t + "</g>\n";
 }
 
 }  // namespace
 
-std::string chart_svg(const History& history, const std::string& name) {
+std::string chart_svg(const History& history, const std::vector<ArchivedRound>& archive, const std::string& name) {
   const Figures now = figures_of(history);
   const std::vector<TrendPoint> trend = trend_of(history);
+  const WhsRecord whs = whs_record(archive);
+  // The WHS index on every day of play that changed it, from the archive of every round.
+  struct WhsPoint {
+    int64_t day;
+    double index;
+  };
+  std::vector<WhsPoint> whs_points;
+  for (const DayIndex& d : whs.revisions)
+    if (d.changed && d.index_tenths)
+      whs_points.push_back({std::chrono::sys_days{d.day}.time_since_epoch().count(), *d.index_tenths / 10.0});
 
   double lowest = 1e9, highest = -1e9;
   auto take = [&](double v) {
@@ -65,12 +78,16 @@ std::string chart_svg(const History& history, const std::string& name) {
   };
   for (const Round& s : history)
     if (!no_round(s)) take(s.differential);
-  for (const TrendPoint& p : trend) {
+  for (const TrendPoint& p : trend)
     if (p.figures.classic) take(p.figures.classic->index);
-    if (p.figures.whs) take(p.figures.whs->tenths / 10.0);
+  int64_t first_day = day_number(trend.front().date.year, trend.front().date.month, trend.front().date.day);
+  int64_t last_day = day_number(trend.back().date.year, trend.back().date.month, trend.back().date.day);
+  for (const WhsPoint& p : whs_points) {
+    take(p.index);
+    first_day = std::min(first_day, p.day);
+    last_day = std::max(last_day, p.day);
   }
-  const DateAxis dates = date_axis(day_number(trend.front().date.year, trend.front().date.month, trend.front().date.day),
-                                   day_number(trend.back().date.year, trend.back().date.month, trend.back().date.day));
+  const DateAxis dates = date_axis(first_day, last_day);
   const ValueAxis values = value_axis(lowest, highest);
   const Scale x{dates.lo, dates.hi, kLeft, kRight}, y{values.lo, values.hi, kBottom, kTop};
 
@@ -84,7 +101,8 @@ std::string chart_svg(const History& history, const std::string& name) {
   t += format("<rect width=\"%d\" height=\"%d\" fill=\"white\"/>\n", kWidth, kHeight);
   t += format("<text x=\"%.0f\" y=\"26\" font-size=\"18\" font-weight=\"bold\">%s</text>\n", kLeft, xml_escaped(title).c_str());
   std::string latest = "classic index " + trimmed(index_text(now.classic->index)) +
-                       (now.whs ? ", WHS estimate " + whs_index_text(now.whs->tenths) : ", no WHS estimate below three rounds") +
+                       (whs.now.index_tenths ? ", WHS index " + whs_index_text(*whs.now.index_tenths)
+                                             : ", no WHS index below three differentials") +
                        format(", from %d %s to ", now.held, now.held == 1 ? "round" : "rounds") + iso_date(trend.back().date);
   t += format("<text x=\"%.0f\" y=\"45\" font-size=\"13\" fill=\"#333\">%s</text>\n", kLeft, latest.c_str());
 
@@ -109,15 +127,14 @@ std::string chart_svg(const History& history, const std::string& name) {
               kRight - kLeft, kBottom - kTop);
 
   std::vector<double> cx, cy, wx, wy;
-  for (const TrendPoint& p : trend) {
+  for (const TrendPoint& p : trend)
     if (p.figures.classic) {
       cx.push_back(x.at(day_of(p.date)));
       cy.push_back(y.at(p.figures.classic->index));
     }
-    if (p.figures.whs) {
-      wx.push_back(x.at(day_of(p.date)));
-      wy.push_back(y.at(p.figures.whs->tenths / 10.0));
-    }
+  for (const WhsPoint& p : whs_points) {
+    wx.push_back(x.at(static_cast<double>(p.day)));
+    wy.push_back(y.at(p.index));
   }
   t += polyline("classic-index", kClassicColour, "", cx, cy);
   if (!wx.empty()) t += polyline("whs-index", kWhsColour, " stroke-dasharray=\"6 4\"", wx, wy);
@@ -144,7 +161,8 @@ Outcome chart(const std::string& dir, const std::string& file) {
     none.err = record.lost + none.err;
     return none;
   }
-  const std::string svg = chart_svg(record.history, printable(stored_golfer_name(dir)));
+  if (!record.archive_error.empty()) return with_faults(failure(record.archive_error), record.lost);
+  const std::string svg = chart_svg(record.history, record.archive, printable(stored_golfer_name(dir)));
   const int status = record.lost.empty() ? 0 : 1;
   if (file == "-") return Outcome{status, svg, record.lost};
   std::size_t slash = file.rfind('/');

@@ -62,7 +62,7 @@ std::string text_table(const std::vector<Golfer>& golfers) {
     const std::string name = g.figures.name.empty() ? "(no name)" : echoed(g.figures.name, kName - 3);
     const std::string row = padded(name, kName) + format("  %6d  %7s  %5s  %s", f.held,
                                    shown_or_none(classic_index_shown(f)).c_str(),
-                                   shown_or_none(whs_index_shown(f)).c_str(), shown_folder(g.directory, kFolder).c_str());
+                                   shown_or_none(whs_index_shown(g.figures.whs.now)).c_str(), shown_folder(g.directory, kFolder).c_str());
     t += row + "\n";
   }
   return t;
@@ -74,7 +74,7 @@ std::string csv_table(const std::vector<Golfer>& golfers) {
     const Figures& f = g.figures.figures;
     t += csv_field(g.directory) + "," + csv_field(g.figures.name) + format(",%d,", f.held) +
          (f.classic ? format("%.2f", classic_index_number(f)) : "") + "," +
-         (f.whs ? tenths_text(f.whs->tenths) : "") + "\r\n";
+         (g.figures.whs.now.index_tenths ? tenths_text(*g.figures.whs.now.index_tenths) : "") + "\r\n";
   }
   return t;
 }
@@ -107,7 +107,11 @@ Outcome club(const std::vector<std::string>& dirs, ClubFormat format_wanted) {
       continue;
     }
     faults += record.lost;
-    golfers.push_back({dir, golfer_figures(record.history, stored_golfer_name(dir), {})});
+    if (!record.archive_error.empty()) {
+      faults += "velk: " + record.archive_error + "\n";
+      continue;
+    }
+    golfers.push_back({dir, golfer_figures(record.history, record.archive, stored_golfer_name(dir), {})});
   }
   std::stable_sort(golfers.begin(), golfers.end(), listed_before);
   const std::string out = format_wanted == ClubFormat::kCsv    ? csv_table(golfers)

@@ -46,20 +46,31 @@ std::optional<Outcome> read_course(const ReportCourse& given, const char* comman
   return std::nullopt;
 }
 
-GolferFigures golfer_figures(const History& history, std::string name, const Course& course) {
+GolferFigures golfer_figures(const History& twenty, const std::vector<ArchivedRound>& archive, std::string name,
+                             const Course& course) {
   GolferFigures g;
   g.name = std::move(name);
-  g.figures = figures_of(history);
+  g.figures = figures_of(twenty);
+  g.whs = whs_record(archive);
+  const std::optional<int>& whs_index = g.whs.now.index_tenths;
   if (course.slope && g.figures.classic) g.classic_course_handicap = course_handicap(*course.slope, g.figures.classic->index);
-  if (course.slope && course.rating && g.figures.whs)
-    g.whs_course_handicap =
-        whs_course_handicap(g.figures.whs->tenths, *course.slope, rating_tenths(*course.rating), *course.par);
+  if (course.slope && course.rating && whs_index)
+    g.whs_course_handicap = whs_course_handicap(*whs_index, *course.slope, rating_tenths(*course.rating), *course.par);
   return g;
 }
 
 std::string classic_index_shown(const Figures& f) { return f.classic ? trimmed(index_text(f.classic->index)) : ""; }
 
-std::string whs_index_shown(const Figures& f) { return f.whs ? whs_index_text(f.whs->tenths) : ""; }
+std::string whs_index_shown(const WhsStanding& w) { return w.index_tenths ? whs_index_text(*w.index_tenths) : ""; }
+
+const char* cap_name(WhsCap cap) {
+  switch (cap) {
+    case WhsCap::kSoft: return "soft";
+    case WhsCap::kHard: return "hard";
+    case WhsCap::kNone: break;
+  }
+  return "none";
+}
 
 double classic_index_number(const Figures& f) {
   const double n = std::strtod(format("%.2f", f.classic->index).c_str(), nullptr);
@@ -74,8 +85,12 @@ nlohmann::ordered_json figures_json(const GolferFigures& g) {
   json classic, whs;
   classic["index"] = g.figures.classic ? json(classic_index_number(g.figures)) : json(nullptr);
   classic["course_handicap"] = g.classic_course_handicap ? json(shown_whole(*g.classic_course_handicap)) : json(nullptr);
-  whs["index"] = g.figures.whs ? json(g.figures.whs->tenths / 10.0) : json(nullptr);
+  const WhsStanding& now = g.whs.now;
+  whs["index"] = now.index_tenths ? json(*now.index_tenths / 10.0) : json(nullptr);
   whs["course_handicap"] = g.whs_course_handicap ? json(*g.whs_course_handicap) : json(nullptr);
+  whs["low_index"] = now.low_index_tenths ? json(*now.low_index_tenths / 10.0) : json(nullptr);
+  whs["cap"] = cap_name(now.cap);
+  whs["exceptional"] = now.exceptional_tenths / 10.0;
   out["classic"] = std::move(classic);
   out["whs"] = std::move(whs);
   return out;

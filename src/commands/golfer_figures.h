@@ -4,10 +4,12 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "commands/outcome.h"
 #include "model/figures.h"
 #include "model/round.h"
+#include "model/whs_record.h"
 
 namespace velk {
 
@@ -26,18 +28,23 @@ struct Course {
 // The checked course, or the usage failure of `command` for a value out of its range.
 std::optional<Outcome> read_course(const ReportCourse& given, const char* command, Course& course);
 
-// What the report, its JSON and the club's table say of one golfer.
+// What the report, its JSON and the club's table say of one golfer: the classic index from the
+// twenty slots, the WHS index from the archive of every round.
 struct GolferFigures {
   std::string name;  // as "name.fil" holds it, may be empty
   Figures figures;
+  WhsRecord whs;
   std::optional<float> classic_course_handicap;  // with a slope and a classic index
   std::optional<int> whs_course_handicap;        // with a slope, a rating, a par and a WHS index
 };
-GolferFigures golfer_figures(const History& history, std::string name, const Course& course);
+GolferFigures golfer_figures(const History& twenty, const std::vector<ArchivedRound>& archive, std::string name,
+                             const Course& course);
 
 // The indexes as the report writes them: "13.82" and "+2.19", "12.7" and "+1.2".
 std::string classic_index_shown(const Figures& f);  // empty without one
-std::string whs_index_shown(const Figures& f);      // empty without one
+std::string whs_index_shown(const WhsStanding& w);  // empty without one
+// How a cap is named in a report and its JSON: "none", "soft", "hard".
+const char* cap_name(WhsCap cap);
 
 // The same figures for a script: a plus index or handicap a negative number, none null. The
 // keys never change; later versions may add some.

@@ -1,5 +1,7 @@
 #include "commands/report.h"
 
+#include <algorithm>
+
 #include "base/format.h"
 #include "base/text.h"
 #include "commands/golfer_figures.h"
@@ -7,7 +9,9 @@
 #include "model/round_text.h"
 #include "model/card.h"
 #include "model/history.h"
+#include "model/archived.h"
 #include "model/whs.h"
+#include "model/whs_record.h"
 
 namespace velk {
 namespace {
@@ -15,7 +19,12 @@ namespace {
 constexpr std::size_t kWidth = 80;
 
 // The words of `text` in lines of at most kWidth columns, each starting with `indent` blanks.
-std::string wrapped(std::string_view text, std::size_t indent) {
+std::string wrapped(std::string_view whole, std::size_t indent) {
+  // "125 / 113" is one figure to a reader, and is never broken.
+  constexpr char kKept = '\x1f';
+  std::string glued(whole);
+  for (std::size_t at; (at = glued.find(" / ")) != std::string::npos;) glued.replace(at, 3, std::string{kKept, '/', kKept});
+  const std::string_view text = glued;
   std::string out, line(indent, ' ');
   std::size_t at = 0;
   while (at < text.size()) {
@@ -30,18 +39,26 @@ std::string wrapped(std::string_view text, std::size_t indent) {
     line += word;
     at = end + 1;
   }
-  return out + line + "\n";
+  out += line + "\n";
+  std::replace(out.begin(), out.end(), kKept, ' ');
+  return out;
 }
 
-std::string rounds_table(const History& history, const Figures& f) {
+std::string rounds_table(const History& history, const GolferFigures& g, const std::vector<ArchivedRound>& archive) {
   std::string t = "  #  Date        Score  Rating  Slope  Differential  WHS diff.  Used by\n";
+  const auto places = archive_places(history, archive);
+  const std::vector<std::size_t>& averaged = g.whs.now.averaged;
   int number = 0;
   for (int slot = 0; slot < kSlots; ++slot) {
     const Round& round = history[slot];
     if (no_round(round)) continue;
-    bool classic = f.classic_used[slot], whs = f.whs && f.whs->used[slot];
+    const auto& place = places[static_cast<std::size_t>(slot)];
+    const bool classic = g.figures.classic_used[slot];
+    const bool whs = place && std::find(averaged.begin(), averaged.end(), *place) != averaged.end();
     std::string used = classic && whs ? "classic, WHS" : classic ? "classic" : whs ? "WHS" : "";
-    std::string whs_diff = tenths_text(whs_differential(round.score, rating_tenths(round.rating), round.slope));
+    // The round's own WHS differential, the playing conditions of its day counted.
+    const std::optional<int> own = place ? g.whs.rounds[*place].differential_tenths : std::nullopt;
+    const std::string whs_diff = own ? tenths_text(*own) : "";
     std::string row = format("%3d  %s  %5d  %6.1f  %5d  %12.2f  %9s  %s", ++number, iso_date(round).c_str(),
                              round.score, round.rating, round.slope, round.differential, whs_diff.c_str(),
                              used.c_str());
@@ -66,15 +83,34 @@ std::string classic_lines(const Figures& f) {
   return "Classic index: " + classic_index_shown(f) + "\n" + wrapped(how + ", times 0.96.", 2);
 }
 
-std::string whs_lines(const Figures& f) {
-  if (!f.whs) return format("WHS index: none (it needs at least 3 rounds; %d recorded)\n", f.held);
-  const WhsIndex& w = *f.whs;
-  std::string how = w.band.used == 1 ? format("The lowest of %d WHS differentials", w.held)
-                                     : format("The average of the %d lowest of %d WHS differentials, to a tenth",
-                                              w.band.used, w.held);
-  if (w.band.adjustment) how += ", less " + tenths_text(-w.band.adjustment);
-  if (w.tenths == kWhsIndexCap) how += ", at most " + tenths_text(kWhsIndexCap);
-  return "WHS index: " + whs_index_shown(f) + "\n" + wrapped(how + ".", 2);
+std::string whs_lines(const WhsStanding& w) {
+  if (!w.index_tenths)
+    return format("WHS index: none (it needs at least 3 score differentials; the record holds %d)\n", w.differentials);
+  const std::optional<WhsBand> band = whs_band(w.differentials);
+  std::string how = band->used == 1 ? format("The lowest of the %d WHS differentials of the record", w.differentials)
+                                    : format("The average of the %d lowest of the %d WHS differentials of the record",
+                                             band->used, w.differentials);
+  if (band->adjustment) how += ", less " + tenths_text(-band->adjustment);
+  if (w.cap == WhsCap::kSoft)
+    how += ", its rise over the low index " + tenths_text(*w.low_index_tenths) + " halved beyond 3.0 (the soft cap)";
+  if (w.cap == WhsCap::kHard)
+    how += ", at most 5.0 over the low index " + tenths_text(*w.low_index_tenths) + " (the hard cap)";
+  how += ", to a tenth";
+  if (*w.index_tenths == kWhsIndexCap) how += ", at most " + tenths_text(kWhsIndexCap);
+  std::string t = "WHS index: " + whs_index_shown(w) + "\n" + wrapped(how + ".", 2);
+  if (w.low_index_tenths && w.cap == WhsCap::kNone)
+    t += wrapped("The low index of the year before the last round is " + whs_index_text(*w.low_index_tenths) +
+                     "; no cap lowered the index.",
+                 2);
+  if (w.exceptional_tenths != 0)
+    t += wrapped("Exceptional scores took " + tenths_text(-w.exceptional_tenths) +
+                     " off the differentials of the record, in all.",
+                 2);
+  if (w.nine_hole_used > 0)
+    t += wrapped(format("%d nine-hole %s behind the differentials of the record.", w.nine_hole_used,
+                        w.nine_hole_used == 1 ? "round stands" : "rounds stand"),
+                 2);
+  return t;
 }
 
 std::string course_lines(const GolferFigures& g, const Course& c) {
@@ -100,13 +136,15 @@ std::string course_lines(const GolferFigures& g, const Course& c) {
   return t;
 }
 
-const char* const kLeftOut =
-    "The WHS index is an estimate by the 2020 Rules of Handicapping from the rounds\n"
-    "held here. It leaves out the soft and hard caps and the exceptional-score\n"
-    "reduction, which need a longer record than twenty rounds, and the playing-\n"
-    "conditions calculation: each WHS differential stands as the round gives it.\n";
+const char* const kWhsSaid =
+    "The classic index is the Handicap Information screen's, from the twenty rounds\n"
+    "of \"scores\". The WHS index follows the Rules of Handicapping over every round\n"
+    "of the archive: the most recent twenty differentials, the playing conditions,\n"
+    "exceptional scores, nine-hole rounds, and the caps above the low index of the\n"
+    "year before.\n";
 
-std::string text_report(const History& history, const GolferFigures& g, const Course& course) {
+std::string text_report(const History& history, const std::vector<ArchivedRound>& archive, const GolferFigures& g,
+                        const Course& course) {
   const Figures& f = g.figures;
   // A name of control characters is longer escaped than typed; the line still fits.
   const std::string head = "VELK handicap record of ";
@@ -116,14 +154,16 @@ std::string text_report(const History& history, const GolferFigures& g, const Co
   } else {
     History by_date = history;
     sort_by_date(by_date);
-    out += format("%d %s, the latest on %s\n\n", f.held, f.held == 1 ? "round recorded" : "rounds recorded",
+    out += format("%d %s, the latest on %s", f.held, f.held == 1 ? "round recorded" : "rounds recorded",
                   iso_date(by_date[0]).c_str());
-    out += rounds_table(history, f);
+    // The rounds the archive holds beyond the twenty: older ones, nine-hole ones.
+    if (archive.size() > static_cast<std::size_t>(f.held)) out += format("; %zu in the archive", archive.size());
+    out += "\n\n" + rounds_table(history, g, archive);
   }
   out += '\n';
-  out += classic_lines(f) + whs_lines(f) + course_lines(g, course);
+  out += classic_lines(f) + whs_lines(g.whs.now) + course_lines(g, course);
   out += '\n';
-  out += kLeftOut;
+  out += kWhsSaid;
   return out;
 }
 
@@ -134,8 +174,9 @@ Outcome report(const std::string& dir, const ReportCourse& given, bool json) {
   if (auto bad = read_course(given, "report", course)) return *bad;
   const RecordRead record = read_record(dir);
   if (!record.error.empty()) return failure(scores_path(dir) + ": cannot be read (" + record.error + ")");
-  const GolferFigures g = golfer_figures(record.history, stored_golfer_name(dir), course);
-  const std::string out = json ? json_text(figures_json(g), 2) : text_report(record.history, g, course);
+  if (!record.archive_error.empty()) return with_faults(failure(record.archive_error), record.lost);
+  const GolferFigures g = golfer_figures(record.history, record.archive, stored_golfer_name(dir), course);
+  const std::string out = json ? json_text(figures_json(g), 2) : text_report(record.history, record.archive, g, course);
   return with_faults(Outcome{0, out, ""}, record.lost);
 }
 

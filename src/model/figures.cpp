@@ -16,7 +16,6 @@ bool same_slot(const Round& a, const Round& b) {
 Figures figures_of(const History& history) {
   Figures f;
   f.held = count_rounds(history);
-  f.whs = whs_index(history);
   if (f.held == 0) return f;
   History sorted = history;
   sort_by_differential(sorted);

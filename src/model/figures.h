@@ -6,21 +6,19 @@
 
 #include "model/index.h"
 #include "model/round.h"
-#include "model/whs.h"
 
 namespace velk {
 
-// Both indexes of one history, and the rounds each uses.
+// The classic index of one history, and the rounds it uses.
 struct Figures {
   int16_t held = 0;
   // As the Handicap Information screen computes it; none without rounds.
   std::optional<IndexFigures> classic;
   std::array<bool, kSlots> classic_used{};  // by slot of the history given
-  std::optional<WhsIndex> whs;              // none below three rounds
 };
 Figures figures_of(const History& history);
 
-// The indexes as they stood on one date of the record: from the rounds dated then or before.
+// The classic index as it stood on one date of the record: from the rounds dated then or before.
 struct TrendPoint {
   Round date{};  // its date fields
   Figures figures;

@@ -43,30 +43,6 @@ std::optional<WhsBand> whs_band(int held) {
   return WhsBand{8, 0};
 }
 
-std::optional<WhsIndex> whs_index(const History& history) {
-  struct Held {
-    int diff, slot;
-  };
-  std::vector<Held> held;
-  for (int slot = 0; slot < kSlots; ++slot) {
-    const Round& s = history[slot];
-    if (!no_round(s)) held.push_back({whs_differential(s.score, rating_tenths(s.rating), s.slope), slot});
-  }
-  auto band = whs_band(static_cast<int>(held.size()));
-  if (!band) return std::nullopt;
-  std::stable_sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.diff < b.diff; });
-  WhsIndex w;
-  w.held = static_cast<int>(held.size());
-  w.band = *band;
-  int64_t sum = 0;
-  for (int k = 0; k < band->used; ++k) {
-    sum += held[static_cast<std::size_t>(k)].diff;
-    w.used[static_cast<std::size_t>(held[static_cast<std::size_t>(k)].slot)] = true;
-  }
-  w.tenths = static_cast<int>(std::min<int64_t>(round_half_up(sum, band->used) + band->adjustment, kWhsIndexCap));
-  return w;
-}
-
 std::string tenths_text(int tenths) {
   int magnitude = tenths < 0 ? -tenths : tenths;
   return format("%s%d.%d", tenths < 0 ? "-" : "", magnitude / 10, magnitude % 10);

@@ -9,8 +9,7 @@
 
 namespace velk {
 
-// The World Handicap System's index by the 2020 Rules of Handicapping, as far as twenty rounds
-// allow: no caps, no exceptional-score reduction, no playing-conditions calculation. Every
+// The pieces of the World Handicap System's rules that whs_record() builds the index from. Every
 // figure is in whole tenths, so that each rounding is exact.
 
 // A course rating in tenths, as it is recorded with one decimal.
@@ -26,15 +25,6 @@ struct WhsBand {
 };
 // The band for `held` rounds; nullopt below three.
 std::optional<WhsBand> whs_band(int held);
-
-struct WhsIndex {
-  int tenths = 0;  // the index, at most 540
-  int held = 0;    // the rounds it comes from
-  WhsBand band;
-  std::array<bool, kSlots> used{};  // by slot: the rounds averaged (of equal ones, the first)
-};
-// The index of the rounds in the history (empty slots skipped); nullopt below three rounds.
-std::optional<WhsIndex> whs_index(const History& history);
 
 // The largest index the rules give.
 constexpr int kWhsIndexCap = 540;

@@ -59,33 +59,6 @@ Stored joined(const Stored& twenty, const Stored& archive) {
 
 }  // namespace
 
-ArchivedRound archived(const Round& round) {
-  return {round.year, round.month, round.day, 18, round.score, rating_tenths(round.rating), round.slope, 0};
-}
-
-bool same_round(const ArchivedRound& a, const Round& r) {
-  return a.holes == 18 && a.year == r.year && a.month == r.month && a.day == r.day && a.score == r.score &&
-         a.course_slope == r.slope && a.rating_tenths == rating_tenths(r.rating);
-}
-
-std::vector<ArchivedRound> with_slots_added(std::vector<ArchivedRound> archive, const History& twenty) {
-  // Each round of the slots is matched to a round of the archive at most once: two equal rounds
-  // recorded are two rounds.
-  std::vector<bool> matched(archive.size(), false);
-  for (int slot = kSlots - 1; slot >= 0; --slot) {
-    const Round& round = twenty[static_cast<std::size_t>(slot)];
-    if (no_round(round)) continue;
-    bool held = false;
-    for (std::size_t k = 0; k < archive.size() && !held; ++k)
-      if (!matched[k] && same_round(archive[k], round)) matched[k] = held = true;
-    if (held) continue;
-    // Recorded last, so it comes after every round of its date that the archive holds.
-    archive.push_back(archived(round));
-    matched.push_back(true);
-  }
-  return archive;
-}
-
 History RecordFiles::load() {
   const History twenty = scores_.load();
   archive_ = archive_file_.load();

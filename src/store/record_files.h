@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/round.h"
+#include "model/archived.h"
 #include "model/whs_record.h"
 #include "store/archive_file.h"
 #include "store/files.h"
@@ -68,14 +69,5 @@ class RecordFiles {
   bool journal_seen_ = false;    // a journal stood beside the files at the load: a save removes it
   std::vector<std::string> erase_backups_;
 };
-
-// The archive with each round of `twenty` that it lacks added at its end (see RecordFiles::load).
-std::vector<ArchivedRound> with_slots_added(std::vector<ArchivedRound> archive, const History& twenty);
-
-// The archive's round for a round of the twenty slots: eighteen holes, no playing conditions.
-ArchivedRound archived(const Round& round);
-// A round of "scores" and an eighteen-hole round of the archive are the same round: the same
-// date, score, rating and slope.
-bool same_round(const ArchivedRound& archived, const Round& round);
 
 }  // namespace velk

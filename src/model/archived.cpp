@@ -1,0 +1,48 @@
+#include "model/archived.h"
+
+#include "model/whs.h"
+
+namespace velk {
+
+ArchivedRound archived(const Round& round) {
+  return {round.year, round.month, round.day, 18, round.score, rating_tenths(round.rating), round.slope, 0};
+}
+
+bool same_round(const ArchivedRound& a, const Round& r) {
+  return a.holes == 18 && a.year == r.year && a.month == r.month && a.day == r.day && a.score == r.score &&
+         a.course_slope == r.slope && a.rating_tenths == rating_tenths(r.rating);
+}
+
+std::vector<ArchivedRound> with_slots_added(std::vector<ArchivedRound> archive, const History& twenty) {
+  std::vector<bool> matched(archive.size(), false);
+  for (int slot = kSlots - 1; slot >= 0; --slot) {
+    const Round& round = twenty[static_cast<std::size_t>(slot)];
+    if (no_round(round)) continue;
+    bool held = false;
+    for (std::size_t k = 0; k < archive.size() && !held; ++k)
+      if (!matched[k] && same_round(archive[k], round)) matched[k] = held = true;
+    if (held) continue;
+    archive.push_back(archived(round));
+    matched.push_back(true);
+  }
+  return archive;
+}
+
+std::array<std::optional<std::size_t>, kSlots> archive_places(const History& twenty,
+                                                             const std::vector<ArchivedRound>& archive) {
+  std::array<std::optional<std::size_t>, kSlots> places{};
+  std::vector<bool> taken(archive.size(), false);
+  for (int slot = 0; slot < kSlots; ++slot) {
+    const Round& round = twenty[static_cast<std::size_t>(slot)];
+    if (no_round(round)) continue;
+    for (std::size_t k = archive.size(); k-- > 0;)
+      if (!taken[k] && same_round(archive[k], round)) {
+        taken[k] = true;
+        places[static_cast<std::size_t>(slot)] = k;
+        break;
+      }
+  }
+  return places;
+}
+
+}  // namespace velk

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "model/round.h"
+#include "model/whs_record.h"
+
+namespace velk {
+
+// How the twenty slots and the archive of every round meet.
+
+// The archive's round for a round of the twenty slots: eighteen holes, no playing conditions.
+ArchivedRound archived(const Round& round);
+
+// A round of the slots and an eighteen-hole round of the archive are the same round: the same
+// date, score, rating and slope.
+bool same_round(const ArchivedRound& archived, const Round& round);
+
+// The archive with each round of `twenty` that it lacks added at its end: recorded last, so after
+// every round of its date the archive holds. Each round of the slots is matched to a round of
+// the archive at most once: two equal rounds recorded are two rounds.
+std::vector<ArchivedRound> with_slots_added(std::vector<ArchivedRound> archive, const History& twenty);
+
+// Where in an archive that holds them (with_slots_added) each slot's round is: of equal rounds,
+// the later recorded for the newer slot. Nothing for an empty slot.
+std::array<std::optional<std::size_t>, kSlots> archive_places(const History& twenty,
+                                                             const std::vector<ArchivedRound>& archive);
+
+}  // namespace velk
