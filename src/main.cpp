@@ -6,9 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/add.h"
 #include "commands/chart.h"
 #include "commands/club.h"
 #include "commands/export.h"
+#include "commands/history.h"
 #include "commands/import.h"
 #include "commands/record.h"
 #include "commands/report.h"
@@ -33,9 +35,15 @@ velk::Outcome run_command(const velk::Start& s) {
     case velk::Action::kReport: return velk::report(s.dir, {s.slope, s.rating, s.par}, s.format == Format::kJson);
     case velk::Action::kChart: return velk::chart(s.dir, s.file);
     case velk::Action::kClub:
-      return velk::club(s.dirs, s.format == Format::kCsv    ? velk::ClubFormat::kCsv
-                                : s.format == Format::kJson ? velk::ClubFormat::kJson
-                                                            : velk::ClubFormat::kText);
+      return velk::club(s.operands, s.format == Format::kCsv    ? velk::ClubFormat::kCsv
+                                    : s.format == Format::kJson ? velk::ClubFormat::kJson
+                                                                : velk::ClubFormat::kText);
+    case velk::Action::kAdd:
+      return velk::add_round(s.dir, {s.operands[0], s.operands[1], s.operands[2], s.operands[3], s.holes, s.pcc});
+    case velk::Action::kHistory:
+      return velk::history(s.dir, s.format == Format::kCsv    ? velk::HistoryFormat::kCsv
+                                  : s.format == Format::kJson ? velk::HistoryFormat::kJson
+                                                              : velk::HistoryFormat::kText);
     default: return {};
   }
 }

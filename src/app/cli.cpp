@@ -16,7 +16,7 @@ namespace {
 constexpr int kUsageStatus = 2;
 
 // Long options' values lie beyond every character, so that an error names the right form.
-enum : int { kHelp = 256, kVersion, kDirectory, kCsv, kJson, kSlope, kRating, kPar };
+enum : int { kHelp = 256, kVersion, kDirectory, kCsv, kJson, kSlope, kRating, kPar, kHoles, kPcc };
 
 constexpr option kGlobalOptions[] = {
     {"directory", required_argument, nullptr, kDirectory},
@@ -36,6 +36,13 @@ constexpr option kReportOptions[] = {
     {"rating", required_argument, nullptr, kRating},
     {"par", required_argument, nullptr, kPar},
     {"json", no_argument, nullptr, kJson},
+    {"directory", required_argument, nullptr, kDirectory},
+    {"help", no_argument, nullptr, kHelp},
+    {nullptr, 0, nullptr, 0},
+};
+constexpr option kAddOptions[] = {
+    {"holes", required_argument, nullptr, kHoles},
+    {"pcc", required_argument, nullptr, kPcc},
     {"directory", required_argument, nullptr, kDirectory},
     {"help", no_argument, nullptr, kHelp},
     {nullptr, 0, nullptr, 0},
@@ -136,6 +143,8 @@ constexpr Command kCommands[] = {
     {"report", Action::kReport, kReportOptions, 0, 0, nullptr},
     {"chart", Action::kChart, kFileOptions, 1, 1, "a FILE.svg to write"},
     {"club", Action::kClub, kFormatOptions, 1, kAny, "the DIR of at least one golfer's record"},
+    {"add", Action::kAdd, kAddOptions, 4, 4, "DATE SCORE RATING SLOPE"},
+    {"history", Action::kHistory, kFormatOptions, 0, 0, nullptr},
 };
 
 }  // namespace
@@ -160,6 +169,8 @@ Start decide_start(const std::vector<std::string_view>& args, bool stdin_tty, bo
       case kSlope: s.slope = arg; break;
       case kRating: s.rating = arg; break;
       case kPar: s.par = arg; break;
+      case kHoles: s.holes = arg; break;
+      case kPcc: s.pcc = arg; break;
       default: break;
     }
   };
@@ -185,7 +196,9 @@ Start decide_start(const std::vector<std::string_view>& args, bool stdin_tty, bo
   if (cmd->action == Action::kClub) {
     // Each golfer's folder is named; one record's folder would stand for none of them.
     if (s.dir_given) return usage_error("club reads the folders it is given; -C does not apply", word);
-    s.dirs = std::move(operands);
+    s.operands = std::move(operands);
+  } else if (cmd->action == Action::kAdd) {
+    s.operands = std::move(operands);
   } else if (!operands.empty()) {
     s.file = operands[0];
   }

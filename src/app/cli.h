@@ -16,6 +16,8 @@ enum class Action {
   kReport,
   kChart,
   kClub,
+  kAdd,
+  kHistory,
 };
 
 // How a command writes: for a person, or for a script.
@@ -31,9 +33,10 @@ struct Start {
   std::string dir = ".";  // -C, --directory: where "scores" and "name.fil" are
   bool dir_given = false;
   std::optional<Format> format;  // --csv, --json (the last given counts); unset: the command's own
-  std::string file;               // import's FILE, chart's FILE.svg
-  std::vector<std::string> dirs;  // club's DIRs
+  std::string file;                    // import's FILE, chart's FILE.svg
+  std::vector<std::string> operands;   // club's DIRs; add's DATE, SCORE, RATING and SLOPE
   std::optional<std::string> slope, rating, par;  // report's course, unchecked
+  std::optional<std::string> holes, pcc;          // add's, unchecked
 };
 
 // The command line as getopt_long reads it: options before a command word (-C DIR, --help,

@@ -122,9 +122,7 @@ std::string read_row(const CsvRecord& row, const std::array<int, kColumns>& at, 
       warnings.push_back("the differential '" + echoed(given) + "' is not the round's own, " + computed +
                          ", which is recorded");
   }
-  if (round.differential < -10.0f)
-    warnings.push_back("the differential " + computed +
-                       " is below -10.0: is it a nine-hole score entered against an eighteen-hole rating?");
+  if (std::string odd = odd_round(out); !odd.empty()) warnings.push_back(odd);
   return {};
 }
 
@@ -139,6 +137,14 @@ std::string summary(const BatchCounts& n) {
 }
 
 }  // namespace
+
+std::string odd_round(const ArchivedRound& round) {
+  if (round.holes != 18) return {};
+  const float differential = slot_round(round).differential;
+  if (differential >= -10.0f) return {};
+  return "the differential " + format("%.2f", differential) +
+         " is below -10.0: is it a nine-hole score entered against an eighteen-hole rating?";
+}
 
 Outcome import_rounds(const std::string& dir, const std::string& file) {
   const std::string name = file == "-" ? "standard input" : printable(file);

@@ -13,6 +13,9 @@ namespace velk {
 // them or, at the first bad row, none.
 Outcome import_rounds(const std::string& dir, const std::string& file);
 
+// What is odd about a round that is no fault, as a warning says it; empty when nothing is.
+std::string odd_round(const ArchivedRound& round);
+
 // Records `rounds` as an import records its rows, with the lines `warnings` (each "velk: ...\n")
 // said before its own; what import and add share.
 Outcome record_rounds(const std::string& dir, const std::vector<ArchivedRound>& rounds, const std::string& warnings);

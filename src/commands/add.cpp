@@ -1,0 +1,21 @@
+#include "commands/add.h"
+
+#include <vector>
+
+#include "commands/import.h"
+#include "model/round_text.h"
+
+namespace velk {
+
+Outcome add_round(const std::string& dir, const AddedRound& given) {
+  ArchivedRound round;
+  const std::string holes = given.holes.value_or("18"), pcc = given.pcc.value_or("0");
+  if (std::string why = archived_round_of({given.date, holes, given.score, given.rating, given.slope, pcc}, round);
+      !why.empty())
+    return failure(why);
+  std::string warnings;
+  if (std::string odd = odd_round(round); !odd.empty()) warnings = "velk: " + odd + "\n";
+  return record_rounds(dir, {round}, warnings);
+}
+
+}  // namespace velk

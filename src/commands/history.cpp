@@ -1,0 +1,95 @@
+#include "commands/history.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+#include "base/format.h"
+#include "commands/golfer_figures.h"
+#include "commands/record.h"
+#include "model/whs.h"
+#include "model/whs_record.h"
+
+namespace velk {
+namespace {
+
+struct Line {
+  const ArchivedRound& round;
+  const RoundOutcome& outcome;
+};
+
+// Newest date first; the rounds of one date in the order recorded.
+std::vector<std::size_t> newest_first(const std::vector<ArchivedRound>& archive) {
+  std::vector<std::size_t> order(archive.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const ArchivedRound &x = archive[a], &y = archive[b];
+    if (x.year != y.year) return x.year > y.year;
+    if (x.month != y.month) return x.month > y.month;
+    return x.day > y.day;
+  });
+  return order;
+}
+
+std::string date_of(const ArchivedRound& r) { return format("%04d-%02d-%02d", r.year, r.month, r.day); }
+std::string rating_of(const ArchivedRound& r) { return format("%d.%d", r.rating_tenths / 10, r.rating_tenths % 10); }
+// A figure in tenths for a script: a plus index as the negative number it is.
+std::string number_or_empty(const std::optional<int>& tenths) { return tenths ? tenths_text(*tenths) : ""; }
+
+std::string csv(const std::vector<Line>& lines) {
+  std::string t = std::string(kHistoryHeader) + "\r\n";
+  for (const Line& l : lines)
+    t += date_of(l.round) + format(",%d,%d,", l.round.holes, l.round.score) + rating_of(l.round) +
+         format(",%d,%d,", l.round.course_slope, l.round.pcc) + number_or_empty(l.outcome.differential_tenths) + "," +
+         tenths_text(l.outcome.exceptional_tenths) + "," + number_or_empty(l.outcome.index_tenths_after_day) + "\r\n";
+  return t;
+}
+
+std::string json(const std::vector<Line>& lines) {
+  using ordered = nlohmann::ordered_json;
+  auto tenths = [](const std::optional<int>& v) { return v ? ordered(*v / 10.0) : ordered(nullptr); };
+  ordered all = ordered::array();
+  for (const Line& l : lines) {
+    ordered one;
+    one["date"] = date_of(l.round);
+    one["holes"] = l.round.holes;
+    one["score"] = l.round.score;
+    one["rating"] = l.round.rating_tenths / 10.0;
+    one["slope"] = l.round.course_slope;
+    one["pcc"] = l.round.pcc;
+    one["differential"] = tenths(l.outcome.differential_tenths);
+    one["exceptional"] = l.outcome.exceptional_tenths / 10.0;
+    one["index"] = tenths(l.outcome.index_tenths_after_day);
+    all.push_back(std::move(one));
+  }
+  return json_text(all, 2);
+}
+
+std::string text(const std::vector<Line>& lines) {
+  std::string t = "Date        Holes  Score  Rating  Slope  PCC  Differential  Exceptional  Index\n";
+  for (const Line& l : lines) {
+    const std::optional<int>& index = l.outcome.index_tenths_after_day;
+    const std::string row =
+        format("%s  %5d  %5d  %6s  %5d  %3d  %12s  %11s  %5s", date_of(l.round).c_str(), l.round.holes, l.round.score,
+               rating_of(l.round).c_str(), l.round.course_slope, l.round.pcc,
+               number_or_empty(l.outcome.differential_tenths).c_str(), tenths_text(l.outcome.exceptional_tenths).c_str(),
+               index ? whs_index_text(*index).c_str() : "");
+    t += row.substr(0, row.find_last_not_of(' ') + 1) + "\n";
+  }
+  if (lines.empty()) t += "No rounds in the archive.\n";
+  return t;
+}
+
+}  // namespace
+
+Outcome history(const std::string& dir, HistoryFormat kind) {
+  const RecordRead record = read_record(dir);
+  if (!record.archive_error.empty()) return with_faults(failure(record.archive_error), record.lost);
+  const WhsRecord whs = whs_record(record.archive);
+  std::vector<Line> lines;
+  for (std::size_t k : newest_first(record.archive)) lines.push_back({record.archive[k], whs.rounds[k]});
+  const std::string out = kind == HistoryFormat::kCsv ? csv(lines) : kind == HistoryFormat::kJson ? json(lines) : text(lines);
+  return with_faults(Outcome{0, out, ""}, record.lost);
+}
+
+}  // namespace velk

@@ -1,0 +1,183 @@
+// `velk add` and `velk history`: every round kept, and what the WHS index made of each.
+#include "commands/history.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/cli.h"
+#include "commands/add.h"
+#include "commands/import.h"
+#include "commands/report.h"
+#include "support/program.h"
+#include "support/text.h"
+
+namespace velk {
+namespace {
+
+using test::read_file;
+using test::TempDir;
+using test::write_file;
+
+// Two nine-hole rounds before the golfer has an index, combined into one differential; two
+// rounds of one day; a nine-hole round measured against the index; then an exceptional score.
+//   2024-05-01 and 2024-05-03, nine holes: 44 + 46 over 35.5 + 36.0, slope (120 + 125) / 2 = 123,
+//     pcc 1: 113 / 123 x (90 - 71.5 - 1) = 16.08, so 16.1, dated the 3rd. One differential: no index.
+//   2024-05-10: 13.0 and 18.0. Three differentials: 13.0 less 2.0 = 11.0.
+//   2024-05-20, nine holes: 4.0 + 0.52 x 11.0 + 1.2 = 10.92, so 10.9. Four: 10.9 less 1.0 = 9.9.
+//   2024-06-01: 2.0, 7.9 below 9.9: exceptional, each differential 1.0 lower. Five: the lowest,
+//     2.0 - 1.0 = 1.0.
+const AddedRound kRounds[] = {
+    {"2024-05-01", "44", "35.5", "120", "9", std::nullopt}, {"2024-05-03", "46", "36.0", "125", "9", "1"},
+    {"2024-05-10", "85", "72.0", "113", std::nullopt, std::nullopt},
+    {"2024-05-10", "90", "72", "113", std::nullopt, "0"},     {"2024-05-20", "40", "36", "113", "9", std::nullopt},
+    {"2024-06-01", "74", "72.0", "113", std::nullopt, std::nullopt},
+};
+
+const char* const kHistoryCsv =
+    "date,holes,score,rating,slope,pcc,differential,exceptional,index\r\n"
+    "2024-06-01,18,74,72.0,113,0,2.0,-1.0,1.0\r\n"
+    "2024-05-20,9,40,36.0,113,0,10.9,0.0,9.9\r\n"
+    "2024-05-10,18,85,72.0,113,0,13.0,0.0,11.0\r\n"
+    "2024-05-10,18,90,72.0,113,0,18.0,0.0,11.0\r\n"
+    "2024-05-03,9,46,36.0,125,1,16.1,0.0,\r\n"
+    "2024-05-01,9,44,35.5,120,0,16.1,0.0,\r\n";
+
+std::string recorded(const std::string& dir) {
+  for (const AddedRound& r : kRounds) {
+    Outcome o = add_round(dir, r);
+    EXPECT_EQ(o.status, 0) << o.err;
+  }
+  return dir;
+}
+
+TEST(RoundHistory, EveryRoundWithWhatTheWhsIndexMadeOfIt) {
+  TempDir dir;
+  recorded(dir.path());
+  Outcome csv = history(dir.path(), HistoryFormat::kCsv);
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out, kHistoryCsv);
+
+  Outcome text = history(dir.path(), HistoryFormat::kText);
+  EXPECT_EQ(text.out,
+            "Date        Holes  Score  Rating  Slope  PCC  Differential  Exceptional  Index\n"
+            "2024-06-01     18     74    72.0    113    0           2.0         -1.0    1.0\n"
+            "2024-05-20      9     40    36.0    113    0          10.9          0.0    9.9\n"
+            "2024-05-10     18     85    72.0    113    0          13.0          0.0   11.0\n"
+            "2024-05-10     18     90    72.0    113    0          18.0          0.0   11.0\n"
+            "2024-05-03      9     46    36.0    125    1          16.1          0.0\n"
+            "2024-05-01      9     44    35.5    120    0          16.1          0.0\n");
+
+  Outcome json = history(dir.path(), HistoryFormat::kJson);
+  const nlohmann::json all = nlohmann::json::parse(json.out);
+  ASSERT_EQ(all.size(), 6u);
+  EXPECT_EQ(all[0].dump(), R"({"date":"2024-06-01","differential":2.0,"exceptional":-1.0,"holes":18,"index":1.0,)"
+                           R"("pcc":0,"rating":72.0,"score":74,"slope":113})");
+  EXPECT_TRUE(all[5]["index"].is_null());
+
+  // The twenty slots hold the eighteen-hole rounds alone.
+  EXPECT_EQ(read_file(dir.path() + "/scores"),
+            test::stored({"2024  6  1 74  72.0  113  2.00", "2024  5 10 90  72.0  113 18.00",
+                          "2024  5 10 85  72.0  113 13.00"}));
+}
+
+TEST(RoundHistory, ItsCsvImportedIntoAnEmptyFolderGivesItBack) {
+  TempDir first, second;
+  recorded(first.path());
+  write_file(second.path() + "/history.csv", history(first.path(), HistoryFormat::kCsv).out);
+  Outcome in = import_rounds(second.path(), second.path() + "/history.csv");
+  EXPECT_EQ(in.status, 0) << in.err;
+  EXPECT_EQ(in.err, "") << "the record's own columns need no word";
+  EXPECT_EQ(in.out, "6 rounds imported, 0 already recorded, 3 nine-hole rounds in the archive only\n");
+  EXPECT_EQ(history(second.path(), HistoryFormat::kCsv).out, kHistoryCsv);
+  // And again: every round is held already.
+  EXPECT_EQ(import_rounds(second.path(), second.path() + "/history.csv").out, "0 rounds imported, 6 already recorded\n");
+}
+
+TEST(RoundHistory, TheReportSaysWhatTheRulesDid) {
+  TempDir dir;
+  recorded(dir.path());
+  Outcome json = report(dir.path(), {}, true);
+  EXPECT_EQ(nlohmann::ordered_json::parse(json.out)["whs"].dump(),
+            R"({"index":1.0,"course_handicap":null,"low_index":null,"cap":"none","exceptional":-1.0})");
+  Outcome text = report(dir.path(), {});
+  EXPECT_NE(text.out.find("WHS index: 1.0\n  The lowest of the 5 WHS differentials of the record, to a tenth.\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("Exceptional scores took 1.0 off the differentials of the record, in all."),
+            std::string::npos);
+  EXPECT_NE(text.out.find("3 nine-hole rounds stand behind the differentials of the record."), std::string::npos);
+  EXPECT_NE(text.out.find("3 rounds recorded, the latest on 2024-06-01; 6 in the archive"), std::string::npos);
+}
+
+TEST(Add, OneRoundAsAnImportOfOneRowWould) {
+  struct Case {
+    const char* what;
+    AddedRound round;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"an eighteen-hole round", {"2024-06-20", "88", "71.3", "128", {}, {}}, 0, ""},
+      {"a nine-hole round", {"2024-06-20", "44", "35.5", "120", "9", {}}, 0, ""},
+      {"the playing conditions", {"2024-06-20", "88", "71.3", "128", "18", "-1"}, 0, ""},
+      {"a score too low", {"2024-06-20", "17", "71.3", "128", {}, {}}, 1,
+       "velk: the score '17' is not a whole number from 18 to 32767\n"},
+      {"nine holes' score", {"2024-06-20", "8", "35.5", "120", "9", {}}, 1,
+       "velk: the score '8' is not a whole number from 9 to 32767 for nine holes\n"},
+      {"nine holes' rating", {"2024-06-20", "44", "71.3", "120", "9", {}}, 1,
+       "velk: the rating '71.3' is not from 27.0 to 45.0 with at most one decimal for nine holes\n"},
+      {"holes", {"2024-06-20", "88", "71.3", "128", "12", {}}, 1, "velk: the holes '12' are not 18 or 9\n"},
+      {"pcc", {"2024-06-20", "88", "71.3", "128", {}, "4"}, 1, "velk: the pcc '4' is not a whole number from -1 to 3\n"},
+      {"a date", {"2024-02-30", "88", "71.3", "128", {}, {}}, 1,
+       "velk: the date '2024-02-30' is not a date from 1970-01-01 to 2099-12-31 (YYYY-MM-DD)\n"},
+      {"a differential below -10.0", {"2024-06-20", "61", "72.0", "113", {}, {}}, 0,
+       "velk: the differential -11.00 is below -10.0: is it a nine-hole score entered against an eighteen-hole "
+       "rating?\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    Outcome o = add_round(dir.path(), c.round);
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(o.err, c.err);
+    if (c.status == 0) {
+      EXPECT_EQ(o.out, "1 round imported, 0 already recorded" +
+                           std::string(c.round.holes == std::optional<std::string>("9") ? ", 1 nine-hole round in the archive only"
+                                                                                        : "") +
+                           "\n");
+    } else {
+      EXPECT_TRUE(test::names_in(dir.path()).empty()) << "nothing stored";
+    }
+  }
+}
+
+TEST(Add, TheCommandLineAsksForEveryArgumentAndKnowsItsOptions) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* err;  // "": taken
+  } cases[] = {
+      {{"add", "2024-06-20", "88", "71.3", "128"}, ""},
+      {{"add", "2024-06-20", "44", "35.5", "120", "--holes=9", "--pcc", "2"}, ""},
+      {{"add", "2024-06-20", "88", "71.3"}, "velk: add needs DATE SCORE RATING SLOPE\n"},
+      {{"add", "2024-06-20", "88", "71.3", "128", "x"}, "velk: unexpected argument 'x'\n"},
+      {{"add", "2024-06-20", "88", "71.3", "128", "--slope=1"}, "velk: unrecognized option '--slope=1'\n"},
+      {{"add", "2024-06-20", "88", "71.3", "128", "--holes"}, "velk: option '--holes' requires an argument\n"},
+  };
+  for (const Case& c : cases) {
+    Start s = decide_start(c.args, false, false);
+    if (!*c.err) {
+      EXPECT_EQ(s.action, Action::kAdd) << s.err;
+      continue;
+    }
+    EXPECT_EQ(s.status, 2);
+    EXPECT_EQ(s.err, std::string(c.err) + "Try 'velk add --help' for more information.\n");
+  }
+  Start s = decide_start({"add", "2024-06-20", "44", "35.5", "120", "--holes=9", "--pcc", "2"}, false, false);
+  EXPECT_EQ(s.operands, (std::vector<std::string>{"2024-06-20", "44", "35.5", "120"}));
+  EXPECT_EQ(s.holes, "9");
+  EXPECT_EQ(s.pcc, "2");
+}
+
+}  // namespace
+}  // namespace velk
