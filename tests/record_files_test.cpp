@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/import.h"
 #include "model/history.h"
 #include "support/program.h"
 #include "support/records.h"
@@ -99,6 +100,18 @@ struct Loaded {
   std::string slots;
   std::multiset<std::string> archive;
 };
+
+std::vector<ArchivedRound> load_fresh_archive(const std::string& dir) {
+  Files files(dir);
+  RecordFiles record(files);
+  record.load();
+  return record.archive();
+}
+
+std::vector<ArchivedRound> read_archive_text(const std::string& text) {
+  ArchiveLoad ignored;
+  return read_archive(text, ignored);
+}
 
 Loaded load_fresh(const std::string& dir) {
   Files files(dir);
@@ -294,7 +307,7 @@ TEST(RecordFiles, AnEraseKeepsTheArchiveFirstAndErasesNothingWhenItCannot) {
   record.load();
   const Stored s = record.erase();
   EXPECT_EQ(s.outcome, Stored::Outcome::kFailed);
-  EXPECT_EQ(s.reason, "the archive of every round could not be kept first (there are 1000 backups already)");
+  EXPECT_EQ(s.reason, "the archive could not be kept first (there are 1000 backups already)");
   EXPECT_EQ(load_fresh(full.dir.path()).slots, slots_of(history_of(full.twenty)));
   EXPECT_EQ(read_file(full.dir.path() + "/archive.csv"), archive_text(full.archive));
 }
@@ -381,6 +394,34 @@ TEST(RecordFiles, TheProgramSaysWhenScoresHoldsTheRoundsAndTheArchiveDoesNot) {
   // F1 wrote the archive, and the list followed.
   EXPECT_NE(f.last_wait.row_text(0).find("Most Recent Scores"), std::string::npos) << f.last_wait.row_text(0);
   EXPECT_EQ(read_file(p.dir() + "/archive.csv"), "date,holes,score,rating,slope,pcc\r\n2024-06-20,18,88,71.3,128,0\r\n");
+}
+
+}  // namespace
+}  // namespace velk
+
+namespace velk {
+namespace {
+
+// The screens' change and erase, on a record whose archive holds more than the twenty.
+TEST(RecordFiles, TheScreensChangeARoundInItsPlaceAndEraseEveryRoundKeepingTheArchive) {
+  test::Program p;
+  Record rec;  // for its files: 2024-06-01, -08 and -15, and a nine-hole round before them
+  p.with_scores(read_file(rec.dir.path() + "/scores")).with_file("archive.csv", read_file(rec.dir.path() + "/archive.csv"));
+  // Round 2 of the list is the 8th of June; it becomes a 93.
+  p.keys("<F4>2\n<F4>6/8/24\n93\n70.5\n121\n<F1><AltQ>");
+  EXPECT_EQ(read_file(p.dir() + "/archive.csv"),
+            "date,holes,score,rating,slope,pcc\r\n2024-05-01,9,44,35.5,120,0\r\n2024-06-01,18,88,71.3,128,0\r\n"
+            "2024-06-08,18,93,70.5,121,0\r\n2024-06-15,18,85,72.0,113,0\r\n");
+  const std::string before = read_file(p.dir() + "/archive.csv");
+  p.keys("<F5><AltF10><AltQ>");
+  EXPECT_EQ(read_file(p.dir() + "/archive.csv"), "date,holes,score,rating,slope,pcc\r\n");
+  EXPECT_EQ(read_file(p.dir() + "/scores"), ScoresFile::empty_text());
+  EXPECT_EQ(read_file(p.dir() + "/archive.csv.bak"), before);
+  EXPECT_FALSE(test::exists(p.dir() + "/archive.csv.journal"));
+  // A mistaken erase undone: the backup imported.
+  Outcome back = import_rounds(p.dir(), p.dir() + "/archive.csv.bak");
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(keys_of(load_fresh_archive(p.dir())), keys_of(read_archive_text(before)));
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ Stored RecordFiles::erase() {
   if (const Stored settled = settle(); !settled.written()) return settled;
   const Stored kept = archive_file_.keep_backup();
   if (!kept.written())
-    return {Stored::Outcome::kFailed, "the archive of every round could not be kept first (" + kept.reason + ")"};
+    return {Stored::Outcome::kFailed, "the archive could not be kept first (" + kept.reason + ")"};
   if (!kept.backup.empty()) erase_backups_.push_back(kept.backup);
   return with_journal(ScoresFile::empty_text(), {}, [&] { return scores_.save_empty(); });
 }
