@@ -50,6 +50,21 @@ mkdir "$work/club"
 for k in $(seq 1 1000); do cp -r "$work/record" "$work/club/g$k"; done
 club_dirs=("$work"/club/g*)
 
+# Archives of 1,000 and 10,000 rounds, one every two days, some of them nine-hole rounds, beside
+# the same twenty slots.
+for n in 1000 10000; do
+  mkdir "$work/archive$n"
+  cp "$work/record/scores" "$work/record/name.fil" "$work/archive$n/"
+  awk -v n="$n" 'BEGIN {
+    printf "date,holes,score,rating,slope,pcc\r\n"
+    for (k = 0; k < n; k++) {
+      day = k * 2; y = 1980 + int(day / 360); m = 1 + int((day % 360) / 30); d = 1 + day % 30 % 28
+      if (k % 7 == 3) printf "%04d-%02d-%02d,9,%d,35.%d,%d,0\r\n", y, m, d, 40 + k % 9, k % 10, 113 + k % 20
+      else printf "%04d-%02d-%02d,18,%d,7%d.%d,%d,%d\r\n", y, m, d, 78 + k % 17, k % 4, k % 10, 110 + k % 30, k % 3 - 1
+    }
+  }' >"$work/archive$n/archive.csv"
+done
+
 # median_ms CMD...: the median of $runs runs, in milliseconds with two decimals.
 median_ms() {
   local times=() k t0 t1
@@ -96,5 +111,9 @@ runs_saved=$runs
 runs=$club_runs
 row "club DIR... (1,000 folders of twenty rounds)" "$(median_ms "$velk" club "${club_dirs[@]}")" 250
 runs=$runs_saved
+for n in 1000 10000; do
+  row "report, an archive of $n rounds" "$(median_ms "$velk" -C "$work/archive$n" report)" 50
+  row "history --csv, an archive of $n rounds" "$(median_ms "$velk" -C "$work/archive$n" history --csv)" 50
+done
 echo
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
