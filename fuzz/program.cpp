@@ -19,6 +19,7 @@
 #include "scratch.h"
 #include "shell/dispatcher.h"
 #include "store/files.h"
+#include "store/record_files.h"
 #include "store/scores_file.h"
 
 namespace {
@@ -69,14 +70,12 @@ class FuzzFiles : public velk::Files {
   velk::Stored store(std::string_view name, std::string_view bytes, const StoreOptions& how) override {
     if (name == velk::ScoresFile::kName) check_nothing_dropped(bytes);
     velk::Stored s = Files::store(name, bytes, how);
-    if (name == velk::ScoresFile::kName) {
-      last_failed = !s.written();
-      if (s.written()) stored = std::string(bytes);
-    }
+    last_failed = !s.written();
+    if (name == velk::ScoresFile::kName && s.written()) stored = std::string(bytes);
     return s;
   }
   std::optional<std::string> stored;
-  bool last_failed = false;  // the last write of "scores" did not go through
+  bool last_failed = false;  // the last write, of "scores", the archive or the journal, did not go through
 
  private:
   // A batch of new rounds drops no round of the history it was added to while the result still
@@ -231,5 +230,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (auto bak = dir.get("scores.bak"); bak && (setup.scores != Setup::Scores::kFile || *bak != start))
     fail("scores.bak is not the starting file");
+  // The archive, once written, reads whole, and with what a load adds holds every round of the
+  // slots.
+  if (setup.scores != Setup::Scores::kDirectory) {
+    velk::Files quiet(dir.path());
+    velk::RecordFiles record(quiet);
+    const velk::History twenty = record.load();
+    if (!record.archive_load().bad_lines.empty()) fail("the archive does not read whole");
+    if (velk::with_slots_added(record.archive(), twenty) != record.archive())
+      fail("a round of the slots is missing from the archive a load gives");
+  }
   return 0;
 }

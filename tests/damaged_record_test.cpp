@@ -43,6 +43,8 @@ TEST(ScoresLoad, WhatALoadTakesAndWhatItLeavesOut) {
   std::string twenty_two = five;
   twenty_two += "1990  1  1 90  70.0  113 20.00\n\n1990  1  2 90  70.0  113 20.00\n";
   std::string with_garbage = scores_of({kFive[0], kFive[1], "this is not a round", kFive[3]});
+  std::vector<int> every_line;
+  for (int k = 1; k <= 20; ++k) every_line.push_back(k);
   struct Case {
     const char* what;
     std::string bytes;
@@ -54,7 +56,9 @@ TEST(ScoresLoad, WhatALoadTakesAndWhatItLeavesOut) {
       {"a byte order mark", "\xEF\xBB\xBF" + five, 5, {}, {}, false, false, false},
       {"CR LF line ends", with_crlf(five), 5, {}, {}, false, false, false},
       {"a byte order mark and CR LF line ends", "\xEF\xBB\xBF" + with_crlf(five), 5, {}, {}, false, false, false},
-      {"UTF-16 with its byte order mark", utf16le(five), 0, {}, {}, false, true, true},
+      {"UTF-16 with its byte order mark", utf16le(five), 0, every_line, {21}, false, true, true},
+      // Lines that read are rounds, whatever bytes stand before the first.
+      {"a stray UTF-16 mark before lines that read", "\xFE\xFF" + five, 4, {1}, {}, false, false, true},
       {"a line that is no round", with_garbage, 3, {3}, {}, false, false, true},
       {"lines past the twentieth", twenty_two, 5, {}, {21, 23}, false, false, true},
       {"only the rounds, no empty slots", kFive[0] + "\n" + kFive[1] + "\n", 2, {}, {}, true, false, true},
@@ -69,7 +73,7 @@ TEST(ScoresLoad, WhatALoadTakesAndWhatItLeavesOut) {
     int rounds = 0;
     for (const Round& r : history) rounds += no_round(r) ? 0 : 1;
     EXPECT_EQ(rounds, c.rounds);
-    if (c.rounds > 0) {
+    if (c.rounds == 5) {
       EXPECT_EQ(history[0].score, 88) << "the first line is the newest round";
     }
     const ScoresLoad& load = scores.last_load();

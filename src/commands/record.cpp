@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "base/fd_write.h"
+#include "base/format.h"
+#include "model/archived.h"
 #include "base/text.h"
 #include "store/golfer_name.h"
 #include "store/record_files.h"
@@ -24,6 +26,23 @@ std::string directory_problem(const std::string& dir) {
 
 std::string scores_path(const std::string& dir) { return Files(dir).shown_path(ScoresFile::kName); }
 
+namespace {
+
+// The rounds of the slots that only a hand edit can have made, which the archive cannot hold.
+std::string unarchivable_text(const History& twenty, const std::string& shown_path) {
+  std::string t;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    const Round& r = twenty[static_cast<std::size_t>(slot)];
+    if (no_round(r) || archivable(r)) continue;
+    t += format("velk: %s:%d: this round is outside the entry fields' ranges; the archive and the WHS index leave it "
+                "out\n",
+                shown_path.c_str(), slot + 1);
+  }
+  return t;
+}
+
+}  // namespace
+
 RecordRead read_record(const std::string& dir) {
   Files files(dir);
   RecordFiles record(files);
@@ -35,7 +54,8 @@ RecordRead read_record(const std::string& dir) {
   if (record.archive_load().status == Files::Read::kFailed)
     r.archive_error = files.shown_path(ArchiveFile::kName) + ": cannot be read (" + record.archive_load().unreadable + ")";
   r.lost = lost_lines_text(load, files.shown_path(ScoresFile::kName)) +
-           archive_lost_text(record.archive_load(), files.shown_path(ArchiveFile::kName));
+           archive_lost_text(record.archive_load(), files.shown_path(ArchiveFile::kName)) +
+           unarchivable_text(r.history, files.shown_path(ScoresFile::kName));
   return r;
 }
 
@@ -50,7 +70,8 @@ Stored update_record(const std::string& dir, const LockWait& wait,
     RecordFiles record(files);
     History twenty = record.load();
     lost = lost_lines_text(record.scores_load(), files.shown_path(ScoresFile::kName)) +
-           archive_lost_text(record.archive_load(), files.shown_path(ArchiveFile::kName));
+           archive_lost_text(record.archive_load(), files.shown_path(ArchiveFile::kName)) +
+           unarchivable_text(twenty, files.shown_path(ScoresFile::kName));
     const RecordChange c = change(twenty, record.archive());
     if (!c.store_twenty && c.added.empty()) return {Stored::Outcome::kStored, ""};
     Stored s = record.save_new(twenty, c.added, c.store_twenty);

@@ -1,5 +1,6 @@
 #include "model/archived.h"
 
+#include "model/fields.h"
 #include "model/whs.h"
 
 namespace velk {
@@ -13,11 +14,15 @@ bool same_round(const ArchivedRound& a, const Round& r) {
          a.course_slope == r.slope && a.rating_tenths == rating_tenths(r.rating);
 }
 
+bool archivable(const Round& r) {
+  return valid_date(r.month, r.day, r.year) && r.score >= 18 && rating_in_range(r.rating) && slope_in_range(r.slope);
+}
+
 std::vector<ArchivedRound> with_slots_added(std::vector<ArchivedRound> archive, const History& twenty) {
   std::vector<bool> matched(archive.size(), false);
   for (int slot = kSlots - 1; slot >= 0; --slot) {
     const Round& round = twenty[static_cast<std::size_t>(slot)];
-    if (no_round(round)) continue;
+    if (no_round(round) || !archivable(round)) continue;
     bool held = false;
     for (std::size_t k = 0; k < archive.size() && !held; ++k)
       if (!matched[k] && same_round(archive[k], round)) matched[k] = held = true;

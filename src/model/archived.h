@@ -19,9 +19,14 @@ ArchivedRound archived(const Round& round);
 // date, score, rating and slope.
 bool same_round(const ArchivedRound& archived, const Round& round);
 
-// The archive with each round of `twenty` that it lacks added at its end: recorded last, so after
-// every round of its date the archive holds. Each round of the slots is matched to a round of
-// the archive at most once: two equal rounds recorded are two rounds.
+// Whether a round of the slots is one the entry fields could have taken, and so one the archive
+// can hold and the WHS index can use. A hand-edited "scores" may hold others (a slope of 1136);
+// they stay in the slots alone.
+bool archivable(const Round& round);
+
+// The archive with each archivable round of `twenty` that it lacks added at its end: recorded
+// last, so after every round of its date the archive holds. Each round of the slots is matched to
+// a round of the archive at most once: two equal rounds recorded are two rounds.
 std::vector<ArchivedRound> with_slots_added(std::vector<ArchivedRound> archive, const History& twenty);
 
 // Where in an archive that holds them (with_slots_added) each slot's round is: of equal rounds,

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/format.h"
+#include "model/history.h"
 
 namespace velk {
 namespace {
@@ -88,11 +89,9 @@ History ScoresFile::load() {
   if (content.status == Files::Read::kFailed) load_.unreadable = content.error;
   if (content.status != Files::Read::kOk) return history;
   std::string_view rest = content.bytes;
-  if (rest.starts_with("\xFF\xFE") || rest.starts_with("\xFE\xFF")) {
-    load_.utf16 = true;
-    damaged_ = true;
-    return history;
-  }
+  // A byte order mark of UTF-16 says what the lines that do not read are; lines that do read
+  // are rounds whatever came before them.
+  const bool utf16_mark = rest.starts_with("\xFF\xFE") || rest.starts_with("\xFE\xFF");
   // An editor's byte order mark; the line ends' carriage returns are blanks to the reader.
   if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
   auto next_line = [&rest] {
@@ -114,6 +113,7 @@ History ScoresFile::load() {
   for (int number = kSlots + 1; !rest.empty(); ++number)
     if (!blank_only(next_line())) load_.extra_lines.push_back(number);
   load_.too_large = content.truncated;
+  load_.utf16 = utf16_mark && count_rounds(history) == 0;
   damaged_ = load_.damaged();
   return history;
 }
@@ -121,7 +121,7 @@ History ScoresFile::load() {
 std::string lost_lines_text(const ScoresLoad& load, const std::string& shown_path) {
   std::string t;
   if (load.utf16)
-    t += "velk: " + shown_path + ": it is written in UTF-16, which VELK does not read; its rounds are left out\n";
+    return "velk: " + shown_path + ": it is written in UTF-16, which VELK does not read; its rounds are left out\n";
   for (int line : load.bad_lines)
     t += format("velk: %s:%d: this line does not read as a round; it is left out\n", shown_path.c_str(), line);
   // Past the twentieth, a file may hold any number of lines: they are named together.

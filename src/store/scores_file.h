@@ -27,7 +27,7 @@ struct ScoresLoad {
   std::vector<int> extra_lines;   // lines past the twentieth that hold more than blanks
   bool short_file = false;        // fewer than twenty lines
   bool too_large = false;         // more than the loader reads
-  bool utf16 = false;             // written in UTF-16, which holds no line the loader reads
+  bool utf16 = false;             // written in UTF-16 (its mark, and no line that reads as a round)
 
   // Lines were left out: what the file holds is more than the history loaded.
   bool lost_lines() const { return !bad_lines.empty() || !extra_lines.empty() || too_large || utf16; }
