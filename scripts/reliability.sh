@@ -95,7 +95,7 @@ run_fuzz() {
   symbolizer=$(command -v llvm-symbolizer || command -v llvm-symbolizer-14 || true)
   check_leak_checking
   local target
-  for target in scores_loader name_loader program key_decoder; do
+  for target in scores_loader name_loader program key_decoder archive_loader; do
     local bin="$VELK_ROOT/build-fuzz/fuzz/velk_fuzz_$target"
     local corpus="$VELK_ROOT/build-fuzz/corpus/$target"
     local findings="$VELK_ROOT/build-fuzz/findings"
