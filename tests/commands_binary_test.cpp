@@ -1,11 +1,16 @@
 // The commands as a user runs them: the real program, in pipes, with no terminal anywhere.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/program.h"
@@ -34,6 +39,27 @@ std::string drain(int fd) {
   return s;
 }
 
+// Gives a child its standard input, which it may never read: one that ends at once (a refused
+// -C) has closed the pipe, and the SIGPIPE that the write then raises must not end the test.
+// False only for a failure other than that.
+bool feed(int fd, std::string_view bytes) {
+  sigset_t pipe_only, old;
+  sigemptyset(&pipe_only);
+  sigaddset(&pipe_only, SIGPIPE);
+  ::pthread_sigmask(SIG_BLOCK, &pipe_only, &old);
+  ssize_t n;
+  while ((n = ::write(fd, bytes.data(), bytes.size())) < 0 && errno == EINTR) {
+  }
+  const bool closed = n < 0 && errno == EPIPE;
+  if (closed) {
+    const timespec now{0, 0};
+    while (::sigtimedwait(&pipe_only, nullptr, &now) < 0 && errno == EINTR) {
+    }
+  }
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  return n == static_cast<ssize_t>(bytes.size()) || closed;
+}
+
 // Runs velk with `args` in `cwd`, `input` on its standard input; `out_path`, when given,
 // takes its standard output instead of a pipe.
 Ran velk(const std::vector<std::string>& args, const std::string& cwd, const std::string& input = "",
@@ -56,7 +82,7 @@ Ran velk(const std::vector<std::string>& args, const std::string& cwd, const std
   ::close(out[1]);
   ::close(err[1]);
   // Small enough for the pipe to take at once, so nothing waits on the other end.
-  if (!input.empty() && ::write(in[1], input.data(), input.size()) < 0) ADD_FAILURE() << "stdin";
+  if (!input.empty() && !feed(in[1], input)) ADD_FAILURE() << "stdin: " << std::strerror(errno);
   ::close(in[1]);
   Ran r;
   r.out = drain(out[0]);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,108 +85,87 @@ void expect_next_field(const Entry& e, Field f, int down, const std::string& wha
   EXPECT_TRUE(e.waits_at(kInputRow[f + 1] + down, 39)) << what;
 }
 
-TEST(DateField, WordsAndTheirDates) {
-  struct Case {
-    const char* word;
-    int month, day, year;  // 0 when refused
-  } cases[] = {
-      {"2/29/95", 2, 29, 1995},  {"2/29/97", 2, 29, 1997},  // no leap-year test
-      {"2/30/95", 0, 0, 0},      {"4/31/95", 0, 0, 0},       {"11/31/95", 0, 0, 0},
-      {"4/30/95", 4, 30, 1995},  {"12/31/95", 12, 31, 1995},
-      {"13/1/95", 0, 0, 0},      {"0/1/95", 0, 0, 0},        {"/1/95", 0, 0, 0},
-      {"1//95", 0, 0, 0},
-      {"12/25/", 12, 25, 2000},  {"12/25/69", 12, 25, 2069}, {"12/25/70", 12, 25, 1970},
-      {"1/5/1995", 1, 5, 1995},  {"12/5/1995", 0, 0, 0},     {"12/25/1995", 12, 25, 2019},
-      {"1/5/1969", 0, 0, 0},     {"1/5/2100", 0, 0, 0},      {"1/5/2099", 1, 5, 2099},
-      {"122595", 0, 0, 0},       {"U", 0, 0, 0},             {"u", 0, 0, 0},
-      // Only the first eight characters hold the year; what follows them is not looked at.
-      {"01/01/95x", 1, 1, 1995}, {"1/1/95x", 0, 0, 0},       {"1/5/95/", 0, 0, 0},
-      // Numbers too large for the field fail the range, never wrap round to a valid one.
-      {"40000/1/95", 0, 0, 0},   {"65537/1/95", 0, 0, 0},    {"1/65541/95", 0, 0, 0},
-      {"1/5", 0, 0, 0},          {"1/5/9-", 0, 0, 0},        {"12-25-95", 0, 0, 0},
-      {"12/25-95", 0, 0, 0},     {"1.5/95", 0, 0, 0},        {"1a/5/95", 0, 0, 0},
-  };
+// One word typed into a field (the fields before it accepted): the value it gives, or {} where
+// it is refused.
+template <typename Value>
+struct Word {
+  const char* word;
+  Value value;
+};
+
+// Each word in both modes: one that gives a value goes on to the next field with that value in
+// the round; a refused one gets its message and the field asked again, where the input ends.
+template <typename Value, typename Taken>
+void expect_words(Field f, const std::vector<Word<Value>>& words, Taken taken) {
   for (const Mode& m : kModes)
-    for (const Case& k : cases) {
+    for (const Word<Value>& k : words) {
       const std::string what = std::string(k.word) + (m.changing_round ? " (change)" : " (add)");
-      Entry e(std::string(k.word) + "\n", m.changing_round);
-      EXPECT_EQ(std::vector<int>({e.round.month, e.round.day, e.round.year}), std::vector<int>({k.month, k.day, k.year}))
-          << what;
-      if (k.month)
-        expect_next_field(e, kDate, m.down, what);
-      else
-        expect_refused(e, kDate, k.word, m.down, what);
+      Entry e(std::string(kBefore[f]) + k.word + "\n", m.changing_round);
+      if (k.value != Value{}) {
+        EXPECT_EQ(taken(e.round), k.value) << what;
+        expect_next_field(e, f, m.down, what);
+      } else {
+        EXPECT_EQ(e.exit, Exit::kQuit) << what << ": the input ended while the field was asked again";
+        expect_refused(e, f, k.word, m.down, what);
+      }
     }
+}
+
+using Date = std::array<int, 3>;  // month, day, year
+
+TEST(DateField, WordsAndTheirDates) {
+  expect_words<Date>(kDate,
+                     {
+                         {"2/29/95", {2, 29, 1995}},  {"2/29/97", {2, 29, 1997}},  // no leap-year test
+                         {"2/30/95", {}},             {"4/31/95", {}},             {"11/31/95", {}},
+                         {"4/30/95", {4, 30, 1995}},  {"12/31/95", {12, 31, 1995}},
+                         {"13/1/95", {}},             {"0/1/95", {}},              {"/1/95", {}},
+                         {"1//95", {}},
+                         {"12/25/", {12, 25, 2000}},  {"12/25/69", {12, 25, 2069}}, {"12/25/70", {12, 25, 1970}},
+                         {"1/5/1995", {1, 5, 1995}},  {"12/5/1995", {}},           {"12/25/1995", {12, 25, 2019}},
+                         {"1/5/1969", {}},            {"1/5/2100", {}},            {"1/5/2099", {1, 5, 2099}},
+                         {"122595", {}},              {"U", {}},                   {"u", {}},
+                         // Only the first eight characters hold the year; what follows them is not looked at.
+                         {"01/01/95x", {1, 1, 1995}}, {"1/1/95x", {}},             {"1/5/95/", {}},
+                         // Numbers too large for the field fail the range, never wrap round to a valid one.
+                         {"40000/1/95", {}},          {"65537/1/95", {}},          {"1/65541/95", {}},
+                         {"1/5", {}},                 {"1/5/9-", {}},              {"12-25-95", {}},
+                         {"12/25-95", {}},            {"1.5/95", {}},              {"1a/5/95", {}},
+                     },
+                     [](const Round& r) { return Date{r.month, r.day, r.year}; });
 }
 
 TEST(ScoreField, WordsAndTheirScores) {
-  struct Case {
-    const char* word;
-    int net;  // 0 when refused
-  } cases[] = {
-      {"17", 0},       {"18", 18},       {"250", 250},       {"9O", 0},    {"U", 0},
-      {"00018", 18},   {"0018x", 0},     {"250abc", 0},
-      {"180000", 18000},  // the sixth character is not looked at
-      {"32767", 32767}, {"32768", 0},    {"40000", 0},       {"65554", 0},  // 65554 would wrap to 18
-      {"-90", 0},      {"+90", 0},
-  };
-  for (const Mode& m : kModes)
-    for (const Case& k : cases) {
-      const std::string what = std::string(k.word) + (m.changing_round ? " (change)" : " (add)");
-      Entry e(std::string(kBefore[kScore]) + k.word + "\n", m.changing_round);
-      if (k.net) {
-        EXPECT_EQ(e.round.score, k.net) << what;
-        expect_next_field(e, kScore, m.down, what);
-      } else {
-        expect_refused(e, kScore, k.word, m.down, what);
-      }
-    }
+  expect_words<int>(kScore,
+                    {
+                        {"17", 0},       {"18", 18},       {"250", 250},       {"9O", 0},    {"U", 0},
+                        {"00018", 18},   {"0018x", 0},     {"250abc", 0},
+                        {"180000", 18000},  // the sixth character is not looked at
+                        {"32767", 32767}, {"32768", 0},    {"40000", 0},       {"65554", 0},  // 65554 would wrap to 18
+                        {"-90", 0},      {"+90", 0},
+                    },
+                    [](const Round& r) { return int{r.score}; });
 }
 
 TEST(RatingField, WordsAndTheirRatings) {
-  struct Case {
-    const char* word;
-    float rating;  // 0 when refused
-  } cases[] = {
-      {"72", 72.0f},   {"72.5", 72.5f}, {"72.55", 72.5f}, {"72.5x", 72.5f}, {"71.3", 71.3f},
-      {"7", 0},        {"725", 0},      {"72,5", 0},      {"72.", 0},       {"72.x", 0},     {".725", 0},
-      {"60", 60.0f},   {"90.0", 90.0f}, {"59.9", 0},      {"90.1", 0},      {"60.0", 60.0f}, {"89.9", 89.9f},
-      {"99999", 0},
-  };
-  for (const Mode& m : kModes)
-    for (const Case& k : cases) {
-      const std::string what = std::string(k.word) + (m.changing_round ? " (change)" : " (add)");
-      Entry e(std::string(kBefore[kRating]) + k.word + "\n", m.changing_round);
-      if (k.rating) {
-        EXPECT_EQ(e.round.rating, k.rating) << what;
-        expect_next_field(e, kRating, m.down, what);
-      } else {
-        expect_refused(e, kRating, k.word, m.down, what);
-      }
-    }
+  expect_words<float>(kRating,
+                      {
+                          {"72", 72.0f},   {"72.5", 72.5f}, {"72.55", 72.5f}, {"72.5x", 72.5f}, {"71.3", 71.3f},
+                          {"7", 0},        {"725", 0},      {"72,5", 0},      {"72.", 0},       {"72.x", 0},
+                          {".725", 0},     {"60", 60.0f},   {"90.0", 90.0f},  {"59.9", 0},      {"90.1", 0},
+                          {"60.0", 60.0f}, {"89.9", 89.9f}, {"99999", 0},
+                      },
+                      [](const Round& r) { return r.rating; });
 }
 
 TEST(SlopeField, WordsAndTheirSlopes) {
-  struct Case {
-    const char* word;
-    int slope;  // 0 when refused
-  } cases[] = {
-      {"54", 0},       {"156", 0},       {"55", 55},    {"155", 155}, {"113", 113}, {"00113", 113},
-      {"113abc", 0},   {"11300000", 0},  {"40000", 0},  {"65649", 0},  // 65649 would wrap to 113
-      {"1x", 0},
-  };
-  for (const Mode& m : kModes)
-    for (const Case& k : cases) {
-      const std::string what = std::string(k.word) + (m.changing_round ? " (change)" : " (add)");
-      Entry e(std::string(kBefore[kSlope]) + k.word + "\n", m.changing_round);
-      if (k.slope) {
-        EXPECT_EQ(e.round.slope, k.slope) << what;
-        expect_next_field(e, kSlope, m.down, what);
-      } else {
-        EXPECT_EQ(e.exit, Exit::kQuit) << what << ": the input ended while the slope was asked again";
-        expect_refused(e, kSlope, k.word, m.down, what);
-      }
-    }
+  expect_words<int>(kSlope,
+                    {
+                        {"54", 0},       {"156", 0},       {"55", 55},    {"155", 155}, {"113", 113}, {"00113", 113},
+                        {"113abc", 0},   {"11300000", 0},  {"40000", 0},  {"65649", 0},  // 65649 would wrap to 113
+                        {"1x", 0},
+                    },
+                    [](const Round& r) { return int{r.slope}; });
 }
 
 TEST(EntryFields, LetterEscapesTestOnlyTheFirstCharacter) {

@@ -137,9 +137,9 @@ TEST(StalledPrinter, ADeviceThatTakesNoMoreIsReportedAfterItsPatience) {
 TEST(StalledPrinter, AReaderThatCatchesUpWithinThePatienceGetsTheWholeCard) {
   TempDir dir;
   StalledDevice d = stalled_fifo(dir.path());
-  // It reads again a little later: all it had, then the card.
-  ChildProcess reader([&](int up, int) {
-    ::usleep(300000);
+  // It reads again once the print waits for it: all it had, then the card.
+  ChildProcess reader([&](int up, int down) {
+    if (!test::await_go(down)) return 1;
     std::string got;
     char buf[4096];
     ::fcntl(d.held, F_SETFL, 0);
@@ -150,7 +150,22 @@ TEST(StalledPrinter, AReaderThatCatchesUpWithinThePatienceGetsTheWholeCard) {
     test::send_line(up, "read the card");
     return 0;
   });
-  EXPECT_EQ(print_in_child(SystemPrinter(d.path, "lp", 10s), kCard, {}), "");
+  // The print's waits ask whether to end: the first question says that it waits. A patience of
+  // an hour, so that the reader is never too late.
+  ChildProcess printing([&](int up, int) {
+    SystemPrinter printer(d.path, "lp", std::chrono::hours(1));
+    bool told = false;
+    printer.stop_when([&] {
+      if (!told) test::send_line(up, "waiting");
+      told = true;
+      return false;
+    });
+    test::send_line(up, "= " + printer.print(kCard));
+    return 0;
+  });
+  ASSERT_EQ(printing.line(), "waiting");
+  reader.go();
+  EXPECT_EQ(printing.line(), "= ");
   EXPECT_EQ(reader.line(), "read the card");
   close_device(d);
 }

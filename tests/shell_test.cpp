@@ -221,11 +221,21 @@ TEST(NamePrompt, AnEmptyNameFileAsksAgain) {
   EXPECT_EQ(p.row(1), "║   KEY IN: YOUR NAME(UP TO 22 CHARACTERS),                                    ║");
 }
 
-TEST(NamePrompt, EndOfInputDuringThePromptQuitsAndLeavesTheFileEmpty) {
-  Program p = Program::first_run();
-  p.keys("Pat");
-  expect_quit(p, "end of input at the name prompt");
-  EXPECT_EQ(p.file("name.fil"), "");
+TEST(NamePrompt, EndOfInputOrCtrlCQuitsAndLeavesTheFileEmpty) {
+  struct Case {
+    const char* what;
+    const char* keys;
+  } cases[] = {
+      {"end of input at the name prompt", "Pat"},
+      // The Enter and F1 after it would have stored the name, were the Ctrl-C only dropped.
+      {"Ctrl-C at the name prompt", "Pat<x03>\n<F1>"},
+  };
+  for (const Case& k : cases) {
+    Program p = Program::first_run();
+    p.keys(k.keys);
+    expect_quit(p, k.what);
+    EXPECT_EQ(p.file("name.fil"), "") << k.what;
+  }
 }
 
 TEST(Quit, FromEveryKeyWaitAndByCtrlCInAFieldLeavesOnlyEndOfVelk) {
@@ -275,13 +285,6 @@ TEST(Quit, FromEveryKeyWaitAndByCtrlCInAFieldLeavesOnlyEndOfVelk) {
     EXPECT_EQ(p.file("scores"), k.with_rounds && !erased ? rounds : test::empty_scores())
         << k.what << ": nothing stored";
   }
-}
-
-TEST(Quit, CtrlCAtTheNamePromptQuitsAndLeavesTheFileEmpty) {
-  Program p = Program::first_run();
-  p.keys("Pat<x03>\n<F1>");
-  expect_quit(p, "Ctrl-C at the name prompt");
-  EXPECT_EQ(p.file("name.fil"), "");
 }
 
 TEST(Quit, KeyWaitsIgnoreCtrlC) {

@@ -71,29 +71,6 @@ char letter(Outcome o) {
   return '?';
 }
 
-// A child started from this test binary (see run_as_child): loads "scores" in VELK_STORE_DIR,
-// says "loaded", waits to be let go, stores the round of day VELK_STORE_DAY and reports the
-// outcome's letter and reason.
-int store_child(const char* dir, int day) {
-  auto fds = test::child_fds();
-  if (!fds) return 3;
-  Files files(dir);
-  ScoresFile scores(files);
-  History history = with_round(scores.load(), day);
-  test::send_line(fds->first, "loaded");
-  if (!test::await_go(fds->second)) return 4;
-  Stored s = scores.save(history);
-  test::send_line(fds->first, std::string(1, letter(s.outcome)) + s.reason);
-  return 0;
-}
-
-// Started with VELK_STORE_DIR set, this binary is a store child and nothing else: it ends here,
-// before any test is run.
-const bool kRunAsChild = [] {
-  if (const char* dir = std::getenv("VELK_STORE_DIR")) ::_exit(store_child(dir, std::atoi(std::getenv("VELK_STORE_DAY"))));
-  return false;
-}();
-
 // --- Two instances in one process ------------------------------------------------------------
 
 TEST(TwoWriters, AStoreOverAnotherWindowsRoundWritesNothingAndSaysSo) {
@@ -261,44 +238,67 @@ TEST(TwoWriters, ProcessesStoringAtOnceLoseNoRoundAndEachIsToldWhenItMustLoadAga
             << " stores refused as changed and taken again after a load" << std::endl;
 }
 
-// The moment of the issue: one store held up just before its rename, another that begins then
-// with its file creation held up. Each child runs under strace, which adds the delays.
-std::optional<std::string> strace_path() {
-  for (const char* p : {"/usr/bin/strace", "/bin/strace", "/usr/local/bin/strace"})
-    if (::access(p, X_OK) == 0 && std::system((std::string(p) + " -o /dev/null true 2>/dev/null").c_str()) == 0)
-      return std::string(p);
-  return std::nullopt;
-}
+// A store whose temporary file, once written, waits for the test's word before the store goes on
+// to its rename: the moment of the fault, held for as long as the test needs it.
+class HeldBeforeRename : public Files {
+ public:
+  HeldBeforeRename(const std::string& dir, int up, int down) : Files(dir), up_(up), down_(down) {}
+
+ protected:
+  bool write_all(int fd, std::string_view bytes) override {
+    const bool ok = Files::write_all(fd, bytes);
+    test::send_line(up_, "written");
+    return test::await_go(down_) && ok;
+  }
+
+ private:
+  int up_, down_;
+};
+
+// The outcome of a store as one line: its letter and its reason.
+std::string said(const Stored& s) { return std::string(1, letter(s.outcome)) + s.reason; }
 
 TEST(TwoWriters, ADelayedRenameNeverPutsAnotherStoresEmptyFileInPlace) {
-  auto strace = strace_path();
-  if (!strace) GTEST_SKIP() << "strace is missing or may not trace here";
   TempDir dir;
   const std::string at = dir.path() + "/scores";
   write_file(at, test::scores_of({kOld}));
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
-  const std::vector<std::string> env = {"VELK_STORE_DIR=" + dir.path()};
-  // A: every rename waits 0.8 s before it is made.
-  ChildProcess a({*strace, "-o", "/dev/null", "-e", "trace=rename,renameat,renameat2", "-e",
-                  "inject=rename,renameat,renameat2:delay_enter=800000", self},
-                 {env[0], "VELK_STORE_DAY=1"});
-  // B: every opening in the folder returns only 1.5 s after it was made.
-  ChildProcess b({*strace, "-o", "/dev/null", "-P", dir.path(), "-P", at, "-P", at + ".tmp", "-e", "trace=openat",
-                  "-e", "inject=openat:delay_exit=1500000", self},
-                 {env[0], "VELK_STORE_DAY=2"});
+  // A: its store stops between writing its file and renaming it, until the test lets it go.
+  ChildProcess a([&](int up, int down) {
+    HeldBeforeRename files(dir.path(), up, down);
+    ScoresFile scores(files);
+    History history = with_round(scores.load(), 1);
+    test::send_line(up, "loaded");
+    if (!test::await_go(down)) return 2;
+    test::send_line(up, said(scores.save(history)));
+    return 0;
+  });
+  // B: one try at the lock per store, so that a store refused for another's comes back at once;
+  // then it tries again, as F1 does.
+  ChildProcess b([&](int up, int down) {
+    Files files(dir.path(), LockWait{std::chrono::milliseconds(0)});
+    ScoresFile scores(files);
+    History history = with_round(scores.load(), 2);
+    test::send_line(up, "loaded");
+    for (int store = 0; store < 2; ++store) {
+      if (!test::await_go(down)) return 2;
+      test::send_line(up, said(scores.save(history)));
+    }
+    return 0;
+  });
   ASSERT_EQ(a.line(), "loaded");
   ASSERT_EQ(b.line(), "loaded");
   a.go();
-  ::usleep(300000);  // A has written its file and waits at the rename
+  ASSERT_EQ(a.line(), "written");
+  // B stores while A's file waits for its rename: nothing of B's may come of it.
   b.go();
-  auto said_a = a.line(30s);
+  EXPECT_EQ(b.line(), "Fanother program is storing it; try again");
+  a.go();
+  EXPECT_EQ(a.line(), "S");
   const std::string when_a_stored = read_file(at);
-  auto said_b = b.line(30s);
-  EXPECT_EQ(said_a, "S");
   EXPECT_EQ(days_in(when_a_stored), (std::set<int>{15, 1})) << "\"scores\" when A had stored:\n" << when_a_stored;
   // B loaded before A stored: it must not store, and must say so.
-  ASSERT_TRUE(said_b.has_value());
-  EXPECT_EQ(said_b->substr(0, 1), "C") << *said_b;
+  b.go();
+  EXPECT_EQ(b.line(), "Canother program changed it since it was read");
   EXPECT_EQ(read_file(at), when_a_stored);
   EXPECT_EQ(test::temporaries(dir.path()), std::vector<std::string>{});
 }

@@ -77,11 +77,26 @@ bool take_said(int fd, std::string& said) {
 
 constexpr const char* kInterrupted = "printing was interrupted";
 
+// A test seam, not a setting: the tests of the real program give it a patience of their own,
+// so that waiting one out takes no five seconds, or so that only a signal can end a print in
+// time. Whole milliseconds, 1 to an hour; anything else is ignored.
+std::chrono::milliseconds tests_patience() {
+  const char* text = std::getenv("VELK_TEST_PRINT_PATIENCE_MS");
+  if (!text || !*text || std::strlen(text) > 7) return SystemPrinter::kPatience;
+  long ms = 0;
+  for (const char* c = text; *c; ++c) {
+    if (*c < '0' || *c > '9') return SystemPrinter::kPatience;
+    ms = ms * 10 + (*c - '0');
+  }
+  if (ms < 1 || ms > 3600000) return SystemPrinter::kPatience;
+  return std::chrono::milliseconds(ms);
+}
+
 }  // namespace
 
 SystemPrinter SystemPrinter::from_environment() {
   const char* dev = std::getenv("VELK_PRINTER");
-  return SystemPrinter(dev ? dev : "");
+  return SystemPrinter(dev ? dev : "", "lp", tests_patience());
 }
 
 std::string SystemPrinter::print(std::string_view bytes) {

@@ -24,6 +24,8 @@ class SystemPrinter : public Printer {
   // `device` empty: the spooler. `lp` is the spooler client's name, looked up on PATH.
   explicit SystemPrinter(std::string device, std::string lp = "lp", std::chrono::milliseconds patience = kPatience)
       : device_(std::move(device)), lp_(std::move(lp)), patience_(patience) {}
+  // The device from VELK_PRINTER; the patience is kPatience (VELK_TEST_PRINT_PATIENCE_MS, set
+  // only by the tests, gives another).
   static SystemPrinter from_environment();
 
   // While a print waits, `interrupted` is asked at least every 50 ms, and `wake_fd` (unless

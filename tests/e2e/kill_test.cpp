@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -141,15 +143,18 @@ std::string headless_after(const std::optional<std::string>& scores, const std::
 }
 
 // Watches a directory for the moments a store passes through, whichever way the program
-// writes: the bytes going into "scores" or a file beside it, and "scores" complete (renamed
-// into place, or closed after writing it in place).
+// writes: its file begun ("scores" or a file beside it made), the bytes going into it, the file
+// beside it complete, and "scores" complete (renamed into place, or closed after writing it in
+// place). One watch serves a directory for all its processes: an inotify instance is slow to
+// close, and a watch per process spent more time closing than the kills took.
 class StoreWatch {
  public:
-  enum class Moment { kWriting, kDone };
+  enum class Moment { kBegun, kWriting, kWritten, kDone };
+  static constexpr Moment kMoments[] = {Moment::kBegun, Moment::kWriting, Moment::kWritten, Moment::kDone};
 
   explicit StoreWatch(const std::string& dir) {
     fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd_ >= 0) ::inotify_add_watch(fd_, dir.c_str(), IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO);
+    if (fd_ >= 0) ::inotify_add_watch(fd_, dir.c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO);
   }
   ~StoreWatch() {
     if (fd_ >= 0) ::close(fd_);
@@ -158,14 +163,25 @@ class StoreWatch {
   StoreWatch& operator=(const StoreWatch&) = delete;
   bool ok() const { return fd_ >= 0; }
 
-  // Until the `n`th such moment since the watch began; the session's output keeps flowing.
+  // Counts again from nothing: what happened in the directory so far (the test's own writes, a
+  // killed process's last events) is taken and forgotten.
+  void restart() {
+    take();
+    for (int& n : seen_) n = 0;
+    in_store_ = false;
+  }
+  int seen(Moment m) {
+    take();
+    return seen_[static_cast<int>(m)];
+  }
+
+  // Until the `n`th such moment since the restart; the session's output keeps flowing.
   bool wait(VtermSession& s, Moment m, int n) {
     auto end = Clock::now() + VtermSession::kPatience;
-    while ((m == Moment::kWriting ? writing_ : done_) < n) {
+    while (seen(m) < n) {
       if (Clock::now() > end) return false;
       pollfd p{fd_, POLLIN, 0};
       ::poll(&p, 1, 1);
-      take();
       s.pump();
     }
     return true;
@@ -180,25 +196,40 @@ class StoreWatch {
       for (char* p = buf; p < buf + n;) {
         auto* e = reinterpret_cast<inotify_event*>(p);
         std::string name = e->len ? e->name : "";
+        const bool of_store = name == "scores" || is_temporary(name, "scores");
+        if ((e->mask & IN_CREATE) && of_store) ++seen_[static_cast<int>(Moment::kBegun)];
         // One write of the whole file makes one event; a second for the same store is
         // counted as well, which only moves the moment earlier.
-        if ((e->mask & IN_MODIFY) && (name == "scores" || is_temporary(name, "scores")) && !in_store_) {
-          ++writing_;
+        if ((e->mask & IN_MODIFY) && of_store && !in_store_) {
+          ++seen_[static_cast<int>(Moment::kWriting)];
           in_store_ = true;
         }
+        if ((e->mask & IN_CLOSE_WRITE) && is_temporary(name, "scores")) ++seen_[static_cast<int>(Moment::kWritten)];
         if (((e->mask & IN_MOVED_TO) || (e->mask & IN_CLOSE_WRITE)) && name == "scores") {
-          ++done_;
+          const int done = ++seen_[static_cast<int>(Moment::kDone)];
           in_store_ = false;
+          // A store that is done has passed every moment before, even one its way of writing
+          // has no event for (no file beside "scores", say).
+          for (int& count : seen_) count = std::max(count, done);
         }
         p += sizeof(inotify_event) + e->len;
       }
     }
   }
   int fd_ = -1;
-  int writing_ = 0;
-  int done_ = 0;
+  int seen_[4] = {};
   bool in_store_ = false;
 };
+
+const char* said(StoreWatch::Moment m) {
+  switch (m) {
+    case StoreWatch::Moment::kBegun: return "as a store began its file";
+    case StoreWatch::Moment::kWriting: return "while a store wrote";
+    case StoreWatch::Moment::kWritten: return "before a store's rename";
+    case StoreWatch::Moment::kDone: return "right after a store";
+  }
+  return "";
+}
 
 // A delay from 0 to `span`, as often under a tenth of a millisecond as over ten: the stores
 // take well under a millisecond here, and the moments around them are the ones that matter.
@@ -235,6 +266,7 @@ struct Tally {
   int created_empty = 0;  // a first run that got as far as making the empty history
   int temporary_left = 0;
   int backup_temporary_left = 0;
+  int cut_short = 0;  // killed inside a store: a temporary file of its own left behind
   int backups_seen = 0;
 };
 
@@ -260,14 +292,14 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
     ASSERT_TRUE(s.wait_for_row(7, "M  E  N  U")) << s.text();
     auto t1 = Clock::now();
     s.send(test::tty_keys(keys, test::Term::kXterm));
+    // Keys typed ahead are worked through without a screen between them: the stores tell.
     ASSERT_TRUE(watch.wait(s, StoreWatch::Moment::kDone, kBatchesPerProcess + 1)) << s.text();
-    ASSERT_TRUE(s.wait_for_row(7, "M  E  N  U")) << s.text();
     auto t2 = Clock::now();
     // Never under 20 ms: one quick run here must not narrow the spread for the rest.
     startup = std::max(milliseconds(20), std::chrono::duration_cast<milliseconds>(t1 - t0) * 2);
     work = std::max(milliseconds(20), std::chrono::duration_cast<milliseconds>(t2 - t1) * 2);
     std::cout << "calibration: menu after " << (t1 - t0) / milliseconds(1) << " ms, " << kBatchesPerProcess
-              << " batches in " << (t2 - t1) / milliseconds(1) << " ms" << std::endl;
+              << " batches stored in " << (t2 - t1) / milliseconds(1) << " ms" << std::endl;
   }
 
   for (const Start& start : starts()) {
@@ -280,6 +312,8 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
     const Tally was = tally;
     std::map<std::string, int> ever;  // each round "scores" was seen to hold, as often as it held it
 
+    StoreWatch watch(dir.string());
+    ASSERT_TRUE(watch.ok()) << "inotify is not available";
     for (int proc = 0; proc < kProcessesPerStart && !HasFailure(); ++proc) {
       SCOPED_TRACE("process " + std::to_string(proc));
       // The damaged file again, whenever a store has replaced it, so that every process has the
@@ -306,14 +340,17 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
         batches.push_back(random_batch(rng));
         keys += batches.back() + "<F3>";
       }
-      const When when = static_cast<When>(std::discrete_distribution<int>({15, 40, 45})(rng));
-      const auto moment =
-          std::uniform_int_distribution<int>(0, 1)(rng) ? StoreWatch::Moment::kDone : StoreWatch::Moment::kWriting;
+      // Most kills where the file is being replaced: that is where a fault would lose rounds.
+      const When when = static_cast<When>(std::discrete_distribution<int>({5, 20, 75})(rng));
+      const auto moment = StoreWatch::kMoments[std::uniform_int_distribution<int>(0, 3)(rng)];
       const int nth = std::uniform_int_distribution<int>(1, kBatchesPerProcess)(rng);
       const microseconds after_store = spread(rng, microseconds(3000));
       const microseconds into_start = spread(rng, startup), into_work = spread(rng, work);
 
-      StoreWatch watch(dir.string());
+      std::set<std::string> temporaries_before;
+      for (const auto& e : fs::directory_iterator(dir))
+        if (is_temporary(e.path().filename().string(), "scores")) temporaries_before.insert(e.path().filename().string());
+      watch.restart();
       std::string what;
       {
         VtermSession s({VELK_BINARY}, options(dir.string()));
@@ -323,18 +360,21 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
         } else {
           ASSERT_TRUE(s.wait_for_row(7, "M  E  N  U")) << s.text();
           s.send(test::tty_keys(keys, test::Term::kXterm));
+          // A first run makes its empty file with a store of its own before the menu.
+          const int before = scores ? 0 : 1;
           if (when == When::kAnyMoment) {
             pump_until(s, Clock::now() + into_work);
             what = "any moment";
           } else {
-            // A first run makes its empty file with a store of its own before the menu.
-            const int before = scores ? 0 : 1;
             ASSERT_TRUE(watch.wait(s, moment, before + nth)) << "no store " << nth << "\n" << s.text();
             pump_until(s, Clock::now() + after_store);
-            what = moment == StoreWatch::Moment::kDone ? "right after a store" : "during a store";
+            what = said(moment);
           }
         }
         s.signal(SIGKILL);
+        // Ended before the session looks: its wait for the end would otherwise sleep a slice.
+        siginfo_t info{};
+        ::waitid(P_PID, static_cast<id_t>(s.pid()), &info, WEXITED | WNOWAIT);
         auto exit = s.wait_exit();
         ASSERT_TRUE(exit.has_value());
         // Anything but the kill (an abort from a sanitizer, say) is a finding.
@@ -348,8 +388,10 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
       for (const auto& e : fs::directory_iterator(dir)) left[e.path().filename().string()] = *read_file(e.path());
       int temporaries = 0, backup_temporaries = 0;
       std::vector<std::string> backups;
+      bool cut_short = false;
       for (const auto& [name, bytes] : left) {
         temporaries += is_temporary(name, "scores");
+        cut_short = cut_short || (is_temporary(name, "scores") && !temporaries_before.count(name));
         backup_temporaries += is_temporary(name, "scores.bak");
         if (is_backup(name)) backups.push_back(name);
         // The archive of every round and its journal beside the twenty slots, stored as they are.
@@ -365,6 +407,7 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
       EXPECT_LE(backup_temporaries, 1) << "temporary backups pile up";
       tally.temporary_left += temporaries;
       tally.backup_temporary_left += backup_temporaries;
+      tally.cut_short += cut_short;
 
       std::optional<std::string> now;
       if (left.count("scores")) now = left["scores"];
@@ -444,6 +487,7 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
   std::cout << "kills: " << tally.kills << " in " << seconds << " s (";
   for (const auto& [what, n] : tally.when) std::cout << what << " " << n << ", ";
   std::cout << ")\n"
+            << "kills inside a store (a temporary file of its own left): " << tally.cut_short << "\n"
             << "scores after the kill: unchanged " << tally.unchanged << ", some of the process's batches stored "
             << tally.part_stored << ", all of them stored " << tally.all_stored << ", the first run's empty file "
             << tally.created_empty << (HasFailure() ? "; SEE THE FAILURES ABOVE" : "; never anything else") << "\n"
@@ -457,6 +501,7 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
   RecordProperty("part_stored", tally.part_stored);
   RecordProperty("all_stored", tally.all_stored);
   RecordProperty("temporary_left", tally.temporary_left);
+  RecordProperty("cut_short", tally.cut_short);
 }
 
 // The first run makes "scores" as an empty history before the menu; killed then, it leaves no
@@ -466,21 +511,28 @@ TEST(KillTest, AFirstRunKilledWhileMakingItsFileLeavesNoneOrTheWholeEmptyHistory
   std::cout << "first-run kills seed " << the_seed << std::endl;
   std::mt19937 rng(the_seed);
   int none = 0, whole = 0, temporary_left = 0;
+  // One folder and one watch for all the runs, emptied between them.
+  TempDir d;
+  const fs::path dir = d.path();
+  StoreWatch watch(dir.string());
+  ASSERT_TRUE(watch.ok()) << "inotify is not available";
   for (int run = 0; run < kFirstRuns && !HasFailure(); ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
-    TempDir d;
-    const fs::path dir = d.path();
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
     write_file(dir / "name.fil", kName);
     const bool at_the_store = std::uniform_int_distribution<int>(0, 1)(rng) == 1;
+    const auto moment = StoreWatch::kMoments[std::uniform_int_distribution<int>(0, 3)(rng)];
     const microseconds delay = spread(rng, at_the_store ? microseconds(3000) : microseconds(20000));
+    watch.restart();
     {
-      StoreWatch watch(dir.string());
       VtermSession s({VELK_BINARY}, options(dir.string()));
       if (at_the_store) {
-        ASSERT_TRUE(watch.wait(s, StoreWatch::Moment::kWriting, 1)) << s.text();
+        ASSERT_TRUE(watch.wait(s, moment, 1)) << s.text();
       }
       pump_until(s, Clock::now() + delay);
       s.signal(SIGKILL);
+      siginfo_t info{};
+      ::waitid(P_PID, static_cast<id_t>(s.pid()), &info, WEXITED | WNOWAIT);
       auto exit = s.wait_exit();
       ASSERT_TRUE(exit.has_value());
       EXPECT_TRUE(!exit->exited && exit->signal == SIGKILL) << "not ended by the kill: " << test::describe(*exit);

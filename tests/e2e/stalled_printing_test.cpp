@@ -27,13 +27,30 @@ namespace velk {
 namespace {
 
 namespace fs = std::filesystem;
-using std::chrono::milliseconds;
 using test::left_in_session;
 using test::TempDir;
 using test::VtermSession;
 
 const std::string kScores = test::scores_of({"1996  8  2 92  71.3  128 18.27", "1996  7  4 79  70.5  121  7.94"});
 const std::string kToTheCard = "<F6><F6><F7>113\n";
+
+// The print's patience, through the program's test seam: a short one to be waited out, or one of
+// an hour, so that only what the test does can end the print.
+const std::string kShortPatience = "VELK_TEST_PRINT_PATIENCE_MS=200";
+const std::string kEndlessPatience = "VELK_TEST_PRINT_PATIENCE_MS=3600000";
+
+// Whether process `pid` has `path` open (a print that has begun holds its device).
+bool holds_open(pid_t pid, const std::string& path) {
+  std::error_code ec;
+  const fs::path wanted = fs::canonical(path, ec);
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  fs::directory_iterator it(fds, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    std::error_code link_ec;
+    if (fs::read_symlink(it->path(), link_ec) == wanted) return true;
+  }
+  return false;
+}
 
 // A FIFO whose reader has stopped, held full by the test for as long as it lives.
 struct FullFifo {
@@ -52,7 +69,8 @@ struct PrintingRun {
     test::write_file(home.path() + "/scores", kScores);
     VtermSession::Options o;
     o.dir = home.path();
-    o.unset_env = {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LINES", "COLUMNS", "VELK_PRINTER"};
+    o.unset_env = {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LINES", "COLUMNS", "VELK_PRINTER",
+                   "VELK_TEST_PRINT_PATIENCE_MS"};
     o.set_env = {"TERM=xterm-256color", "PATH=" + bin.path() + ":/usr/bin:/bin"};
     o.set_env.insert(o.set_env.end(), env.begin(), env.end());
     s = std::make_unique<VtermSession>(std::vector<std::string>{VELK_BINARY}, o);
@@ -66,7 +84,7 @@ struct PrintingRun {
 TEST(StalledPrinting, ADeviceThatTakesNothingIsReportedAndTheProgramGoesOn) {
   TempDir dev;
   FullFifo fifo(dev.path());
-  PrintingRun run({"VELK_PRINTER=" + fifo.path});
+  PrintingRun run({"VELK_PRINTER=" + fifo.path, kShortPatience});
   run.print();
   ASSERT_TRUE(run.s->wait_for_row(23, "THE CARD WAS NOT PRINTED:")) << run.s->text();
   EXPECT_NE(run.s->row(23).find("did not take the card"), std::string::npos) << run.s->row(23);
@@ -96,9 +114,9 @@ TEST_P(StalledPrintEnding, EndsAtOnceWithTheTerminalRestoredAndNothingRunning) {
   std::string running;
   std::unique_ptr<PrintingRun> run;
   if (k.stall == Stall::kDevice) {
-    run = std::make_unique<PrintingRun>(std::vector<std::string>{"VELK_PRINTER=" + fifo.path});
+    run = std::make_unique<PrintingRun>(std::vector<std::string>{"VELK_PRINTER=" + fifo.path, kEndlessPatience});
   } else {
-    run = std::make_unique<PrintingRun>(std::vector<std::string>{});
+    run = std::make_unique<PrintingRun>(std::vector<std::string>{kEndlessPatience});
     // A client that takes the card, starts a helper and then never returns.
     const std::string lp = run->bin.path() + "/lp";
     running = lp + ".running";
@@ -110,7 +128,8 @@ TEST_P(StalledPrintEnding, EndsAtOnceWithTheTerminalRestoredAndNothingRunning) {
   if (!running.empty()) {
     ASSERT_TRUE(s.wait_until([&] { return fs::exists(running); })) << s.text();
   } else {
-    s.pump(milliseconds(300));  // the write has begun and waits on the full FIFO
+    // The print has opened the device, and waits on the full FIFO from then on.
+    ASSERT_TRUE(s.wait_until([&] { return holds_open(s.pid(), fifo.path); })) << s.text();
   }
   const pid_t pid = s.pid();
   switch (k.ending) {
@@ -118,8 +137,8 @@ TEST_P(StalledPrintEnding, EndsAtOnceWithTheTerminalRestoredAndNothingRunning) {
     case Ending::kSighup: s.signal(SIGHUP); break;
     case Ending::kHangUp: s.hang_up(); break;
   }
-  // Well short of the print's own patience of five seconds: the signal ended it.
-  auto exit = s.wait_exit(milliseconds(2500));
+  // The print's patience is an hour: only the signal can have ended it.
+  auto exit = s.wait_exit();
   ASSERT_TRUE(exit.has_value()) << "still printing after the signal";
   EXPECT_TRUE(exit->exited && exit->code == 0) << test::describe(*exit);
   EXPECT_EQ(left_in_session(pid), std::vector<pid_t>{}) << "processes left in the program's session";
