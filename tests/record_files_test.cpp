@@ -18,6 +18,7 @@
 #include "model/history.h"
 #include "support/program.h"
 #include "support/records.h"
+#include "support/rounds_seen.h"
 #include "support/text.h"
 
 namespace velk {
@@ -324,7 +325,7 @@ TEST(RecordFiles, RoundsPushedOutOfTheTwentyStayWhateverTheCrashes) {
   std::mt19937 rng(7);
   auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   TempDir dir;
-  std::map<std::string, int> ever;
+  test::RoundsSeen ever;
   for (int process = 0; process < 400; ++process) {
     CrashingFiles files(dir.path(), pick(0, 6));
     RecordFiles record(files);
@@ -347,13 +348,7 @@ TEST(RecordFiles, RoundsPushedOutOfTheTwentyStayWhateverTheCrashes) {
     Files fresh(dir.path());
     RecordFiles seen(fresh);
     const History twenty = seen.load();
-    std::map<std::string, int> in_twenty, in_archive;
-    for (const Round& r : twenty)
-      if (!no_round(r)) ++in_twenty[archive_line(archived(r))];
-    for (const ArchivedRound& r : seen.archive()) ++in_archive[archive_line(r)];
-    for (const auto& [round, n] : in_twenty) ever[round] = std::max(ever[round], n);
-    for (const auto& [round, n] : ever)
-      ASSERT_GE(in_archive[round], n) << "process " << process << ": gone from the archive: " << round;
+    ASSERT_EQ(ever.missing(twenty, seen.archive()), "") << "process " << process << ": gone from the archive";
   }
 }
 

@@ -31,13 +31,6 @@ std::string read_round(const CsvRecord& record, ArchivedRound& out) {
   return archived_round_of({f[0], f[1], f[2], f[3], f[4], f[5]}, out);
 }
 
-// The file is as this object last saw it: nothing stored since by anyone else.
-bool same(const Files::Content& now, const Files::Content& seen) {
-  if (now.status != seen.status) return false;
-  if (now.status == Files::Read::kMissing) return true;
-  return now.status == Files::Read::kOk && now.bytes == seen.bytes && now.truncated == seen.truncated &&
-         now.size == seen.size;
-}
 
 }  // namespace
 
@@ -111,7 +104,7 @@ Stored ArchiveFile::save(std::span<const ArchivedRound> rounds) {
   const std::string bytes = archive_text(rounds);
   Files::StoreOptions how;
   how.read_limit = kReadLimit;
-  how.unchanged = [this](const Files::Content& now) { return same(now, *seen_); };
+  how.unchanged = [this](const Files::Content& now) { return Files::unchanged_since(now, *seen_); };
   if (load_.damaged()) how.backup = kBackup;
   Stored s = files_.store(kName, bytes, how);
   if (s.written()) {

@@ -122,6 +122,13 @@ Files::Content Files::read(std::string_view name, std::size_t limit) const {
   return c;
 }
 
+bool Files::unchanged_since(const Content& now, const Content& seen) {
+  if (now.status != seen.status) return false;
+  if (now.status == Read::kMissing) return true;
+  return now.status == Read::kOk && now.bytes == seen.bytes && now.truncated == seen.truncated &&
+         now.size == seen.size;
+}
+
 Files::Target Files::target(std::string_view name) const {
   const std::string p = path(name);
   Target t{dir_.empty() ? "." : dir_, std::string(name), {}};
@@ -242,23 +249,31 @@ std::string Files::copy_as_backup(Folder& from, const std::string& name, Folder&
   return folder_flush_error(to.fd());
 }
 
-Stored Files::store(std::string_view name, std::string_view bytes, const StoreOptions& how) {
-  auto failed = [](std::string why) { return Stored{Stored::Outcome::kFailed, std::move(why)}; };
+Stored Files::under_lock(std::string_view name, const std::function<Stored(Folder&, const Target&)>& act) {
   const Target t = target(name);
-  if (!t.error.empty()) return failed(t.error);
+  if (!t.error.empty()) return {Stored::Outcome::kFailed, t.error};
   std::unique_ptr<Folder> opened = std::make_unique<Folder>(t.folder);
-  if (!opened->ok()) return failed(opened->error());
+  if (!opened->ok()) return {Stored::Outcome::kFailed, opened->error()};
   Folder* held = held_folder(*opened);
   if (!held) {
     std::function<void()> waiting;
     if (wait_.waiting) waiting = [&] { wait_.waiting(shown_path(name)); };
-    if (std::string e = opened->lock(wait_.patience, LockWait::kQuiet, waiting); !e.empty()) return failed(e);
+    if (std::string e = opened->lock(wait_.patience, LockWait::kQuiet, waiting); !e.empty())
+      return {Stored::Outcome::kFailed, e};
     if (holds_ > 0) {
       held_.push_back(std::move(opened));
       held = held_.back().get();
     }
   }
-  Folder& folder = held ? *held : *opened;
+  return act(held ? *held : *opened, t);
+}
+
+Stored Files::store(std::string_view name, std::string_view bytes, const StoreOptions& how) {
+  return under_lock(name, [&](Folder& folder, const Target& t) { return store_locked(folder, t, bytes, how); });
+}
+
+Stored Files::store_locked(Folder& folder, const Target& t, std::string_view bytes, const StoreOptions& how) {
+  auto failed = [](std::string why) { return Stored{Stored::Outcome::kFailed, std::move(why)}; };
   sweep_temporaries_once(folder, t.folder, t.name);
   if (how.unchanged && !how.unchanged(read_at(folder.fd(), t.name, how.read_limit)))
     return {Stored::Outcome::kChangedByAnother, "another program changed it since it was read"};
@@ -303,37 +318,24 @@ Files::Hold::~Hold() {
 }
 
 Stored Files::back_up(std::string_view name, std::string_view as) {
-  const Target t = target(name);
-  if (!t.error.empty()) return {Stored::Outcome::kFailed, t.error};
-  Folder opened(t.folder);
-  if (!opened.ok()) return {Stored::Outcome::kFailed, opened.error()};
-  Folder* held = held_folder(opened);
-  if (!held) {
-    if (std::string e = opened.lock(wait_.patience); !e.empty()) return {Stored::Outcome::kFailed, e};
-  }
-  Folder& folder = held ? *held : opened;
-  struct stat st {};
-  if (::fstatat(folder.fd(), t.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-    return errno == ENOENT ? Stored{Stored::Outcome::kStored, {}} : Stored{Stored::Outcome::kFailed, error_text()};
-  std::string kept;
-  if (std::string e = keep_backup(folder, t.name, as, kept); !e.empty()) return {Stored::Outcome::kFailed, e};
-  return {Stored::Outcome::kStored, {}, kept};
+  return under_lock(name, [&](Folder& folder, const Target& t) -> Stored {
+    struct stat st {};
+    if (::fstatat(folder.fd(), t.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      return errno == ENOENT ? Stored{Stored::Outcome::kStored, {}} : Stored{Stored::Outcome::kFailed, error_text()};
+    std::string kept;
+    if (std::string e = keep_backup(folder, t.name, as, kept); !e.empty()) return {Stored::Outcome::kFailed, e};
+    return {Stored::Outcome::kStored, {}, kept};
+  });
 }
 
 Stored Files::remove(std::string_view name) {
-  const Target t = target(name);
-  if (!t.error.empty()) return {Stored::Outcome::kFailed, t.error};
-  Folder opened(t.folder);
-  if (!opened.ok()) return {Stored::Outcome::kFailed, opened.error()};
-  Folder* held = held_folder(opened);
-  if (!held) {
-    if (std::string e = opened.lock(wait_.patience); !e.empty()) return {Stored::Outcome::kFailed, e};
-  }
-  Folder& folder = held ? *held : opened;
-  if (::unlinkat(folder.fd(), t.name.c_str(), 0) != 0 && errno != ENOENT) return {Stored::Outcome::kFailed, error_text()};
-  if (std::string why = folder_flush_error(folder.fd()); !why.empty())
-    return {Stored::Outcome::kNotDurable, "its folder could not be flushed to disk (" + why + ")"};
-  return {Stored::Outcome::kStored, {}};
+  return under_lock(name, [&](Folder& folder, const Target& t) -> Stored {
+    if (::unlinkat(folder.fd(), t.name.c_str(), 0) != 0 && errno != ENOENT)
+      return {Stored::Outcome::kFailed, error_text()};
+    if (std::string why = folder_flush_error(folder.fd()); !why.empty())
+      return {Stored::Outcome::kNotDurable, "its folder could not be flushed to disk (" + why + ")"};
+    return {Stored::Outcome::kStored, {}};
+  });
 }
 
 std::string Files::truncate(std::string_view name) {

@@ -58,6 +58,9 @@ class Files {
   // is made in its place. Anything but a regular file (a directory, a FIFO, a device) is
   // kFailed and never opened for long: a FIFO is not waited on.
   Content read(std::string_view name, std::size_t limit) const;
+  // Whether the file read now is the one read (or stored) before: nothing stored since by anyone
+  // else. Beyond the bytes read, a file of the same size is taken as the same.
+  static bool unchanged_since(const Content& now, const Content& seen);
 
   // What a store does besides writing the bytes.
   struct StoreOptions {
@@ -116,6 +119,9 @@ class Files {
  private:
   struct Target;
   Target target(std::string_view name) const;
+  // Finds where `name` is, takes its folder's lock (or the Hold's), and does `act` there.
+  Stored under_lock(std::string_view name, const std::function<Stored(Folder&, const Target&)>& act);
+  Stored store_locked(Folder& folder, const Target& t, std::string_view bytes, const StoreOptions& how);
   std::string write_temporary(Folder& folder, std::string_view name, std::string_view bytes,
                               const struct stat* like, std::string& made);
   std::string keep_backup(Folder& from, const std::string& name, std::string_view as, std::string& kept);

@@ -43,14 +43,6 @@ bool blank_only(std::string_view s) {
 
 
 
-// The file is as this object last saw it: nothing stored since by anyone else.
-bool same(const Files::Content& now, const Files::Content& seen) {
-  if (now.status != seen.status) return false;
-  if (now.status == Files::Read::kMissing) return true;
-  // Beyond the bytes read, a file of the same size is taken as the same: no history is that long.
-  return now.status == Files::Read::kOk && now.bytes == seen.bytes && now.truncated == seen.truncated &&
-         now.size == seen.size;
-}
 
 }  // namespace
 
@@ -148,7 +140,7 @@ Stored ScoresFile::put(const std::string& bytes) {
     return {Stored::Outcome::kFailed, "the file could not be read (" + seen_->error + ")"};
   Files::StoreOptions how;
   how.read_limit = kReadLimit;
-  how.unchanged = [this](const Files::Content& now) { return same(now, *seen_); };
+  how.unchanged = [this](const Files::Content& now) { return Files::unchanged_since(now, *seen_); };
   if (damaged_) how.backup = kBackup;
   Stored s = files_.store(kName, bytes, how);
   if (s.written()) {

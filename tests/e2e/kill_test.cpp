@@ -28,6 +28,7 @@
 #include "model/round.h"
 #include "store/record_files.h"
 #include "support/leftovers.h"
+#include "support/rounds_seen.h"
 #include "support/program.h"
 #include "support/text.h"
 #include "support/tty_keys.h"
@@ -310,7 +311,7 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
     if (start.scores) write_file(dir / "scores", *start.scores);
     std::optional<std::string> scores = start.scores;
     const Tally was = tally;
-    std::map<std::string, int> ever;  // each round "scores" was seen to hold, as often as it held it
+    test::RoundsSeen ever;
 
     StoreWatch watch(dir.string());
     ASSERT_TRUE(watch.ok()) << "inotify is not available";
@@ -321,11 +322,10 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
       if (start.damaged && scores != start.scores) {
         // Putting the file back drops whatever rounds it held and the archive does not yet: the
         // test's loss, not the program's. What the archive holds must stay.
-        ever.clear();
         {
           Files files(dir.string());
           ArchiveFile archive(files);
-          for (const ArchivedRound& r : archive.load()) ++ever[archive_line(r)];
+          ever.start_from(archive.load());
         }
         write_file(dir / "scores", *start.scores);
         for (const auto& e : fs::directory_iterator(dir)) {
@@ -450,18 +450,7 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
         RecordFiles record(files);
         const History twenty = record.load();
         EXPECT_TRUE(record.archive_load().bad_lines.empty()) << "a torn archive:\n" << left["archive.csv"];
-        std::map<std::string, int> in_twenty, in_archive;
-        for (const Round& r : twenty)
-          if (!no_round(r)) ++in_twenty[archive_line(archived(r))];
-        for (const ArchivedRound& r : record.archive()) ++in_archive[archive_line(r)];
-        for (const auto& [round, n] : in_twenty) ever[round] = std::max(ever[round], n);
-        for (const auto& [round, n] : ever)
-          EXPECT_GE(in_archive[round], n) << "a round the twenty slots held is gone from the archive: " << round;
-        EXPECT_EQ(record.archive().size(), [&] {
-          std::size_t held = 0;
-          for (const auto& [round, n] : in_archive) held += static_cast<std::size_t>(n);
-          return held;
-        }());
+        EXPECT_EQ(ever.missing(twenty, record.archive()), "") << "rounds the twenty slots held, gone from the archive";
       }
     }
     std::cout << start.name << ": " << tally.kills - was.kills << " kills, unchanged "
