@@ -25,6 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using test::TempDir;
+using test::fixture;
+using test::shows;
 using test::trimmed;
 using test::VtermSession;
 
@@ -35,20 +37,7 @@ struct Home {
   const std::string& path() const { return dir.path(); }
 };
 
-std::vector<std::string> fixture(const std::string& name) {
-  std::ifstream in(std::string(VELK_SOURCE_DIR) + "/tests/fixtures/screens/" + name);
-  std::vector<std::string> rows;
-  for (std::string line; std::getline(in, line);) rows.push_back(trimmed(line));
-  return rows;
-}
 
-bool shows(const VtermSession& s, const std::vector<std::string>& rows) {
-  for (int r = 0; r < s.height(); ++r) {
-    std::string want = r < static_cast<int>(rows.size()) ? rows[r] : "";
-    if (trimmed(s.row(r)) != want) return false;
-  }
-  return true;
-}
 
 VtermSession::Options on(const std::string& dir, const std::string& term = "xterm-256color") {
   VtermSession::Options o;

@@ -23,6 +23,8 @@ namespace velk {
 namespace {
 
 using test::TempDir;
+using test::fixture;
+using test::shows;
 using test::trimmed;
 using test::VtermSession;
 
@@ -32,21 +34,7 @@ std::string repeat(std::string_view s, int n) {
   return out;
 }
 
-std::vector<std::string> fixture(const std::string& name) {
-  std::ifstream in(std::string(VELK_SOURCE_DIR) + "/tests/fixtures/screens/" + name);
-  std::vector<std::string> rows;
-  for (std::string line; std::getline(in, line);) rows.push_back(trimmed(line));
-  return rows;
-}
 
-// The emulator's top-left 80x25 shows these rows, and nothing is drawn beyond them.
-bool shows(const VtermSession& s, const std::vector<std::string>& rows) {
-  for (int r = 0; r < s.height(); ++r) {
-    std::string want = r < static_cast<int>(rows.size()) ? rows[r] : "";
-    if (trimmed(s.row(r)) != want) return false;
-  }
-  return true;
-}
 
 bool only_end_of_velk(const VtermSession& s) { return shows(s, {"END OF VELK"}); }
 

@@ -466,4 +466,19 @@ std::string trimmed(std::string row) {
   return row;
 }
 
+std::vector<std::string> fixture(const std::string& name) {
+  std::ifstream in(std::string(VELK_SOURCE_DIR) + "/tests/fixtures/screens/" + name);
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(in, line);) rows.push_back(trimmed(line));
+  return rows;
+}
+
+bool shows(const VtermSession& s, const std::vector<std::string>& rows) {
+  for (int r = 0; r < s.height(); ++r) {
+    std::string want = r < static_cast<int>(rows.size()) ? rows[r] : "";
+    if (trimmed(s.row(r)) != want) return false;
+  }
+  return true;
+}
+
 }  // namespace velk::test

@@ -159,4 +159,9 @@ bool same_modes(const termios& a, const termios& b);
 // The row with trailing blanks removed.
 std::string trimmed(std::string row);
 
+// A screen as tests/fixtures/screens/NAME holds it, a row a line, trailing blanks removed.
+std::vector<std::string> fixture(const std::string& name);
+// The emulator's top-left 80x25 shows these rows, and nothing is drawn beyond them.
+bool shows(const VtermSession& s, const std::vector<std::string>& rows);
+
 }  // namespace velk::test
