@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "store/files.h"
+#include "store/record_files.h"
 #include "store/scores_file.h"
 #include "support/fault_env.h"
 #include "support/leftovers.h"
@@ -140,6 +141,27 @@ TEST(StoreKeeps, TheOldFilesGroupWhereTheUserMayGiveIt) {
 }
 
 // --- Links -------------------------------------------------------------------------------------
+
+// The archive beside a linked "scores" is stored the same way, and may be a link of its own.
+TEST(StoreLinks, TheArchiveAsALinkIsStoredInItsTargetsFolderToo) {
+  TempDir home, synced;
+  const std::string real = synced.path() + "/pat.archive";
+  write_file(real, "date,holes,score,rating,slope,pcc\r\n2024-05-01,9,44,35.5,120,0\r\n");
+  fs::create_symlink(real, home.path() + "/archive.csv");
+  write_file(home.path() + "/scores", test::scores_of({kOld}));
+  Files files(home.path());
+  RecordFiles record(files);
+  History history = record.load();
+  history = one_more(history);
+  const ArchivedRound added[] = {archived(history[0])};
+  ASSERT_EQ(record.save_new(history, added).reason, "");
+  EXPECT_TRUE(fs::is_symlink(home.path() + "/archive.csv"));
+  EXPECT_EQ(read_file(real),
+            "date,holes,score,rating,slope,pcc\r\n2024-05-01,9,44,35.5,120,0\r\n1995-06-15,18,85,72.0,113,0\r\n"
+            "1997-01-02,18,90,70.0,120,0\r\n");
+  EXPECT_EQ(listing(home.path()), "archive.csv scores");
+  EXPECT_EQ(listing(synced.path()), "pat.archive");
+}
 
 TEST(StoreLinks, ASaveReplacesTheLinksTargetInItsFolderAndTheLinkStays) {
   TempDir home, synced;

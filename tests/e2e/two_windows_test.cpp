@@ -55,6 +55,9 @@ TEST(TwoWindows, TheSecondSaveIsRefusedAndSaysSoThenTheMenuShowsBothWindowsRound
   ASSERT_TRUE(b->wait_for_row(3, "JUN-15-1996")) << b->text();
   EXPECT_EQ(test::read_file(dir.path() + "/scores"),
             stored({"1996  7  4 79  70.5  121  7.94", "1996  6 15 85  72.0  113 13.00"}));
+  // The archive took each window's round once, in the order they were stored.
+  EXPECT_EQ(test::read_file(dir.path() + "/archive.csv"),
+            "date,holes,score,rating,slope,pcc\r\n1996-06-15,18,85,72.0,113,0\r\n1996-07-04,18,79,70.5,121,0\r\n");
 
   for (auto* w : {a.get(), b.get()}) {
     type(*w, "<AltQ>");
