@@ -142,7 +142,8 @@ TEST(Suspend, SigtstpGivesTheTerminalBackAndTheScreenComesBackOnFg) {
   const auto terms1 = fixture("terms1.txt");
   ASSERT_TRUE(s.wait_until([&] { return shows(s, terms1); })) << s.text();
   ASSERT_TRUE(s.wait_until([&] { return s.output().find("\033[?1036h") != std::string::npos; }));
-  const auto cursor = s.cursor();
+  test::Program headless;
+  headless.keys("<F1>");
 
   s.signal(SIGTSTP);
   ASSERT_TRUE(s.wait_until([&] { return s.program_stopped(); })) << "the program did not stop";
@@ -150,9 +151,9 @@ TEST(Suspend, SigtstpGivesTheTerminalBackAndTheScreenComesBackOnFg) {
   expect_left(s);
 
   s.send("\r");  // fg
-  ASSERT_TRUE(s.wait_until([&] { return shows(s, terms1); })) << s.text();
-  EXPECT_EQ(s.cursor().row, cursor.row);
-  EXPECT_EQ(s.cursor().col, cursor.col);
+  ASSERT_TRUE(s.wait_until([&] {
+    return test::shows_with_cursor(s, terms1, headless.cursor_row(), headless.cursor_col());
+  })) << s.text();
   ASSERT_TRUE(s.wait_until([&] { return count(s.output(), "\033[?1036h") == 2; }));
   auto running = s.modes();
   ASSERT_TRUE(running.has_value());
@@ -178,7 +179,6 @@ TEST(Suspend, ContinuedAfterSigstopTheModesAndTheScreenAreSetAgain) {
   VtermSession s({VELK_BINARY}, options);
   const auto menu = fixture("menu.txt");
   ASSERT_TRUE(s.wait_until([&] { return shows(s, menu); })) << s.text();
-  const auto cursor = s.cursor();
 
   s.signal(SIGSTOP);
   ASSERT_TRUE(s.wait_until([&] { return s.program_stopped(); })) << "the program did not stop";
@@ -187,9 +187,7 @@ TEST(Suspend, ContinuedAfterSigstopTheModesAndTheScreenAreSetAgain) {
   ASSERT_TRUE(s.wait_for_text("Stopped")) << s.text();
 
   s.send("\r");  // fg
-  ASSERT_TRUE(s.wait_until([&] { return shows(s, menu); })) << s.text();
-  EXPECT_EQ(s.cursor().row, cursor.row);
-  EXPECT_EQ(s.cursor().col, cursor.col);
+  ASSERT_TRUE(s.wait_until([&] { return test::shows_with_cursor(s, menu, 23, 0); })) << s.text();
   auto running = s.modes();
   ASSERT_TRUE(running.has_value());
   EXPECT_TRUE(raw_mode(*running));

@@ -104,13 +104,12 @@ TEST_P(TerminalFamily, ShowsTheScreensAndTakesItsKeys) {
   Home home;
   VtermSession s({VELK_BINARY}, on(f.term, home.path()));
   const auto menu = fixture("menu.txt");
-  ASSERT_TRUE(s.wait_until([&] { return shows(s, menu); })) << s.text();
+  ASSERT_TRUE(s.wait_until([&] { return test::shows_with_cursor(s, menu, 23, 0); }))
+      << s.text() << "cursor " << s.cursor().row << "," << s.cursor().col;
   EXPECT_EQ(s.row(0), "╔" + repeat("═", 78) + "╗");
   EXPECT_NE(s.row(3).find("GOLFER: Pat Golfer"), std::string::npos);
   EXPECT_NE(s.row(7).find("M  E  N  U"), std::string::npos);
   EXPECT_EQ(s.cell(22, 79), "╝");
-  EXPECT_EQ(s.cursor().row, 23);
-  EXPECT_EQ(s.cursor().col, 0);
   auto running = s.modes();
   ASSERT_TRUE(running.has_value());
   EXPECT_TRUE(raw_mode(*running));
@@ -212,12 +211,13 @@ TEST(TerminalSize, TooSmallShowsANoticeUntilTheWindowIsLargeEnough) {
   const auto menu = fixture("menu.txt");
   // Larger than needed: the whole screen at the top left, nothing else.
   s.resize(30, 100);
-  ASSERT_TRUE(s.wait_until([&] { return shows(s, menu); })) << s.text();
-  EXPECT_EQ(s.cursor().row, 23);
+  ASSERT_TRUE(s.wait_until([&] { return test::shows_with_cursor(s, menu, 23, 0); })) << s.text();
 
   s.resize(24, 80);
-  ASSERT_TRUE(s.wait_for_text("VELK needs 80 x 25; it is 80 x 24.")) << s.text();
-  EXPECT_FALSE(s.cursor().visible);
+  // The cursor is hidden after the notice is written.
+  ASSERT_TRUE(s.wait_until([&] {
+    return s.text().find("VELK needs 80 x 25; it is 80 x 24.") != std::string::npos && !s.cursor().visible;
+  })) << s.text();
 
   s.resize(25, 80);
   ASSERT_TRUE(s.wait_until([&] { return shows(s, menu); })) << s.text();

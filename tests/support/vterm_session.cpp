@@ -481,4 +481,8 @@ bool shows(const VtermSession& s, const std::vector<std::string>& rows) {
   return true;
 }
 
+bool shows_with_cursor(const VtermSession& s, const std::vector<std::string>& rows, int row, int col) {
+  return shows(s, rows) && s.cursor().row == row && s.cursor().col == col;
+}
+
 }  // namespace velk::test

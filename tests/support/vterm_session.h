@@ -163,5 +163,8 @@ std::string trimmed(std::string row);
 std::vector<std::string> fixture(const std::string& name);
 // The emulator's top-left 80x25 shows these rows, and nothing is drawn beyond them.
 bool shows(const VtermSession& s, const std::vector<std::string>& rows);
+// ... with the cursor at row `row`, column `col`. The program places the cursor after drawing,
+// and that may arrive in a later read than the rows: wait for this, not for shows() alone.
+bool shows_with_cursor(const VtermSession& s, const std::vector<std::string>& rows, int row, int col);
 
 }  // namespace velk::test
