@@ -111,11 +111,7 @@ Stored ArchiveFile::save(std::span<const ArchivedRound> rounds) {
     if (!s.backup.empty()) backups_.push_back(s.backup);
     load_ = ArchiveLoad{};
     load_.status = Files::Read::kOk;
-    Files::Content now;
-    now.status = Files::Read::kOk;
-    now.bytes = bytes;
-    now.size = bytes.size();
-    seen_ = now;
+    seen_ = Files::Content::stored(bytes);
   }
   return s;
 }

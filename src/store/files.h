@@ -53,6 +53,10 @@ class Files {
     bool truncated = false;  // the file held more than `limit` bytes
     std::uint64_t size = 0;  // the file's whole size
     std::string error;       // why it could not be read
+    // What reading a file just stored with these bytes gives.
+    static Content stored(std::string_view bytes) {
+      return {Read::kOk, std::string(bytes), false, bytes.size(), {}};
+    }
   };
   // A link is followed; one whose target is missing is kFailed, not kMissing, so that nothing
   // is made in its place. Anything but a regular file (a directory, a FIFO, a device) is

@@ -150,11 +150,7 @@ Stored ScoresFile::put(const std::string& bytes) {
                                                    : "held fewer than twenty lines");
     }
     damaged_ = false;
-    Files::Content now;
-    now.status = Files::Read::kOk;
-    now.bytes = bytes;
-    now.size = bytes.size();
-    seen_ = now;
+    seen_ = Files::Content::stored(bytes);
   }
   return s;
 }
