@@ -294,6 +294,9 @@ TEST(RecordFiles, AnEraseKeepsTheArchiveFirstAndErasesNothingWhenItCannot) {
     RecordFiles record(files);
     record.load();
     ASSERT_EQ(record.erase().reason, "");
+    // Said once the terminal is given back, so that a mistaken erase can be undone.
+    EXPECT_EQ(record.words_at_exit(), "velk: erased rounds are kept in " + rec.dir.path() +
+                                          "/archive.csv.bak (velk import brings them back)\n");
   }
   EXPECT_EQ(read_file(rec.dir.path() + "/archive.csv.bak"), archive_text(rec.archive));
   EXPECT_EQ(read_file(rec.dir.path() + "/archive.csv"), archive_text({}));

@@ -175,13 +175,14 @@ std::string RecordFiles::words_at_exit() const {
   for (std::size_t k = 0; k < scores_.backups_kept().size(); ++k)
     said += "velk: \"" + files_.shown_path(ScoresFile::kName) + "\" " + scores_.backup_reasons()[k] +
             "; the file as it was is kept in " + files_.shown_path(scores_.backups_kept()[k]) + "\n";
-  // The backup an erase keeps is asked for, and the README says how to bring it back; only
-  // the backups of damaged files are news.
   for (const std::string& kept : archive_file_.backups_kept())
     if (std::find(erase_backups_.begin(), erase_backups_.end(), kept) == erase_backups_.end())
       said += "velk: \"" + files_.shown_path(ArchiveFile::kName) +
               "\" held lines that do not read as rounds; the file as it was is kept in " + files_.shown_path(kept) +
               "\n";
+  // Named, so that a mistaken erase can be undone without a search for the newest backup.
+  for (const std::string& kept : erase_backups_)
+    said += "velk: erased rounds are kept in " + files_.shown_path(kept) + " (velk import brings them back)\n";
   return said;
 }
 

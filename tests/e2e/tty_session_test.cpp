@@ -163,7 +163,9 @@ TEST_P(TtySession, NameRoundsListIndexCardChangeEraseQuit) {
   ASSERT_TRUE(exit.has_value()) << s_->text();
   EXPECT_TRUE(exit->exited && exit->code == 0) << test::describe(*exit);
   EXPECT_EQ(test::trimmed(s_->row(0)), "END OF VELK");
-  for (int r = 1; r < 25; ++r) EXPECT_EQ(test::trimmed(s_->row(r)), "") << r;
+  // The terminal is given back before the erase's backup is named.
+  EXPECT_EQ(test::trimmed(s_->row(1)), "velk: erased rounds are kept in archive.csv.bak (velk import brings them back)");
+  for (int r = 2; r < 25; ++r) EXPECT_EQ(test::trimmed(s_->row(r)), "") << r;
   auto modes = s_->modes();
   ASSERT_TRUE(modes.has_value());
   EXPECT_TRUE(test::same_modes(*modes, s_->initial_modes()));
