@@ -316,6 +316,30 @@ TEST(RecordFiles, AnEraseKeepsTheArchiveFirstAndErasesNothingWhenItCannot) {
   EXPECT_EQ(read_file(full.dir.path() + "/archive.csv"), archive_text(full.archive));
 }
 
+// Files where the disk fills after the archive's backup is kept: the journal cannot be stored.
+class JournalRefused : public Files {
+ public:
+  using Files::Files;
+  using Files::store;
+  Stored store(std::string_view name, std::string_view bytes, const StoreOptions& how) override {
+    if (name == RecordFiles::kJournal) return {Stored::Outcome::kFailed, "No space left on device"};
+    return Files::store(name, bytes, how);
+  }
+};
+
+TEST(RecordFiles, AnEraseRefusedAfterItsBackupDoesNotSayTheRoundsWereErased) {
+  Record rec;
+  JournalRefused files(rec.dir.path());
+  RecordFiles record(files);
+  record.load();
+  const Stored s = record.erase();
+  EXPECT_EQ(s.outcome, Stored::Outcome::kFailed);
+  EXPECT_EQ(s.reason, "No space left on device");
+  EXPECT_EQ(load_fresh(rec.dir.path()).slots, slots_of(history_of(rec.twenty)));
+  // Nothing was erased, and the archive was not damaged: there is nothing to say at the end.
+  EXPECT_EQ(record.words_at_exit(), "");
+}
+
 }  // namespace
 }  // namespace velk
 

@@ -118,9 +118,7 @@ Stored ArchiveFile::save(std::span<const ArchivedRound> rounds) {
 
 Stored ArchiveFile::keep_backup() {
   if (!seen_ || seen_->status != Files::Read::kOk) return {Stored::Outcome::kStored, {}};
-  Stored s = files_.back_up(kName, kBackup);
-  if (s.written() && !s.backup.empty()) backups_.push_back(s.backup);
-  return s;
+  return files_.back_up(kName, kBackup);
 }
 
 }  // namespace velk

@@ -59,6 +59,7 @@ class ArchiveFile {
   // No file, no backup.
   Stored keep_backup();
 
+  // The backups of a damaged file that saves kept (not those of keep_backup).
   const std::vector<std::string>& backups_kept() const { return backups_; }
   // Whether the file holds what this object last loaded or stored, as `bytes` says it now.
   bool holds(std::string_view bytes) const;

@@ -1,6 +1,5 @@
 #include "store/record_files.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -166,8 +165,12 @@ Stored RecordFiles::erase() {
   const Stored kept = archive_file_.keep_backup();
   if (!kept.written())
     return {Stored::Outcome::kFailed, "the archive could not be kept first (" + kept.reason + ")"};
-  if (!kept.backup.empty()) erase_backups_.push_back(kept.backup);
-  return with_journal(ScoresFile::empty_text(), {}, [&] { return scores_.save_empty(); });
+  const Stored erased = with_journal(ScoresFile::empty_text(), {}, [&] { return scores_.save_empty(); });
+  // Named at the end only where the rounds are erased (an archive still to be emptied is
+  // emptied by the journal).
+  if (erased.written() && !kept.backup.empty())
+    erase_backups_.push_back(kept.backup);
+  return erased;
 }
 
 std::string RecordFiles::words_at_exit() const {
@@ -176,10 +179,8 @@ std::string RecordFiles::words_at_exit() const {
     said += "velk: \"" + files_.shown_path(ScoresFile::kName) + "\" " + scores_.backup_reasons()[k] +
             "; the file as it was is kept in " + files_.shown_path(scores_.backups_kept()[k]) + "\n";
   for (const std::string& kept : archive_file_.backups_kept())
-    if (std::find(erase_backups_.begin(), erase_backups_.end(), kept) == erase_backups_.end())
-      said += "velk: \"" + files_.shown_path(ArchiveFile::kName) +
-              "\" held lines that do not read as rounds; the file as it was is kept in " + files_.shown_path(kept) +
-              "\n";
+    said += "velk: \"" + files_.shown_path(ArchiveFile::kName) +
+            "\" held lines that do not read as rounds; the file as it was is kept in " + files_.shown_path(kept) + "\n";
   // Named, so that a mistaken erase can be undone without a search for the newest backup.
   for (const std::string& kept : erase_backups_)
     said += "velk: erased rounds are kept in " + files_.shown_path(kept) + " (velk import brings them back)\n";
