@@ -8,7 +8,9 @@
 #include "commands/golfer_figures.h"
 #include "commands/record.h"
 #include "model/whs.h"
+#include "model/round_text.h"
 #include "model/whs_record.h"
+#include "store/archive_file.h"
 
 namespace velk {
 namespace {
@@ -31,16 +33,14 @@ std::vector<std::size_t> newest_first(const std::vector<ArchivedRound>& archive)
   return order;
 }
 
-std::string date_of(const ArchivedRound& r) { return format("%04d-%02d-%02d", r.year, r.month, r.day); }
-std::string rating_of(const ArchivedRound& r) { return format("%d.%d", r.rating_tenths / 10, r.rating_tenths % 10); }
 // A figure in tenths for a script: a plus index as the negative number it is.
 std::string number_or_empty(const std::optional<int>& tenths) { return tenths ? tenths_text(*tenths) : ""; }
 
 std::string csv(const std::vector<Line>& lines) {
   std::string t = std::string(kHistoryHeader) + "\r\n";
   for (const Line& l : lines)
-    t += date_of(l.round) + format(",%d,%d,", l.round.holes, l.round.score) + rating_of(l.round) +
-         format(",%d,%d,", l.round.course_slope, l.round.pcc) + number_or_empty(l.outcome.differential_tenths) + "," +
+    // The archive's own columns first, as its lines write them: an import reads both alike.
+    t += archive_line(l.round) + "," + number_or_empty(l.outcome.differential_tenths) + "," +
          tenths_text(l.outcome.exceptional_tenths) + "," + number_or_empty(l.outcome.index_tenths_after_day) + "\r\n";
   return t;
 }
@@ -51,7 +51,7 @@ std::string json(const std::vector<Line>& lines) {
   ordered all = ordered::array();
   for (const Line& l : lines) {
     ordered one;
-    one["date"] = date_of(l.round);
+    one["date"] = iso_date(l.round);
     one["holes"] = l.round.holes;
     one["score"] = l.round.score;
     one["rating"] = l.round.rating_tenths / 10.0;
@@ -70,8 +70,8 @@ std::string text(const std::vector<Line>& lines) {
   for (const Line& l : lines) {
     const std::optional<int>& index = l.outcome.index_tenths_after_day;
     const std::string row =
-        format("%s  %5d  %5d  %6s  %5d  %3d  %12s  %11s  %5s", date_of(l.round).c_str(), l.round.holes, l.round.score,
-               rating_of(l.round).c_str(), l.round.course_slope, l.round.pcc,
+        format("%s  %5d  %5d  %6s  %5d  %3d  %12s  %11s  %5s", iso_date(l.round).c_str(), l.round.holes, l.round.score,
+               tenths_text(l.round.rating_tenths).c_str(), l.round.course_slope, l.round.pcc,
                number_or_empty(l.outcome.differential_tenths).c_str(), tenths_text(l.outcome.exceptional_tenths).c_str(),
                index ? whs_index_text(*index).c_str() : "");
     t += row.substr(0, row.find_last_not_of(' ') + 1) + "\n";

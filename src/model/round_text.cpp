@@ -25,6 +25,7 @@ std::optional<int32_t> all_digits(std::string_view t) {
 }  // namespace
 
 std::string iso_date(const Round& s) { return format("%04d-%02d-%02d", s.year, s.month, s.day); }
+std::string iso_date(const ArchivedRound& r) { return format("%04d-%02d-%02d", r.year, r.month, r.day); }
 
 bool calendar_date(const Round& round) {
   using namespace std::chrono;

@@ -13,6 +13,7 @@ namespace velk {
 
 // A round's date in ISO 8601, "2024-06-20".
 std::string iso_date(const Round& s);
+std::string iso_date(const ArchivedRound& r);
 
 // Whether the round's date is one of the calendar's: the date field also takes 29 February in a
 // year that has none.

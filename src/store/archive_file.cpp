@@ -35,8 +35,8 @@ std::string read_round(const CsvRecord& record, ArchivedRound& out) {
 }  // namespace
 
 std::string archive_line(const ArchivedRound& r) {
-  return format("%04d-%02d-%02d,%d,%d,%d.%d,%d,%d", r.year, r.month, r.day, r.holes, r.score, r.rating_tenths / 10,
-                r.rating_tenths % 10, r.course_slope, r.pcc);
+  return iso_date(r) + format(",%d,%d,", r.holes, r.score) + tenths_text(r.rating_tenths) +
+         format(",%d,%d", r.course_slope, r.pcc);
 }
 
 std::string archive_text(std::span<const ArchivedRound> rounds) {
