@@ -41,6 +41,13 @@ std::string unarchivable_text(const History& twenty, const std::string& shown_pa
   return t;
 }
 
+// What a load of both files left out, a line each, for standard error.
+std::string lost_text(const RecordFiles& record, const History& twenty, const Files& files) {
+  return lost_lines_text(record.scores_load(), files.shown_path(ScoresFile::kName)) +
+         archive_lost_text(record.archive_load(), files.shown_path(ArchiveFile::kName)) +
+         unarchivable_text(twenty, files.shown_path(ScoresFile::kName));
+}
+
 }  // namespace
 
 RecordRead read_record(const std::string& dir) {
@@ -53,9 +60,7 @@ RecordRead read_record(const std::string& dir) {
   if (load.status == Files::Read::kFailed) r.error = load.unreadable;
   if (record.archive_load().status == Files::Read::kFailed)
     r.archive_error = files.shown_path(ArchiveFile::kName) + ": cannot be read (" + record.archive_load().unreadable + ")";
-  r.lost = lost_lines_text(load, files.shown_path(ScoresFile::kName)) +
-           archive_lost_text(record.archive_load(), files.shown_path(ArchiveFile::kName)) +
-           unarchivable_text(r.history, files.shown_path(ScoresFile::kName));
+  r.lost = lost_text(record, r.history, files);
   return r;
 }
 
@@ -69,9 +74,7 @@ Stored update_record(const std::string& dir, const LockWait& wait,
   for (int attempt = 1;; ++attempt) {
     RecordFiles record(files);
     History twenty = record.load();
-    lost = lost_lines_text(record.scores_load(), files.shown_path(ScoresFile::kName)) +
-           archive_lost_text(record.archive_load(), files.shown_path(ArchiveFile::kName)) +
-           unarchivable_text(twenty, files.shown_path(ScoresFile::kName));
+    lost = lost_text(record, twenty, files);
     const RecordChange c = change(twenty, record.archive());
     if (!c.store_twenty && c.added.empty()) return {Stored::Outcome::kStored, ""};
     Stored s = record.save_new(twenty, c.added, c.store_twenty);
