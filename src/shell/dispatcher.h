@@ -49,8 +49,8 @@ class Dispatcher {
 
   int run();
 
-  // What the golfer should read once the terminal is given back: one line for each backup of a
-  // damaged "scores" that the run kept, for standard error.
+  // What the golfer should read once the terminal is given back, for standard error: one line
+  // for each backup the run kept (of a damaged file, or of the rounds an erase took away).
   std::string words_at_exit() const;
 
  private:
