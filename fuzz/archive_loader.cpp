@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<velk::ArchivedRound> loaded = first.load();
   if (dir.get("archive.csv") != input) fail("loading changed the file");
   velk::whs_record(loaded);
-  if (velk::Stored s = first.save(loaded); !s.stored()) fail("storing failed: " + s.reason);
+  if (velk::Stored s = first.save(velk::archive_text(loaded)); !s.stored()) fail("storing failed: " + s.reason);
   const std::string once = *dir.get("archive.csv");
   if (once != velk::archive_text(loaded)) fail("the file stored is not the rounds' text");
   const bool damaged = first.last_load().damaged();

@@ -19,6 +19,7 @@
 #include "scratch.h"
 #include "shell/dispatcher.h"
 #include "store/files.h"
+#include "model/archived.h"
 #include "store/record_files.h"
 #include "store/scores_file.h"
 

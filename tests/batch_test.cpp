@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/archived.h"
 #include "model/history.h"
 #include "store/record_files.h"
 #include "store/scores_file.h"
@@ -67,18 +68,36 @@ TEST(RecordBatch, TheTwentyAreAsIfTheRoundsWereTypedOneByOne) {
   EXPECT_EQ(ScoresFile::text_of(batch), ScoresFile::text_of(typed));
 }
 
-TEST(RecordBatch, ARoundEqualInEveryColumnToOneArchivedIsSkipped) {
-  History history = empty_history();
-  std::vector<ArchivedRound> archive;
-  const ArchivedRound first[] = {round_on(2026, 3, 1)};
-  record_batch(history, {}, first, archive);
+// Equal rounds merge as multisets: k copies in the batch and j in the archive add k - j.
+TEST(RecordBatch, EqualRoundsAreAddedAsOftenAsTheBatchHoldsMoreOfThemThanTheArchive) {
+  const ArchivedRound held = round_on(2026, 3, 1);
   ArchivedRound other_score = round_on(2026, 3, 1, 89), other_pcc = round_on(2026, 3, 1);
   other_pcc.pcc = 1;
-  const ArchivedRound rows[] = {round_on(2026, 3, 1), other_score, other_score, other_pcc};
-  std::vector<ArchivedRound> added;
-  BatchCounts n = record_batch(history, archive, rows, added);
-  expect_counts(n, {2, 2, 0, 0, 0});
-  EXPECT_EQ(added, (std::vector<ArchivedRound>{other_score, other_pcc}));
+  const ArchivedRound rows[] = {held, other_score, held, other_score, other_pcc};
+  struct Case {
+    const char* what;
+    std::vector<ArchivedRound> archive;
+    Rows rows_are;
+    Counted counts;
+    std::vector<ArchivedRound> added;
+  } cases[] = {
+      {"into an empty archive: every row", {}, Rows::kMerged, {5, 0, 0, 0, 0}, {held, other_score, held, other_score, other_pcc}},
+      {"one copy archived: the batch's first is it", {held}, Rows::kMerged, {4, 1, 0, 0, 0},
+       {other_score, held, other_score, other_pcc}},
+      {"the same batch again: nothing", {held, other_score, held, other_score, other_pcc}, Rows::kMerged,
+       {0, 5, 0, 0, 0}, {}},
+      {"more copies archived than given: nothing", {held, held, held}, Rows::kMerged, {3, 2, 0, 0, 0},
+       {other_score, other_score, other_pcc}},
+      {"typed: every one, whatever the archive holds", {held, other_score}, Rows::kTyped, {5, 0, 0, 0, 0},
+       {held, other_score, held, other_score, other_pcc}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    History history = empty_history();
+    std::vector<ArchivedRound> added;
+    expect_counts(record_batch(history, c.archive, rows, added, c.rows_are), c.counts);
+    EXPECT_EQ(added, c.added);
+  }
 }
 
 TEST(RecordBatch, NineHoleRoundsGoToTheArchiveOnly) {

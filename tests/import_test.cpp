@@ -182,7 +182,8 @@ TEST(Import, StoresAsTheProgramDoes) {
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "1 round imported, 0 already recorded\n");
   EXPECT_EQ(o.err, "velk: " + f.path("scores") + ":2: this line does not read as a round; it is left out\n"
-                   "velk: the file as it was is kept in " + f.path("scores.bak") + "\n");
+                   "velk: \"" + f.path("scores") + "\" held lines that do not read as rounds; the file as it was is kept in " +
+                f.path("scores.bak") + "\n");
   EXPECT_EQ(read_file(f.path("scores.bak")), damaged);
   EXPECT_EQ(f.scores(), test::typed_scores({played(2024, 6, 21, 84, 70.5f, 121), played(2024, 6, 20, 88, 71.3f, 128)}));
   EXPECT_FALSE(test::exists(f.path("scores.tmp")));

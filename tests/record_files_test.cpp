@@ -1,5 +1,6 @@
-// "scores" and the archive as one truth: what a load makes of them, and what a crash at any
-// point between their writes leaves.
+// "scores" and the archive as one truth: every save made under the lock from the files as they
+// stand, what a crash at any point between its writes leaves, and another program storing
+// between a window's load and its save.
 #include "store/record_files.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "commands/import.h"
+#include "model/archived.h"
+#include "model/batch.h"
 #include "model/history.h"
 #include "support/program.h"
 #include "support/records.h"
@@ -29,12 +32,12 @@ using test::read_file;
 using test::TempDir;
 using test::write_file;
 
-// Where a crash stops the program: before the store or removal it is about to make.
+// Where a crash stops the program: before the store, removal, backup or move it is about to make.
 struct Crash : std::runtime_error {
   Crash() : std::runtime_error("crashed") {}
 };
 
-// Files that crash before their `crash_at`-th store or removal (from 0); -1: never.
+// Files that crash before their `crash_at`-th write of any kind (from 0); -1: never.
 class CrashingFiles : public Files {
  public:
   CrashingFiles(std::string dir, int crash_at) : Files(std::move(dir)), crash_at_(crash_at) {}
@@ -51,29 +54,27 @@ class CrashingFiles : public Files {
     step();
     return Files::back_up(name, as);
   }
+  Stored move_aside(std::string_view name, std::string_view as) override {
+    step();
+    return Files::move_aside(name, as);
+  }
   int steps() const { return steps_; }
+
+ private:
   void step() {
     if (steps_++ == crash_at_) throw Crash();
   }
-
- private:
   int crash_at_;
   int steps_ = 0;
 };
 
-std::string key(const ArchivedRound& r) { return archive_line(r); }
-
 std::multiset<std::string> keys_of(const std::vector<ArchivedRound>& rounds) {
   std::multiset<std::string> k;
-  for (const ArchivedRound& r : rounds) k.insert(key(r));
+  for (const ArchivedRound& r : rounds) k.insert(archive_line(r));
   return k;
 }
 
-std::string slots_of(const History& h) {
-  std::string s;
-  for (const Round& r : h) s += stored_line(r);
-  return s;
-}
+std::string slots_of(const History& h) { return ScoresFile::text_of(h); }
 
 History history_of(const std::vector<Round>& rounds) {
   History h = empty_history();
@@ -95,12 +96,21 @@ struct Record {
     write_file(dir.path() + "/scores", slots_of(history_of(twenty)));
     write_file(dir.path() + "/archive.csv", archive_text(archive));
   }
+  std::string at(const char* name) const { return dir.path() + "/" + name; }
 };
 
 struct Loaded {
   std::string slots;
   std::multiset<std::string> archive;
+  bool operator==(const Loaded&) const = default;
 };
+
+Loaded load_fresh(const std::string& dir) {
+  Files files(dir);
+  RecordFiles record(files);
+  const History h = record.load();
+  return {slots_of(h), keys_of(record.archive())};
+}
 
 std::vector<ArchivedRound> load_fresh_archive(const std::string& dir) {
   Files files(dir);
@@ -109,121 +119,154 @@ std::vector<ArchivedRound> load_fresh_archive(const std::string& dir) {
   return record.archive();
 }
 
-std::vector<ArchivedRound> read_archive_text(const std::string& text) {
-  ArchiveLoad ignored;
-  return read_archive(text, ignored);
-}
-
-Loaded load_fresh(const std::string& dir) {
-  Files files(dir);
-  RecordFiles record(files);
-  History h = record.load();
-  return {slots_of(h), keys_of(record.archive())};
-}
-
-// Every save, cut short before each of its writes and then loaded: the twenty slots are the old
-// ones with the old archive, or the new ones with the new archive; no round is lost or counted
-// twice, and a save after the crash leaves both files as the finished save would have.
-TEST(RecordFiles, ACrashBeforeAnyWriteOfASaveLosesNoRoundAndCountsNoneTwice) {
-  const Round added = played(2024, 6, 22, 87, 71.3f, 128);
-  const Round changed = played(2024, 6, 8, 93, 70.5f, 121);
-  struct Save {
-    const char* what;
-    std::function<Stored(RecordFiles&, History&)> run;
-    std::function<History(const Record&)> twenty_after;
-    std::function<std::vector<ArchivedRound>(const Record&)> archive_after;
-  } saves[] = {
-      {"a new round and a nine-hole round",
-       [&](RecordFiles& r, History& h) {
-         place_round(h, added, new_round_slot(h));
-         const ArchivedRound batch[] = {archived(added), nine(2, 41)};
-         return r.save_new(h, batch);
-       },
-       [&](const Record& rec) {
-         auto t = rec.twenty;
-         t.push_back(added);
-         return history_of(t);
-       },
-       [&](const Record& rec) {
-         auto a = rec.archive;
-         a.push_back(archived(added));
-         a.push_back(nine(2, 41));
-         return a;
-       }},
-      {"a change of one round",
-       [&](RecordFiles& r, History& h) {
-         const int slot = 1;  // the 8th of June, the second newest
-         const Round before = h[slot];
-         h[slot] = changed;
-         sort_by_date(h);
-         return r.save_change(h, before, changed);
-       },
-       [&](const Record& rec) {
-         auto t = rec.twenty;
-         t[1] = changed;
-         return history_of(t);
-       },
-       [&](const Record& rec) {
-         auto a = rec.archive;
-         a[2] = archived(changed);
-         return a;
-       }},
-      {"an erase", [](RecordFiles& r, History&) { return r.erase(); }, [](const Record&) { return empty_history(); },
-       [](const Record&) { return std::vector<ArchivedRound>{}; }},
+// An import's change: the rows merged as `velk import` merges them.
+RecordFiles::Change merged(std::vector<ArchivedRound> rows) {
+  return [rows](History& twenty, std::vector<ArchivedRound>& archive) -> std::optional<std::string> {
+    std::vector<ArchivedRound> added;
+    record_batch(twenty, archive, rows, added);
+    archive.insert(archive.end(), added.begin(), added.end());
+    return std::nullopt;
   };
-  for (const Save& save : saves) {
-    int writes = 0;
-    for (int crash_at = 0;; ++crash_at) {
-      SCOPED_TRACE(std::string(save.what) + ", crashing before write " + std::to_string(crash_at));
-      Record rec;
-      const Loaded before{slots_of(history_of(rec.twenty)), keys_of(rec.archive)};
-      const Loaded after{slots_of(save.twenty_after(rec)), keys_of(save.archive_after(rec))};
-      bool crashed = false;
-      {
-        CrashingFiles files(rec.dir.path(), crash_at);
-        RecordFiles record(files);
-        History h = record.load();
-        try {
-          EXPECT_EQ(save.run(record, h).reason, "");
-        } catch (const Crash&) {
-          crashed = true;
+}
+
+const Round kAdded = played(2024, 6, 22, 87, 71.3f, 128);
+const Round kChanged = played(2024, 6, 8, 93, 70.5f, 121);
+
+struct SaveCase {
+  const char* what;
+  std::function<Stored(RecordFiles&, const History&)> run;
+  std::function<History(const Record&)> twenty_after;
+  std::function<std::vector<ArchivedRound>(const Record&)> archive_after;
+};
+
+const SaveCase kSaves[] = {
+    {"a round typed", [](RecordFiles& r, const History&) { return r.save_typed(std::vector<Round>{kAdded}); },
+     [](const Record& rec) {
+       auto t = rec.twenty;
+       t.push_back(kAdded);
+       return history_of(t);
+     },
+     [](const Record& rec) {
+       auto a = rec.archive;
+       a.push_back(archived(kAdded));
+       return a;
+     }},
+    {"an import of a round and a nine-hole round",
+     [](RecordFiles& r, const History&) { return r.save(merged({archived(kAdded), nine(2, 41)})); },
+     [](const Record& rec) {
+       auto t = rec.twenty;
+       t.push_back(kAdded);
+       return history_of(t);
+     },
+     [](const Record& rec) {
+       auto a = rec.archive;
+       a.push_back(archived(kAdded));
+       a.push_back(nine(2, 41));
+       return a;
+     }},
+    {"a change of one round",
+     // The 8th of June is the second newest.
+     [](RecordFiles& r, const History& h) { return r.save_change(1, h[1], kChanged); },
+     [](const Record& rec) {
+       auto t = rec.twenty;
+       t[1] = kChanged;
+       return history_of(t);
+     },
+     [](const Record& rec) {
+       auto a = rec.archive;
+       a[2] = archived(kChanged);
+       return a;
+     }},
+    {"an erase", [](RecordFiles& r, const History&) { return r.erase(); }, [](const Record&) { return empty_history(); },
+     [](const Record&) { return std::vector<ArchivedRound>{}; }},
+};
+
+// Every save, cut short before each of its writes and then loaded: the record is the old one or
+// the new one whole, never a mix and never a round twice, and the next save leaves both files as
+// the record loaded.
+TEST(RecordFiles, ACrashBeforeAnyWriteOfASaveLosesNoRoundAndCountsNoneTwice) {
+  for (bool with_journal : {false, true}) {
+    for (const SaveCase& save : kSaves) {
+      int writes = 0;
+      for (int crash_at = 0;; ++crash_at) {
+        SCOPED_TRACE(std::string(save.what) + (with_journal ? ", after an earlier save" : ", on a record of before") +
+                     ", crashing before write " + std::to_string(crash_at));
+        Record rec;
+        if (with_journal) {
+          Files files(rec.dir.path());
+          RecordFiles record(files);
+          record.load();
+          ASSERT_EQ(record.save(merged({nine(3, 45)})).reason, "");
+          rec.archive.push_back(nine(3, 45));
         }
-        writes = files.steps();
+        const Loaded before{slots_of(history_of(rec.twenty)), keys_of(rec.archive)};
+        const Loaded after{slots_of(save.twenty_after(rec)), keys_of(save.archive_after(rec))};
+        bool crashed = false;
+        {
+          CrashingFiles files(rec.dir.path(), crash_at);
+          RecordFiles record(files);
+          const History h = record.load();
+          try {
+            EXPECT_EQ(save.run(record, h).reason, "");
+          } catch (const Crash&) {
+            crashed = true;
+          }
+          writes = files.steps();
+        }
+        const Loaded seen = load_fresh(rec.dir.path());
+        EXPECT_TRUE(seen == before || seen == after) << "neither the old record nor the new:\n" << seen.slots;
+        if (!crashed) {
+          EXPECT_EQ(seen, after);
+          break;
+        }
+        // The next save, of nothing new, stores the record as the load gave it.
+        {
+          Files files(rec.dir.path());
+          RecordFiles record(files);
+          record.load();
+          ASSERT_EQ(record.settle().reason, "");
+        }
+        EXPECT_EQ(read_file(rec.at("archive.csv")), archive_text(seen == before ? rec.archive : save.archive_after(rec)));
+        EXPECT_EQ(load_fresh(rec.dir.path()), seen);
       }
-      const Loaded seen = load_fresh(rec.dir.path());
-      if (seen.slots == before.slots) {
-        EXPECT_EQ(seen.archive, before.archive) << "the old slots with another archive";
-      } else {
-        EXPECT_EQ(seen.slots, after.slots) << "slots that are neither the old nor the new";
-        EXPECT_EQ(seen.archive, after.archive) << "the new slots with another archive";
-      }
-      if (!crashed) {
-        EXPECT_EQ(seen.slots, after.slots);
-        EXPECT_FALSE(test::exists(rec.dir.path() + "/archive.csv.journal")) << "a finished save leaves no journal";
-        break;
-      }
-      // The next save, of nothing new, leaves both files as the save would have.
-      {
-        Files files(rec.dir.path());
-        RecordFiles record(files);
-        History h = record.load();
-        ASSERT_EQ(record.save_new(h, {}).reason, "");
-      }
-      const Loaded settled = load_fresh(rec.dir.path());
-      EXPECT_EQ(read_file(rec.dir.path() + "/archive.csv"),
-                archive_text(seen.slots == before.slots ? rec.archive : save.archive_after(rec)))
-          << "the archive as the loaded state said";
-      EXPECT_FALSE(test::exists(rec.dir.path() + "/archive.csv.journal"));
-      EXPECT_EQ(settled.archive, seen.archive);
+      EXPECT_GE(writes, 3) << save.what << " wrote fewer than the journal and both files";
     }
-    EXPECT_GE(writes, 2) << save.what << " made no second write to crash before";
+  }
+}
+
+// Batches of rounds typed as the screens place them, each save cut short at a random write: no
+// round that "scores" was ever seen to hold is missing from the archive a load gives.
+TEST(RecordFiles, RoundsPushedOutOfTheTwentyStayWhateverTheCrashes) {
+  std::mt19937 rng(7);
+  auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  TempDir dir;
+  test::RoundsSeen ever;
+  for (int process = 0; process < 400; ++process) {
+    CrashingFiles files(dir.path(), pick(0, 6));
+    RecordFiles record(files);
+    try {
+      record.load();
+      for (int batch = 0; batch < 3; ++batch) {
+        std::vector<Round> typed;
+        for (int n = pick(1, 3); n > 0; --n)
+          typed.push_back(played(static_cast<int16_t>(pick(1980, 1999)), static_cast<int16_t>(pick(1, 12)),
+                                 static_cast<int16_t>(pick(1, 28)), static_cast<int16_t>(pick(60, 130)),
+                                 static_cast<float>(pick(600, 890)) / 10.0f, static_cast<int16_t>(pick(55, 155))));
+        record.save_typed(typed);
+      }
+    } catch (const Crash&) {
+    }
+    Files fresh(dir.path());
+    RecordFiles seen(fresh);
+    const History twenty = seen.load();
+    ASSERT_EQ(ever.missing(twenty, seen.archive()), "") << "process " << process << ": gone from the archive";
   }
 }
 
 TEST(RecordFiles, ARoundOfScoresThatTheArchiveLacksIsAddedAtTheEndOfItsDate) {
   struct Case {
     const char* what;
-    std::string archive;  // the file's bytes; empty: no file
+    std::string archive;             // the file's bytes; empty: no file
     std::vector<std::string> added;  // what the load adds, in order
   } cases[] = {
       {"a record made before there was an archive", "",
@@ -244,9 +287,9 @@ TEST(RecordFiles, ARoundOfScoresThatTheArchiveLacksIsAddedAtTheEndOfItsDate) {
     SCOPED_TRACE(c.what);
     Record rec;
     if (c.archive.empty())
-      std::filesystem::remove(rec.dir.path() + "/archive.csv");
+      std::filesystem::remove(rec.at("archive.csv"));
     else
-      write_file(rec.dir.path() + "/archive.csv", c.archive);
+      write_file(rec.at("archive.csv"), c.archive);
     const auto before = test::names_in(rec.dir.path());
     Files files(rec.dir.path());
     RecordFiles record(files);
@@ -257,34 +300,14 @@ TEST(RecordFiles, ARoundOfScoresThatTheArchiveLacksIsAddedAtTheEndOfItsDate) {
     EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(held), lines.end()), c.added);
     EXPECT_EQ(test::names_in(rec.dir.path()), before) << "loading writes nothing";
     if (!c.archive.empty()) {
-      EXPECT_EQ(read_file(rec.dir.path() + "/archive.csv"), c.archive);
+      EXPECT_EQ(read_file(rec.at("archive.csv")), c.archive);
     }
   }
   // Two equal rounds in the slots are two rounds, and so in the archive.
   Record twice;
   twice.twenty.push_back(twice.twenty[0]);
-  write_file(twice.dir.path() + "/scores", slots_of(history_of(twice.twenty)));
-  Files files(twice.dir.path());
-  RecordFiles record(files);
-  record.load();
-  EXPECT_EQ(keys_of(record.archive()).count("2024-06-01,18,88,71.3,128,0"), 2u);
-}
-
-TEST(RecordFiles, AJournalThatScoresDoesNotMatchIsLeftAsItStoodAndRemovedByTheNextSave) {
-  Record rec;
-  // A change whose "scores" never came: the journal says a round that "scores" does not hold.
-  History other = history_of({played(2020, 1, 1, 99, 70.0f, 113)});
-  write_file(rec.dir.path() + "/archive.csv.journal",
-             "velk journal 1\n" + std::to_string(slots_of(other).size()) + "\n" + slots_of(other) + "35\n" +
-                 "date,holes,score,rating,slope,pcc\r\n");
-  const Loaded seen = load_fresh(rec.dir.path());
-  EXPECT_EQ(seen.archive, keys_of(rec.archive));
-  Files files(rec.dir.path());
-  RecordFiles record(files);
-  History h = record.load();
-  ASSERT_EQ(record.save_new(h, {}).reason, "");
-  EXPECT_FALSE(test::exists(rec.dir.path() + "/archive.csv.journal"));
-  EXPECT_EQ(read_file(rec.dir.path() + "/archive.csv"), archive_text(rec.archive));
+  write_file(twice.at("scores"), slots_of(history_of(twice.twenty)));
+  EXPECT_EQ(keys_of(load_fresh_archive(twice.dir.path())).count("2024-06-01,18,88,71.3,128,0"), 2u);
 }
 
 TEST(RecordFiles, AnEraseKeepsTheArchiveFirstAndErasesNothingWhenItCannot) {
@@ -298,14 +321,14 @@ TEST(RecordFiles, AnEraseKeepsTheArchiveFirstAndErasesNothingWhenItCannot) {
     EXPECT_EQ(record.words_at_exit(), "velk: erased rounds are kept in " + rec.dir.path() +
                                           "/archive.csv.bak (velk import brings them back)\n");
   }
-  EXPECT_EQ(read_file(rec.dir.path() + "/archive.csv.bak"), archive_text(rec.archive));
-  EXPECT_EQ(read_file(rec.dir.path() + "/archive.csv"), archive_text({}));
-  EXPECT_EQ(load_fresh(rec.dir.path()).slots, slots_of(empty_history()));
+  EXPECT_EQ(read_file(rec.at("archive.csv.bak")), archive_text(rec.archive));
+  EXPECT_EQ(read_file(rec.at("archive.csv")), archive_text({}));
+  EXPECT_EQ(read_file(rec.at("scores")), ScoresFile::empty_text());
 
   // With a thousand backups there already, the erase is refused and changes nothing.
   Record full;
   for (int n = 0; n < 1000; ++n)
-    write_file(full.dir.path() + "/archive.csv.bak" + (n ? "." + std::to_string(n) : std::string()), "old\n");
+    write_file(full.at("archive.csv.bak") + (n ? "." + std::to_string(n) : std::string()), "old\n");
   Files files(full.dir.path());
   RecordFiles record(files);
   record.load();
@@ -313,7 +336,7 @@ TEST(RecordFiles, AnEraseKeepsTheArchiveFirstAndErasesNothingWhenItCannot) {
   EXPECT_EQ(s.outcome, Stored::Outcome::kFailed);
   EXPECT_EQ(s.reason, "the archive could not be kept first (there are 1000 backups already)");
   EXPECT_EQ(load_fresh(full.dir.path()).slots, slots_of(history_of(full.twenty)));
-  EXPECT_EQ(read_file(full.dir.path() + "/archive.csv"), archive_text(full.archive));
+  EXPECT_EQ(read_file(full.at("archive.csv")), archive_text(full.archive));
 }
 
 // Files where the disk fills after the archive's backup is kept: the journal cannot be stored.
@@ -340,95 +363,47 @@ TEST(RecordFiles, AnEraseRefusedAfterItsBackupDoesNotSayTheRoundsWereErased) {
   EXPECT_EQ(record.words_at_exit(), "");
 }
 
-}  // namespace
-}  // namespace velk
-
-namespace velk {
-namespace {
-
-// Batches of rounds typed as the screens place them, each save cut short at a random write: no
-// round that "scores" was ever seen to hold is missing from the archive a load gives.
-TEST(RecordFiles, RoundsPushedOutOfTheTwentyStayWhateverTheCrashes) {
-  std::mt19937 rng(7);
-  auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-  TempDir dir;
-  test::RoundsSeen ever;
-  for (int process = 0; process < 400; ++process) {
-    CrashingFiles files(dir.path(), pick(0, 6));
-    RecordFiles record(files);
-    try {
-      History h = record.load();
-      for (int batch = 0; batch < 3; ++batch) {
-        std::vector<ArchivedRound> added;
-        for (int n = pick(1, 3); n > 0; --n) {
-          const Round r = played(static_cast<int16_t>(pick(1980, 1999)), static_cast<int16_t>(pick(1, 12)),
-                                 static_cast<int16_t>(pick(1, 28)), static_cast<int16_t>(pick(60, 130)),
-                                 static_cast<float>(pick(600, 890)) / 10.0f, static_cast<int16_t>(pick(55, 155)));
-          place_round(h, r, new_round_slot(h));
-          added.push_back(archived(r));
-        }
-        record.save_new(h, added);
-        h = record.load();
-      }
-    } catch (const Crash&) {
-    }
-    Files fresh(dir.path());
-    RecordFiles seen(fresh);
-    const History twenty = seen.load();
-    ASSERT_EQ(ever.missing(twenty, seen.archive()), "") << "process " << process << ": gone from the archive";
-  }
-}
-
-}  // namespace
-}  // namespace velk
-
-namespace velk {
-namespace {
-
-// Files whose archive cannot be written while `archive_full` holds: the twenty slots can.
-class FullArchiveFiles : public Files {
+// Files whose "scores" cannot be written while `scores_full` holds: the archive can.
+class FullScoresFiles : public Files {
  public:
   using Files::Files;
   using Files::store;
   Stored store(std::string_view name, std::string_view bytes, const StoreOptions& how) override {
-    if (archive_full && name == ArchiveFile::kName) return {Stored::Outcome::kFailed, "No space left on device"};
+    if (scores_full && name == ScoresFile::kName) return {Stored::Outcome::kFailed, "No space left on device"};
     return Files::store(name, bytes, how);
   }
-  bool archive_full = true;
+  bool scores_full = true;
 };
 
-TEST(RecordFiles, TheProgramSaysWhenScoresHoldsTheRoundsAndTheArchiveDoesNot) {
+TEST(RecordFiles, TheProgramSaysWhenTheArchiveHoldsTheRoundsAndScoresDoesNot) {
   test::Program p;
-  FullArchiveFiles files(p.dir());
+  FullScoresFiles files(p.dir());
   test::KeptPrinter printer;
   std::string notice;
   auto at_wait = [&](const Screen& s) {
     if (notice.empty() && s.row_text(1).find("ARCHIVE") != std::string::npos) {
       for (int r = 1; r <= 4; ++r) notice += s.row_text(r) + "\n";
-      files.archive_full = false;
+      // Meanwhile, the rounds are the record's: a load finishes the save.
+      EXPECT_NE(load_fresh(p.dir()).slots.find("2024  6 20 88"), std::string::npos);
+      files.scores_full = false;
     }
   };
   test::Finished f = test::run_program(files, printer, "<F2>6/20/24 88 71.3 128\n<F1><F2><F1>", at_wait);
-  EXPECT_EQ(notice, test::framed("   THE SCORES WERE SAVED, BUT NOT IN THE ARCHIVE OF EVERY ROUND:") + "\n" +
+  EXPECT_EQ(notice, test::framed("   THE ROUNDS ARE SAVED IN THE ARCHIVE OF EVERY ROUND, BUT NOT IN \"scores\":") + "\n" +
                         test::framed("   No space left on device") + "\n" +
-                        test::framed("   THE FILE \"scores\" HOLDS THE NEW ROUNDS.") + "\n" +
+                        test::framed("   THE FILE \"scores\" IS UNCHANGED; F1 OR THE NEXT SAVE WRITES IT.") + "\n" +
                         "╚═══════════════ PRESS: F1 - TRY AGAIN, F3 - MENU, Alt-Q - QUIT ═══════════════╝\n");
-  // F1 wrote the archive, and the list followed.
+  // F1 wrote "scores", and the list followed with the round once.
   EXPECT_NE(f.last_wait.row_text(0).find("Most Recent Scores"), std::string::npos) << f.last_wait.row_text(0);
   EXPECT_EQ(read_file(p.dir() + "/archive.csv"), "date,holes,score,rating,slope,pcc\r\n2024-06-20,18,88,71.3,128,0\r\n");
+  EXPECT_EQ(load_fresh(p.dir()).slots, slots_of(history_of({played(2024, 6, 20, 88, 71.3f, 128)})));
 }
-
-}  // namespace
-}  // namespace velk
-
-namespace velk {
-namespace {
 
 // The screens' change and erase, on a record whose archive holds more than the twenty.
 TEST(RecordFiles, TheScreensChangeARoundInItsPlaceAndEraseEveryRoundKeepingTheArchive) {
   test::Program p;
   Record rec;  // for its files: 2024-06-01, -08 and -15, and a nine-hole round before them
-  p.with_scores(read_file(rec.dir.path() + "/scores")).with_file("archive.csv", read_file(rec.dir.path() + "/archive.csv"));
+  p.with_scores(read_file(rec.at("scores"))).with_file("archive.csv", read_file(rec.at("archive.csv")));
   // Round 2 of the list is the 8th of June; it becomes a 93.
   p.keys("<F4>2\n<F4>6/8/24\n93\n70.5\n121\n<F1><AltQ>");
   EXPECT_EQ(read_file(p.dir() + "/archive.csv"),
@@ -439,11 +414,11 @@ TEST(RecordFiles, TheScreensChangeARoundInItsPlaceAndEraseEveryRoundKeepingTheAr
   EXPECT_EQ(read_file(p.dir() + "/archive.csv"), "date,holes,score,rating,slope,pcc\r\n");
   EXPECT_EQ(read_file(p.dir() + "/scores"), ScoresFile::empty_text());
   EXPECT_EQ(read_file(p.dir() + "/archive.csv.bak"), before);
-  EXPECT_FALSE(test::exists(p.dir() + "/archive.csv.journal"));
   // A mistaken erase undone: the backup imported.
   Outcome back = import_rounds(p.dir(), p.dir() + "/archive.csv.bak");
   EXPECT_EQ(back.status, 0) << back.err;
-  EXPECT_EQ(keys_of(load_fresh_archive(p.dir())), keys_of(read_archive_text(before)));
+  ArchiveLoad ignored;
+  EXPECT_EQ(keys_of(load_fresh_archive(p.dir())), keys_of(read_archive(before, ignored)));
 }
 
 }  // namespace

@@ -13,10 +13,12 @@
 
 #include "platform/system_printer.h"
 #include "store/files.h"
+#include "store/record_files.h"
 #include "store/scores_file.h"
 #include "support/fault_env.h"
 #include "support/leftovers.h"
 #include "support/program.h"
+#include "support/records.h"
 #include "support/text.h"
 #include "support/unprivileged.h"
 
@@ -198,28 +200,70 @@ TEST(StoreNotice, AFolderThatCannotBeFlushedSaysTheRoundsAreInTheFileButNotSafe)
   EXPECT_NE(again.last_wait.row_text(0).find("Most Recent Scores"), std::string::npos) << again.last_wait.row_text(0);
 }
 
-TEST(StoreNotice, AFileAnotherProgramStoredIsNotOverwrittenAndOnlyTheMenuOrQuitAreOffered) {
+TEST(StoreNotice, AnotherProgramsRoundsAreKeptAndTheWindowsBatchIsStoredBesideThem) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& dir)> meanwhile;
+  } cases[] = {
+      {"another VELK's save",
+       [](const std::string& dir) {
+         Files other(dir);
+         RecordFiles record(other);
+         record.load();
+         ASSERT_EQ(record.save_typed(std::vector<Round>{test::played(1996, 7, 4, 79, 70.5f, 121)}).reason, "");
+       }},
+      {"a hand edit of scores",
+       [](const std::string& dir) { write_file(dir + "/scores", test::stored({"1996  7  4 79  70.5  121  7.94"})); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TempDir dir;
+    write_file(dir.path() + "/name.fil", "Pat Golfer\n");
+    write_file(dir.path() + "/scores", test::empty_scores());
+    Files files(dir.path());
+    KeptPrinter printer;
+    // While this run waits at the record-another question, another program stores its round.
+    bool done = false;
+    auto f = test::run_program(files, printer, "<F2>6/15/96 85 72 113\n<F1><F2>", [&](const Screen& s) {
+      if (!done && s.row_text(12).find("RECORD ANOTHER SCORE") != std::string::npos) {
+        done = true;
+        k.meanwhile(dir.path());
+      }
+    });
+    EXPECT_EQ(read_file(dir.path() + "/scores"),
+              test::stored({"1996  7  4 79  70.5  121  7.94", "1996  6 15 85  72.0  113 13.00"}));
+    EXPECT_NE(f.last_wait.row_text(2).find("JUL-04-1996"), std::string::npos) << f.last_wait.row_text(2);
+    EXPECT_NE(f.last_wait.row_text(3).find("JUN-15-1996"), std::string::npos) << f.last_wait.row_text(3);
+    EXPECT_EQ(read_file(dir.path() + "/archive.csv"),
+              "date,holes,score,rating,slope,pcc\r\n1996-07-04,18,79,70.5,121,0\r\n1996-06-15,18,85,72.0,113,0\r\n");
+  }
+}
+
+TEST(StoreNotice, AChangeOfARoundAnotherProgramChangedIsRefusedAndOnlyTheMenuOrQuitAreOffered) {
   TempDir dir;
   write_file(dir.path() + "/name.fil", "Pat Golfer\n");
-  write_file(dir.path() + "/scores", test::empty_scores());
-  const std::string theirs = test::stored({"1996  7  4 79  70.5  121  7.94"});
+  write_file(dir.path() + "/scores", test::stored({"1996  8  2 92  71.3  128 18.27", kOld}));
   Files files(dir.path());
   KeptPrinter printer;
-  // While this run waits at the record-another question, another program stores its round.
-  auto f = test::run_program(files, printer, "<F2>6/15/96 85 72 113\n<F1><F2><F9><F1><F3><F6>", [&](const Screen& s) {
-    if (s.row_text(12).find("RECORD ANOTHER SCORE") != std::string::npos) write_file(dir.path() + "/scores", theirs);
-  });
-  EXPECT_EQ(read_file(dir.path() + "/scores"), theirs);
-  // F9 and F1 did nothing there; F3 went to the menu, which read the other's round.
-  EXPECT_NE(f.last_wait.row_text(2).find("JUL-04-1996"), std::string::npos) << f.last_wait.row_text(2);
-  auto notice = test::run_program(files, printer, "<F2>6/15/96 85 72 113\n<F1><F2>", [&](const Screen& s) {
-    if (s.row_text(12).find("RECORD ANOTHER SCORE") != std::string::npos)
-      write_file(dir.path() + "/scores", test::stored({"1996  8  2 92  71.3  128 18.27"}));
+  std::string theirs;
+  // While this run asks whether the changed round is right, another program changes that round.
+  auto notice = test::run_program(files, printer, "<F4>1\n<F4>8/2/96 91 71.3 128\n<F1>", [&](const Screen& s) {
+    if (!theirs.empty() || s.row_text(9).find("IS IT CORRECT") == std::string::npos) return;
+    Files other(dir.path());
+    RecordFiles record(other);
+    const History h = record.load();
+    ASSERT_EQ(record.save_change(0, h[0], test::played(1996, 8, 2, 93, 71.3f, 128)).reason, "");
+    theirs = read_file(dir.path() + "/scores");
   });
   EXPECT_EQ(rows_of(notice.last_wait, 1, 4),
-            framed("   THE SCORES WERE NOT SAVED:") + "\n" + framed("   another program changed it since it was read") +
+            framed("   THE SCORES WERE NOT SAVED:") + "\n" + framed("   another program changed or removed that round") +
                 "\n" + framed("   THE FILE \"scores\" IS UNCHANGED.") + "\n" +
                 "╚═══════════════════════ PRESS: F3 - MENU, Alt-Q - QUIT ═══════════════════════╝\n");
+  EXPECT_EQ(read_file(dir.path() + "/scores"), theirs);
+  // A change of another round goes through beside theirs.
+  test::run_program(files, printer, "<F4>2\n<F4>6/15/95 84 72 113\n<F1>");
+  EXPECT_EQ(read_file(dir.path() + "/scores"),
+            test::stored({"1996  8  2 93  71.3  128 19.16", "1995  6 15 84  72.0  113 12.00"}));
 }
 
 TEST(ReadOnlyDirectory, ABatchThatCannotBeStoredLeavesTheFileAndTheProgramGoesOn) {

@@ -151,15 +151,13 @@ TEST(StoreLinks, TheArchiveAsALinkIsStoredInItsTargetsFolderToo) {
   write_file(home.path() + "/scores", test::scores_of({kOld}));
   Files files(home.path());
   RecordFiles record(files);
-  History history = record.load();
-  history = one_more(history);
-  const ArchivedRound added[] = {archived(history[0])};
-  ASSERT_EQ(record.save_new(history, added).reason, "");
+  const History history = one_more(record.load());
+  ASSERT_EQ(record.save_typed(std::vector<Round>{history[0]}).reason, "");
   EXPECT_TRUE(fs::is_symlink(home.path() + "/archive.csv"));
   EXPECT_EQ(read_file(real),
             "date,holes,score,rating,slope,pcc\r\n2024-05-01,9,44,35.5,120,0\r\n1995-06-15,18,85,72.0,113,0\r\n"
             "1997-01-02,18,90,70.0,120,0\r\n");
-  EXPECT_EQ(listing(home.path()), "archive.csv scores");
+  EXPECT_EQ(listing(home.path()), "archive.csv archive.csv.journal scores");
   EXPECT_EQ(listing(synced.path()), "pat.archive");
 }
 

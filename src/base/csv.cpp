@@ -1,5 +1,7 @@
 #include "base/csv.h"
 
+#include <deque>
+
 namespace velk {
 namespace {
 
@@ -7,44 +9,52 @@ class Reader {
  public:
   explicit Reader(std::string_view text) : t_(text) {}
 
-  std::optional<CsvError> records(std::vector<CsvRecord>& out) {
+  std::optional<CsvError> records(const CsvEach& each) {
+    std::vector<std::string_view> fields;
     while (i_ < t_.size()) {
-      CsvRecord r;
-      r.line = line_;
+      const int line = line_;
+      fields.clear();
+      unquoted_.clear();
       for (;;) {
-        std::string field;
-        bool opens_quote = i_ < t_.size() && t_[i_] == '"';
+        std::string_view field;
+        const bool opens_quote = t_[i_] == '"';
         if (auto e = opens_quote ? quoted(field) : plain(field)) return e;
-        r.fields.push_back(std::move(field));
+        fields.push_back(field);
         if (i_ < t_.size() && t_[i_] == ',') {
           ++i_;
-          continue;
+          if (i_ < t_.size()) continue;
+          fields.emplace_back();
+          break;
         }
         if (auto e = record_end()) return e;
         break;
       }
-      if (r.fields.size() > 1 || !r.fields[0].empty()) out.push_back(std::move(r));
+      if (fields.size() > 1 || !fields[0].empty()) each(line, fields);
     }
     return std::nullopt;
   }
 
  private:
-  std::optional<CsvError> plain(std::string& field) {
+  std::optional<CsvError> plain(std::string_view& field) {
+    const std::size_t from = i_;
     while (i_ < t_.size() && t_[i_] != ',' && t_[i_] != '\n' && t_[i_] != '\r') {
       if (t_[i_] == '"') return CsvError{line_, "a double quote inside a field that does not begin with one"};
-      field += t_[i_++];
+      ++i_;
     }
+    field = t_.substr(from, i_ - from);
     return std::nullopt;
   }
 
-  std::optional<CsvError> quoted(std::string& field) {
-    int opened = line_;
+  std::optional<CsvError> quoted(std::string_view& field) {
+    const int opened = line_;
+    // A deque keeps every earlier field of the record where it is while this one grows.
+    std::string& text = unquoted_.emplace_back();
     for (++i_;; ++i_) {
       if (i_ >= t_.size()) return CsvError{opened, "a quoted field is not closed"};
-      char ch = t_[i_];
+      const char ch = t_[i_];
       if (ch == '"') {
         if (i_ + 1 < t_.size() && t_[i_ + 1] == '"') {
-          field += '"';
+          text += '"';
           ++i_;
           continue;
         }
@@ -52,10 +62,11 @@ class Reader {
         break;
       }
       if (ch == '\n') ++line_;
-      field += ch;
+      text += ch;
     }
     if (i_ < t_.size() && t_[i_] != ',' && t_[i_] != '\n' && t_[i_] != '\r')
       return CsvError{line_, "characters after the closing quote of a field"};
+    field = text;
     return std::nullopt;
   }
 
@@ -74,12 +85,22 @@ class Reader {
   std::string_view t_;
   std::size_t i_ = 0;
   int line_ = 1;
+  std::deque<std::string> unquoted_;  // the quoted fields of the record being read
 };
 
 }  // namespace
 
+std::optional<CsvError> each_csv_record(std::string_view text, const CsvEach& each) {
+  return Reader(text).records(each);
+}
+
 std::optional<CsvError> parse_csv(std::string_view text, std::vector<CsvRecord>& out) {
-  return Reader(text).records(out);
+  return each_csv_record(text, [&out](int line, std::span<const std::string_view> fields) {
+    CsvRecord r;
+    r.line = line;
+    r.fields.assign(fields.begin(), fields.end());
+    out.push_back(std::move(r));
+  });
 }
 
 }  // namespace velk

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,5 +23,11 @@ struct CsvError {
 // commas, line ends and doubled quotes. Lines end in CRLF or LF alone. Empty lines hold no
 // record. Fields are taken as they stand, blanks included.
 std::optional<CsvError> parse_csv(std::string_view text, std::vector<CsvRecord>& out);
+
+// The same reading, one record at a time and without copying the fields that hold no quote:
+// `each` gets the record's first line and its fields, which live until it returns. The records
+// before a fault are given; the fault is returned.
+using CsvEach = std::function<void(int line, std::span<const std::string_view> fields)>;
+std::optional<CsvError> each_csv_record(std::string_view text, const CsvEach& each);
 
 }  // namespace velk

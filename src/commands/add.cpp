@@ -15,7 +15,8 @@ Outcome add_round(const std::string& dir, const AddedRound& given) {
     return failure(why);
   std::string warnings;
   if (std::string odd = odd_round(round); !odd.empty()) warnings = "velk: " + odd + "\n";
-  return record_rounds(dir, {round}, warnings);
+  // A round typed is a round played, as on the screens: the same figures twice are two rounds.
+  return record_rounds(dir, {round}, warnings, Rows::kTyped);
 }
 
 }  // namespace velk

@@ -184,33 +184,31 @@ Outcome import_rounds(const std::string& dir, const std::string& file) {
   return record_rounds(dir, rounds, warnings);
 }
 
-Outcome record_rounds(const std::string& dir, const std::vector<ArchivedRound>& rounds, const std::string& warnings) {
+Outcome record_rounds(const std::string& dir, const std::vector<ArchivedRound>& rounds, const std::string& warnings,
+                      Rows rows_are) {
   BatchCounts counts;
-  std::string lost;
+  RecordSaid said;
   const Stored s = update_record(
       dir, command_lock_wait(),
-      [&](History& twenty, const std::vector<ArchivedRound>& archive) {
-        RecordChange change;
-        const History before = twenty;
-        counts = record_batch(twenty, archive, rounds, change.added);
-        change.store_twenty = ScoresFile::text_of(twenty) != ScoresFile::text_of(before);
-        return change;
+      [&](History& twenty, std::vector<ArchivedRound>& archive) -> std::optional<std::string> {
+        std::vector<ArchivedRound> added;
+        counts = record_batch(twenty, archive, rounds, added, rows_are);
+        archive.insert(archive.end(), added.begin(), added.end());
+        return std::nullopt;
       },
-      lost);
-  // The rows' oddities, then what the store said; what loading left out comes first of all.
+      said);
+  // What loading left out comes first of all, then the rows' oddities, then what the store did.
   auto ended = [&](Outcome o) {
-    o.err = warnings + o.err;
-    return with_faults(o, lost);
+    o.err = warnings + said.notes + o.err;
+    return with_faults(o, said.lost);
   };
   if (s.outcome == Stored::Outcome::kNotDurable)
     return ended(failure(scores_path(dir) + ": the rounds were written, but may not survive a power cut: " + s.reason));
-  if (s.outcome == Stored::Outcome::kArchiveBehind)
-    return ended(failure(scores_path(dir) + ": the rounds are in it, but the archive of every round could not be "
-                                            "written: " + s.reason));
+  if (s.outcome == Stored::Outcome::kScoresBehind)
+    return ended(failure(scores_path(dir) + ": the rounds are in the archive of every round, but this file could not "
+                                            "be written (" + s.reason + "); the next save writes it"));
   if (!s.written()) return ended(failure(scores_path(dir) + ": nothing was imported: " + s.reason));
-  Outcome done{0, summary(counts), ""};
-  if (!s.backup.empty()) done.err = "velk: the file as it was is kept in " + Files(dir).shown_path(s.backup) + "\n";
-  return ended(done);
+  return ended(Outcome{0, summary(counts), ""});
 }
 
 }  // namespace velk

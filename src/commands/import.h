@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "model/batch.h"
 #include "model/whs_record.h"
 
 #include "commands/outcome.h"
@@ -16,8 +17,10 @@ Outcome import_rounds(const std::string& dir, const std::string& file);
 // What is odd about a round that is no fault, as a warning says it; empty when nothing is.
 std::string odd_round(const ArchivedRound& round);
 
-// Records `rounds` as an import records its rows, with the lines `warnings` (each "velk: ...\n")
-// said before its own; what import and add share.
-Outcome record_rounds(const std::string& dir, const std::vector<ArchivedRound>& rounds, const std::string& warnings);
+// Records `rounds` as an import records its rows (merged with the archive's equal rounds) or, for
+// rounds typed, every one; with the lines `warnings` (each "velk: ...\n") said before its own.
+// What import and add share.
+Outcome record_rounds(const std::string& dir, const std::vector<ArchivedRound>& rounds, const std::string& warnings,
+                      Rows rows_are = Rows::kMerged);
 
 }  // namespace velk

@@ -51,7 +51,7 @@ std::string lost_text(const RecordFiles& record, const History& twenty, const Fi
 }  // namespace
 
 RecordRead read_record(const std::string& dir) {
-  Files files(dir);
+  Files files(dir, command_lock_wait());
   RecordFiles record(files);
   RecordRead r;
   r.history = record.load();
@@ -61,26 +61,18 @@ RecordRead read_record(const std::string& dir) {
   if (record.archive_load().status == Files::Read::kFailed)
     r.archive_error = files.shown_path(ArchiveFile::kName) + ": cannot be read (" + record.archive_load().unreadable + ")";
   r.lost = lost_text(record, r.history, files);
+  r.notes = record.notes();
   return r;
 }
 
-Stored update_record(const std::string& dir, const LockWait& wait,
-                     const std::function<RecordChange(History& twenty, const std::vector<ArchivedRound>& archive)>& change,
-                     std::string& lost) {
-  // A window of the program may store between the load and the store; the change is then made
-  // again on what it stored, so that nothing of either is lost.
-  constexpr int kTries = 3;
+Stored update_record(const std::string& dir, const LockWait& wait, const RecordFiles::Change& change,
+                     RecordSaid& said) {
   Files files(dir, wait);
-  for (int attempt = 1;; ++attempt) {
-    RecordFiles record(files);
-    History twenty = record.load();
-    lost = lost_text(record, twenty, files);
-    const RecordChange c = change(twenty, record.archive());
-    if (!c.store_twenty && c.added.empty()) return {Stored::Outcome::kStored, ""};
-    Stored s = record.save_new(twenty, c.added, c.store_twenty);
-    if (s.outcome != Stored::Outcome::kChangedByAnother) return s;
-    if (attempt == kTries) return {Stored::Outcome::kChangedByAnother, "another program kept changing it"};
-  }
+  RecordFiles record(files);
+  const Stored s = record.save(change);
+  said.lost = lost_text(record, record.twenty(), files);
+  said.notes = record.notes() + record.words_at_exit();
+  return s;
 }
 
 LockWait command_lock_wait() {

@@ -7,6 +7,7 @@
 #include "model/round.h"
 #include "model/whs_record.h"
 #include "store/files.h"
+#include "store/record_files.h"
 #include "store/stored.h"
 
 namespace velk {
@@ -27,23 +28,21 @@ struct RecordRead {
   std::string error;          // why "scores" could not be read at all; empty when it could (or is missing)
   std::string archive_error;  // the same for the archive, as a whole message
   std::string lost;           // the lines for standard error that name what loading left out
+  std::string notes;          // what the load found that is no fault (hand edits carried), for standard error
 };
+// Waits for a save of another program's to end first (command_lock_wait), never for long.
 RecordRead read_record(const std::string& dir);
 
-// What a command changes: the twenty slots (stored when `store_twenty`) and the rounds new to
-// the archive.
-struct RecordChange {
-  bool store_twenty = false;
-  std::vector<ArchivedRound> added;
+// What a save of a command's said on its way, for standard error.
+struct RecordSaid {
+  std::string lost;   // what the load under the lock left out: faults
+  std::string notes;  // hand edits carried and backups kept: no faults
 };
 
-// Loads the record as the program does, lets `change` change the twenty slots and say what the
-// archive gains (nothing stored when it gives neither), and stores both as the program does;
-// `lost` gets what loading left out. A command waits for the folder's lock as long as `wait`
-// says. Should another program store in between, the change is made again on what it stored.
-Stored update_record(const std::string& dir, const LockWait& wait,
-                     const std::function<RecordChange(History& twenty, const std::vector<ArchivedRound>& archive)>& change,
-                     std::string& lost);
+// Takes the folder's lock (waiting as long as `wait` says), reads the record under it as the
+// program does, lets `change` change the twenty slots and the archive, and stores what changed.
+Stored update_record(const std::string& dir, const LockWait& wait, const RecordFiles::Change& change,
+                     RecordSaid& said);
 
 // A command's patience with another program's save: LockWait::kCommand, saying on standard error
 // why it waits once the wait is long.

@@ -1,11 +1,27 @@
 #include "model/batch.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 
 #include "model/history.h"
 #include "model/whs.h"
 
 namespace velk {
+namespace {
+
+struct EveryColumn {
+  std::size_t operator()(const ArchivedRound& r) const {
+    std::uint64_t h = 14695981039346656037ull;
+    for (std::int64_t v : {std::int64_t{r.year}, std::int64_t{r.month}, std::int64_t{r.day}, std::int64_t{r.holes},
+                           std::int64_t{r.score}, std::int64_t{r.rating_tenths}, std::int64_t{r.course_slope},
+                           std::int64_t{r.pcc}})
+      h = (h ^ static_cast<std::uint64_t>(v)) * 1099511628211ull;
+    return static_cast<std::size_t>(h);
+  }
+};
+
+}  // namespace
 
 bool same_round(const Round& a, const Round& b) {
   return a.year == b.year && a.month == b.month && a.day == b.day && a.score == b.score && a.slope == b.slope &&
@@ -20,15 +36,18 @@ Round slot_round(const ArchivedRound& r) {
 }
 
 BatchCounts record_batch(History& twenty, const std::vector<ArchivedRound>& archive, std::span<const ArchivedRound> rows,
-                         std::vector<ArchivedRound>& added) {
+                         std::vector<ArchivedRound>& added, Rows rows_are) {
   BatchCounts n;
   std::vector<Round> placed;  // rounds of the batch still among the twenty
-  auto held = [&](const ArchivedRound& r) {
-    return std::find(archive.begin(), archive.end(), r) != archive.end() ||
-           std::find(added.begin(), added.end(), r) != added.end();
-  };
+  // How many copies of each row the archive holds that the batch's have yet to be matched to.
+  std::unordered_map<ArchivedRound, long, EveryColumn> recorded;
+  if (rows_are == Rows::kMerged)
+    for (const ArchivedRound& r : rows) recorded.emplace(r, 0);
+  for (const ArchivedRound& r : archive)
+    if (auto it = recorded.find(r); it != recorded.end()) ++it->second;
   for (const ArchivedRound& r : rows) {
-    if (held(r)) {
+    if (auto it = recorded.find(r); it != recorded.end() && it->second > 0) {
+      --it->second;
       ++n.already;
       continue;
     }

@@ -69,21 +69,21 @@ Dispatcher::State Dispatcher::save(Save kind, State next) {
   for (;;) {
     Stored s;
     switch (kind) {
-      case Save::kBatch: s = record_.save_new(w_.history, w_.batch); break;
-      case Save::kChange: s = record_.save_change(w_.history, changed_from_, w_.entered_round); break;
+      case Save::kBatch: s = record_.save_typed(w_.typed); break;
+      case Save::kChange: s = record_.save_change(w_.chosen_slot, changed_from_, w_.entered_round); break;
       case Save::kErase: s = record_.erase(); break;
-      case Save::kAgain: s = record_.save_new(written_, {}); break;
+      case Save::kAgain: s = record_.settle(); break;
     }
     if (s.written()) {
-      // What was written is not written twice: trying again stores the same slots, and the
-      // archive where it is behind.
-      written_ = kind == Save::kErase ? empty_history() : w_.history;
-      w_.batch.clear();
+      // What was written is not written twice: trying again only finishes the save.
+      w_.history = record_.twenty();
+      take_effective_date();
+      w_.typed.clear();
       kind = Save::kAgain;
     }
     if (s.stored()) return next;
     notice_shown_ = true;
-    draw_store_failure(c_, erasing, s, record_.scores().on_disk());
+    draw_store_failure(c_, erasing, s, record_.scores_on_disk());
     if (s.outcome == Stored::Outcome::kChangedByAnother)
       return choose(kStoreRefusedLegend.keys, {{kF3, State::kMenuEntry}, {kAltQ, State::kQuit}});
     State chosen = choose(kStoreFailureLegend.keys, {{kF1, next}, {kF3, State::kMenuEntry}, {kAltQ, State::kQuit}});
@@ -103,7 +103,7 @@ Dispatcher::State Dispatcher::record_round(State next) {
   place_round(w_.history, w_.entered_round, w_.changing_round ? w_.chosen_slot : new_round_slot(w_.history));
   take_effective_date();
   if (!w_.changing_round) {
-    w_.batch.push_back(archived(w_.entered_round));
+    w_.typed.push_back(w_.entered_round);
     return next;
   }
   w_.changing_round = false;
@@ -133,12 +133,11 @@ Dispatcher::State Dispatcher::step(State s) {
   switch (s) {
     case State::kMenuEntry:
       w_.history = record_.load();
-      w_.batch.clear();
+      w_.typed.clear();
       // A first run makes the empty record; should another window have made it first, that
       // one is read.
-      if (record_.scores_load().status == Files::Read::kMissing &&
-          record_.scores().make_if_missing().outcome == Stored::Outcome::kChangedByAnother)
-        w_.history = record_.load();
+      if (record_.scores_load().status == Files::Read::kMissing && record_.make_if_missing().written())
+        w_.history = record_.twenty();
       take_effective_date();
       round.rating = w_.history[0].rating;
       round.slope = w_.history[0].slope;

@@ -36,9 +36,9 @@ struct Working {
   int16_t chosen_slot = 0, chosen_number = 0;  // the round chosen for a change: slot, number shown
   int16_t rounds_recorded = 0;
   float handicap_index = 0;
-  // The rounds recorded since the menu was entered and not stored yet, for the archive: each
-  // round typed goes there, also one that a newer round of the batch pushed out of the twenty.
-  std::vector<ArchivedRound> batch;
+  // The rounds typed and confirmed since the menu was entered and not stored yet, in the order
+  // typed: a save places each in the twenty as the record then stands, and archives every one.
+  std::vector<Round> typed;
 };
 
 // Start-up, then every screen in turn, until quit. Returns the exit status.
@@ -101,7 +101,6 @@ class Dispatcher {
   CardLines card_{};           // the card on the screen, as it would be printed
   bool notice_shown_ = false;  // the last save showed its failure notice
   Round changed_from_{};       // the round a change replaces, as it was
-  History written_{};          // the slots the last save wrote, which trying again stores again
   std::string print_failure_;  // why the card last sent was not printed
 };
 

@@ -25,11 +25,11 @@ void draw_store_failure(Console& c, bool erasing, const Stored& outcome, bool fi
     case Stored::Outcome::kChangedByAnother:
       what = erasing ? "   THE SCORES WERE NOT ERASED:" : "   THE SCORES WERE NOT SAVED:";
       break;
-    case Stored::Outcome::kArchiveBehind:
-      // "scores" holds the rounds; the archive of every round will be written by the next save.
-      what = erasing ? "   THE SCORES WERE ERASED, BUT THE ARCHIVE OF EVERY ROUND WAS NOT:"
-                     : "   THE SCORES WERE SAVED, BUT NOT IN THE ARCHIVE OF EVERY ROUND:";
-      now = erasing ? "   THE FILE \"scores\" HOLDS NO ROUNDS NOW." : "   THE FILE \"scores\" HOLDS THE NEW ROUNDS.";
+    case Stored::Outcome::kScoresBehind:
+      // The archive of every round holds the save; "scores" will be written by the next one.
+      what = erasing ? "   THE ARCHIVE OF EVERY ROUND WAS ERASED, BUT \"scores\" WAS NOT:"
+                     : "   THE ROUNDS ARE SAVED IN THE ARCHIVE OF EVERY ROUND, BUT NOT IN \"scores\":";
+      now = "   THE FILE \"scores\" IS UNCHANGED; F1 OR THE NEXT SAVE WRITES IT.";
       break;
     case Stored::Outcome::kNotDurable:
       // The new file is in place; only its surviving a power cut is in doubt.

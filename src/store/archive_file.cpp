@@ -4,114 +4,174 @@
 #include "base/format.h"
 #include "base/text.h"
 #include "model/round_text.h"
-#include "model/whs.h"
 
 namespace velk {
 namespace {
 
-// Ten thousand rounds take some 300 KiB; a file far beyond that is not an archive.
-constexpr std::size_t kReadLimit = 8 * 1024 * 1024;
+// How many faulty lines a load names one by one; past that, one line says how many more.
+constexpr std::size_t kFaultsNamed = 100;
 
-bool is_header(const CsvRecord& record) {
+std::string_view trimmed_view(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+bool is_header(std::span<const std::string_view> fields) {
   std::string joined;
-  for (std::size_t k = 0; k < record.fields.size(); ++k) {
-    std::string name = trimmed(record.fields[k]);
-    for (char& ch : name)
-      if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    joined += (k ? "," : "") + name;
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    joined += k ? "," : "";
+    for (char ch : trimmed_view(fields[k])) joined += ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
   }
   return joined == kArchiveHeader;
 }
 
 // The round a record holds, or why it holds none.
-std::string read_round(const CsvRecord& record, ArchivedRound& out) {
-  if (record.fields.size() != 6) return format("%zu fields where a round has 6", record.fields.size());
-  std::string f[6];
-  for (std::size_t k = 0; k < 6; ++k) f[k] = trimmed(record.fields[k]);
-  return archived_round_of({f[0], f[1], f[2], f[3], f[4], f[5]}, out);
+std::string read_round(std::span<const std::string_view> f, ArchivedRound& out) {
+  if (f.size() != 6) return format("%zu fields where a round has 6", f.size());
+  return archived_round_of({trimmed_view(f[0]), trimmed_view(f[1]), trimmed_view(f[2]), trimmed_view(f[3]),
+                            trimmed_view(f[4]), trimmed_view(f[5])},
+                           out);
 }
 
+// Digits of a whole number, with a minus sign before a negative one and zeros before it up to
+// `width`: what printf's "%0Nd" writes.
+void append_whole(std::string& out, long value, int width = 1) {
+  char digits[24];
+  int n = 0;
+  const bool negative = value < 0;
+  unsigned long magnitude = negative ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative) out += '-';
+  for (int pad = width - n - (negative ? 1 : 0); pad > 0; --pad) out += '0';
+  while (n > 0) out += digits[--n];
+}
+
+void note_fault(ArchiveLoad& load, int line, std::string why) {
+  load.bad_lines.push_back(line);
+  if (load.faults.size() < kFaultsNamed) load.faults.push_back(std::move(why));
+}
 
 }  // namespace
 
+void append_archive_line(std::string& out, const ArchivedRound& r) {
+  append_whole(out, r.year, 4);
+  out += '-';
+  append_whole(out, r.month, 2);
+  out += '-';
+  append_whole(out, r.day, 2);
+  out += ',';
+  append_whole(out, r.holes);
+  out += ',';
+  append_whole(out, r.score);
+  out += ',';
+  // Tenths as one decimal, the sign before the whole: -0.4, 12.3.
+  const long tenths = r.rating_tenths;
+  if (tenths < 0) out += '-';
+  append_whole(out, (tenths < 0 ? -tenths : tenths) / 10);
+  out += '.';
+  out += static_cast<char>('0' + (tenths < 0 ? -tenths : tenths) % 10);
+  out += ',';
+  append_whole(out, r.course_slope);
+  out += ',';
+  append_whole(out, r.pcc);
+}
+
 std::string archive_line(const ArchivedRound& r) {
-  return iso_date(r) + format(",%d,%d,", r.holes, r.score) + tenths_text(r.rating_tenths) +
-         format(",%d,%d", r.course_slope, r.pcc);
+  std::string line;
+  append_archive_line(line, r);
+  return line;
 }
 
 std::string archive_text(std::span<const ArchivedRound> rounds) {
-  std::string t = std::string(kArchiveHeader) + "\r\n";
-  for (const ArchivedRound& r : rounds) t += archive_line(r) + "\r\n";
+  std::string t;
+  t.reserve(kArchiveHeader.size() + 2 + rounds.size() * 30);
+  t += kArchiveHeader;
+  t += "\r\n";
+  for (const ArchivedRound& r : rounds) {
+    append_archive_line(t, r);
+    t += "\r\n";
+  }
   return t;
 }
 
 std::vector<ArchivedRound> read_archive(std::string_view text, ArchiveLoad& load) {
   std::vector<ArchivedRound> rounds;
+  // A UTF-16 mark says what the lines that do not read are; lines that do read are rounds.
+  const bool utf16_mark = text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<CsvRecord> records;
-  if (auto e = parse_csv(text, records)) {
-    // What follows an unclosed quote cannot be told apart; what came before it still stands.
-    load.bad_lines.push_back(e->line);
-    if (load.first_fault.empty()) load.first_fault = e->what;
-  }
-  for (std::size_t k = 0; k < records.size(); ++k) {
-    const CsvRecord& record = records[k];
-    if (k == 0 && is_header(record)) continue;
+  bool first = true;
+  const auto fault = each_csv_record(text, [&](int line, std::span<const std::string_view> fields) {
+    const bool header_place = first;
+    first = false;
+    if (header_place && is_header(fields)) return;
     ArchivedRound round;
-    std::string why = read_round(record, round);
+    std::string why = read_round(fields, round);
     if (why.empty()) {
       rounds.push_back(round);
-      continue;
+      return;
     }
-    if (k == 0) why = "the first line is not the header " + std::string(kArchiveHeader) + " (" + why + ")";
-    load.bad_lines.push_back(record.line);
-    if (load.first_fault.empty()) load.first_fault = why;
-  }
+    if (header_place) why = "the first line is not the header " + std::string(kArchiveHeader) + " (" + why + ")";
+    note_fault(load, line, std::move(why));
+  });
+  // What follows an unclosed quote cannot be told apart; what came before it still stands.
+  if (fault) note_fault(load, fault->line, fault->what);
+  load.utf16 = utf16_mark && rounds.empty();
   return rounds;
 }
 
 std::string archive_lost_text(const ArchiveLoad& load, const std::string& shown_path) {
+  if (load.utf16)
+    return "velk: " + shown_path + ": it is written in UTF-16, which VELK does not read; its rounds are left out\n";
   std::string t;
-  for (std::size_t k = 0; k < load.bad_lines.size(); ++k)
-    t += format("velk: %s:%d: this line does not read as a round", shown_path.c_str(), load.bad_lines[k]) +
-         (k == 0 ? " (" + load.first_fault + ")" : std::string()) + "; it is left out\n";
+  for (std::size_t k = 0; k < load.bad_lines.size() && k < load.faults.size(); ++k)
+    t += format("velk: %s:%d: this line does not read as a round (", shown_path.c_str(), load.bad_lines[k]) +
+         load.faults[k] + "); it is left out\n";
+  if (load.bad_lines.size() > load.faults.size())
+    t += format("velk: %s: %zu more lines from line %d on do not read as rounds; they are left out\n",
+                shown_path.c_str(), load.bad_lines.size() - load.faults.size(), load.bad_lines[load.faults.size()]);
   if (load.too_large)
-    t += format("velk: %s: it is larger than %zu MiB; what lies past that is left out\n", shown_path.c_str(),
-                kReadLimit >> 20);
+    t += format("velk: %s: it is larger than %llu MiB; what lies past that is left out\n", shown_path.c_str(),
+                static_cast<unsigned long long>(kArchiveReadLimit >> 20));
   return t;
 }
 
 std::vector<ArchivedRound> ArchiveFile::load() {
   load_ = ArchiveLoad{};
-  const Files::Content content = files_.read(kName, kReadLimit);
-  seen_ = content;
-  load_.status = content.status;
-  if (content.status == Files::Read::kFailed) load_.unreadable = content.error;
-  if (content.status != Files::Read::kOk) return {};
-  std::vector<ArchivedRound> rounds = read_archive(content.bytes, load_);
-  load_.too_large = content.truncated;
+  seen_ = files_.read(kName, kArchiveReadLimit);
+  load_.status = seen_->status;
+  if (seen_->status == Files::Read::kFailed) load_.unreadable = seen_->error;
+  if (seen_->status != Files::Read::kOk) return {};
+  std::vector<ArchivedRound> rounds = read_archive(seen_->bytes, load_);
+  load_.too_large = seen_->truncated;
   return rounds;
 }
 
-bool ArchiveFile::holds(std::string_view bytes) const {
-  return seen_ && seen_->status == Files::Read::kOk && seen_->bytes == bytes && !seen_->truncated;
+const std::string& ArchiveFile::bytes() const {
+  static const std::string kNone;
+  return on_disk() ? seen_->bytes : kNone;
 }
 
-Stored ArchiveFile::save(std::span<const ArchivedRound> rounds) {
+Stored ArchiveFile::save(const std::string& text) {
   if (!seen_) return {Stored::Outcome::kChangedByAnother, "it was not read before storing"};
   if (seen_->status == Files::Read::kFailed)
     return {Stored::Outcome::kFailed, "the archive could not be read (" + seen_->error + ")"};
-  const std::string bytes = archive_text(rounds);
+  if (text.size() > kArchiveReadLimit)
+    return {Stored::Outcome::kFailed, format("the archive would be larger than the %llu MiB VELK reads",
+                                             static_cast<unsigned long long>(kArchiveReadLimit >> 20))};
   Files::StoreOptions how;
-  how.read_limit = kReadLimit;
+  how.read_limit = kArchiveReadLimit;
   how.unchanged = [this](const Files::Content& now) { return Files::unchanged_since(now, *seen_); };
   if (load_.damaged()) how.backup = kBackup;
-  Stored s = files_.store(kName, bytes, how);
+  Stored s = files_.store(kName, text, how);
   if (s.written()) {
     if (!s.backup.empty()) backups_.push_back(s.backup);
     load_ = ArchiveLoad{};
     load_.status = Files::Read::kOk;
-    seen_ = Files::Content::stored(bytes);
+    seen_ = Files::Content::stored(text);
   }
   return s;
 }

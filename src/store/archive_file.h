@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,20 +19,27 @@ namespace velk {
 
 constexpr std::string_view kArchiveHeader = "date,holes,score,rating,slope,pcc";
 
-// One round's line, without its line end.
+// The most the loader reads, and so the most a store may write: far beyond what any import
+// accepts (kImportReadLimit in commands/import.cpp), so that what is stored is read back whole.
+constexpr std::uint64_t kArchiveReadLimit = std::uint64_t{1} << 30;
+
+// One round's line, without its line end; appended, for the whole file's sake.
 std::string archive_line(const ArchivedRound& round);
+void append_archive_line(std::string& out, const ArchivedRound& round);
 // The whole file: the header, then each round, every line ending in CR LF.
 std::string archive_text(std::span<const ArchivedRound> rounds);
 
 // What a load of the archive found, beyond its rounds.
 struct ArchiveLoad {
   Files::Read status = Files::Read::kMissing;
-  std::string unreadable;      // kFailed: why the file could not be read
-  std::vector<int> bad_lines;  // lines, from 1, that do not read as rounds (the header among them)
-  std::string first_fault;     // what is wrong with the first of them
-  bool too_large = false;      // more than the loader reads
+  std::string unreadable;  // kFailed: why the file could not be read
+  // Lines, from 1, that do not read as rounds (the header among them), and why, each.
+  std::vector<int> bad_lines;
+  std::vector<std::string> faults;
+  bool too_large = false;  // more than the loader reads
+  bool utf16 = false;      // written in UTF-16 (its mark, and no line that reads as a round)
 
-  bool damaged() const { return !bad_lines.empty() || too_large; }
+  bool damaged() const { return !bad_lines.empty() || too_large || utf16; }
 };
 
 // The rounds of an archive's text, and what was wrong with it. A line that is not a round is
@@ -51,18 +59,19 @@ class ArchiveFile {
   // Every round the file holds; nothing is written. A missing file is an empty archive.
   std::vector<ArchivedRound> load();
   const ArchiveLoad& last_load() const { return load_; }
+  // The file's bytes as last loaded or stored; empty when there was none.
+  const std::string& bytes() const;
+  bool on_disk() const { return seen_ && seen_->status == Files::Read::kOk; }
 
-  // Stores the rounds, only over the file as this object last loaded or stored it (otherwise
+  // Stores the text, only over the file as this object last loaded or stored it (otherwise
   // kChangedByAnother); a damaged file is kept as a backup first.
-  Stored save(std::span<const ArchivedRound> rounds);
-  // A numbered backup of the file as it stands, the file left in place: what an erase keeps.
-  // No file, no backup.
+  Stored save(const std::string& text);
+  // A numbered backup of the file as it stands, the file left in place: what an erase keeps, and
+  // what a save keeps before it takes out rounds on account of a hand edit. No file, no backup.
   Stored keep_backup();
 
   // The backups of a damaged file that saves kept (not those of keep_backup).
   const std::vector<std::string>& backups_kept() const { return backups_; }
-  // Whether the file holds what this object last loaded or stored, as `bytes` says it now.
-  bool holds(std::string_view bytes) const;
 
  private:
   Files& files_;

@@ -41,24 +41,25 @@ Files::Content read_open(int fd, std::size_t limit) {
     return c;
   }
   c.size = static_cast<std::uint64_t>(st.st_size);
-  char buf[8192];
+  // Read straight into the text, one more byte than the limit so that a longer file shows.
+  c.bytes.resize(std::min<std::uint64_t>(c.size, limit) + 1);
+  std::size_t got = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (got == c.bytes.size()) c.bytes.resize(std::min<std::size_t>(limit + 1, 2 * c.bytes.size()));
+    if (got == limit + 1) break;
+    ssize_t n = ::read(fd, c.bytes.data() + got, c.bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       c.error = error_text();
+      c.bytes.clear();
       ::close(fd);
       return c;
     }
     if (n == 0) break;
-    std::size_t room = limit - c.bytes.size();
-    if (static_cast<std::size_t>(n) > room) {
-      c.bytes.append(buf, room);
-      c.truncated = true;
-      break;
-    }
-    c.bytes.append(buf, static_cast<std::size_t>(n));
+    got += static_cast<std::size_t>(n);
   }
+  c.truncated = got > limit;
+  c.bytes.resize(std::min(got, limit));
   ::close(fd);
   c.status = Files::Read::kOk;
   return c;
@@ -70,7 +71,7 @@ Files::Content read_at(int dir_fd, const std::string& name, std::size_t limit) {
   if (fd >= 0) return read_open(fd, limit);
   Files::Content c;
   c.status = errno == ENOENT ? Files::Read::kMissing : Files::Read::kFailed;
-  c.error = error_text();
+  c.error = errno == ELOOP ? "it is a symbolic link" : error_text();
   return c;
 }
 
@@ -122,6 +123,12 @@ Files::Content Files::read(std::string_view name, std::size_t limit) const {
   return c;
 }
 
+Files::Content Files::read_here(std::string_view name, std::size_t limit) const {
+  Folder folder(dir_.empty() ? "." : dir_);
+  if (!folder.ok()) return {Read::kFailed, {}, false, 0, folder.error()};
+  return read_at(folder.fd(), std::string(name), limit);
+}
+
 bool Files::unchanged_since(const Content& now, const Content& seen) {
   if (now.status != seen.status) return false;
   if (now.status == Read::kMissing) return true;
@@ -151,6 +158,12 @@ bool Files::write_all(int fd, std::string_view bytes) { return velk::write_all(f
 
 int Files::sync_folder(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
 
+int Files::sync_file(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
+
+int Files::rename_at(int from_fd, const char* from, int to_fd, const char* to) {
+  return ::renameat(from_fd, from, to_fd, to) == 0 ? 0 : errno;
+}
+
 std::string Files::folder_flush_error(int folder_fd) {
   const int e = sync_folder(folder_fd);
   // A file system that cannot flush a folder at all (EINVAL, ENOTSUP) holds nothing back by
@@ -177,7 +190,12 @@ std::string Files::write_temporary(Folder& folder, std::string_view name, std::s
     if (::fchown(fd, static_cast<uid_t>(-1), like->st_gid) != 0 && errno != EPERM) ok = false;
     ok = ok && (::fchmod(fd, like->st_mode & 07777) == 0 || errno == EPERM);
   }
-  ok = ok && ::fsync(fd) == 0;
+  if (ok) {
+    if (const int synced = sync_file(fd); synced != 0) {
+      errno = synced;
+      ok = false;
+    }
+  }
   std::string e = ok ? std::string() : error_text();
   if (::close(fd) != 0 && e.empty()) e = error_text();
   if (!e.empty()) ::unlinkat(folder.fd(), made.c_str(), 0);
@@ -269,6 +287,11 @@ Stored Files::under_lock(std::string_view name, const std::function<Stored(Folde
 }
 
 Stored Files::store(std::string_view name, std::string_view bytes, const StoreOptions& how) {
+  if (!how.follow_link) {
+    struct stat st {};
+    if (::lstat(path(name).c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+      return {Stored::Outcome::kFailed, "it is a symbolic link"};
+  }
   return under_lock(name, [&](Folder& folder, const Target& t) { return store_locked(folder, t, bytes, how); });
 }
 
@@ -288,7 +311,9 @@ Stored Files::store_locked(Folder& folder, const Target& t, std::string_view byt
     return failed(e);
   std::string kept, e;
   if (had_old && how.backup) e = keep_backup(folder, t.name, *how.backup, kept);
-  if (e.empty() && ::renameat(folder.fd(), tmp.c_str(), folder.fd(), t.name.c_str()) != 0) e = error_text();
+  if (e.empty())
+    if (const int renamed = rename_at(folder.fd(), tmp.c_str(), folder.fd(), t.name.c_str()); renamed != 0)
+      e = std::strerror(renamed);
   if (!e.empty()) {
     ::unlinkat(folder.fd(), tmp.c_str(), 0);
     // The old file is still in place, so the backup made for it is not needed.
@@ -298,6 +323,14 @@ Stored Files::store_locked(Folder& folder, const Target& t, std::string_view byt
   if (std::string why = folder_flush_error(folder.fd()); !why.empty())
     return {Stored::Outcome::kNotDurable, "its folder could not be flushed to disk (" + why + ")", kept};
   return {Stored::Outcome::kStored, {}, kept};
+}
+
+Stored Files::under_lock_here(const std::function<Stored(Folder&)>& act) {
+  auto opened = std::make_unique<Folder>(dir_.empty() ? "." : dir_);
+  if (!opened->ok()) return {Stored::Outcome::kFailed, opened->error()};
+  if (Folder* held = held_folder(*opened)) return act(*held);
+  if (std::string e = opened->lock(wait_.patience); !e.empty()) return {Stored::Outcome::kFailed, e};
+  return act(*opened);
 }
 
 Folder* Files::held_folder(const Folder& folder) {
@@ -311,6 +344,28 @@ Folder* Files::held_folder(const Folder& folder) {
 }
 
 Files::Hold::Hold(Files& files) : files_(files) { ++files_.holds_; }
+
+std::string Files::Hold::take(std::string_view name) {
+  auto folder = std::make_unique<Folder>(files_.dir_.empty() ? "." : files_.dir_);
+  if (!folder->ok()) return folder->error();
+  if (files_.held_folder(*folder)) return {};
+  std::function<void()> waiting;
+  if (files_.wait_.waiting) waiting = [&] { files_.wait_.waiting(files_.shown_path(name)); };
+  if (std::string e = folder->lock(files_.wait_.patience, LockWait::kQuiet, waiting); !e.empty()) return e;
+  files_.held_.push_back(std::move(folder));
+  return {};
+}
+
+Files::ReadHold::ReadHold(const Files& files, std::string_view name) {
+  auto folder = std::make_unique<Folder>(files.dir_.empty() ? "." : files.dir_);
+  if (!folder->ok()) return;
+  std::function<void()> waiting;
+  if (files.wait_.waiting) waiting = [&] { files.wait_.waiting(files.shown_path(name)); };
+  if (folder->lock(files.wait_.patience, LockWait::kQuiet, waiting, Folder::Lock::kShared).empty())
+    folder_ = std::move(folder);
+}
+
+Files::ReadHold::~ReadHold() = default;
 
 Files::Hold::~Hold() {
   // The locks go with the folders' descriptors.
@@ -326,6 +381,40 @@ Stored Files::back_up(std::string_view name, std::string_view as) {
     if (std::string e = keep_backup(folder, t.name, as, kept); !e.empty()) return {Stored::Outcome::kFailed, e};
     return {Stored::Outcome::kStored, {}, kept};
   });
+}
+
+int Files::rename_no_replace(int from_fd, const char* from, int to_fd, const char* to) {
+  return ::renameat2(from_fd, from, to_fd, to, RENAME_NOREPLACE) == 0 ? 0 : errno;
+}
+
+Stored Files::move_aside(std::string_view name, std::string_view as) {
+  const std::string own(name);
+  return under_lock_here([&](Folder& folder) -> Stored {
+    struct stat st {};
+    if (::fstatat(folder.fd(), own.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      return errno == ENOENT ? Stored{Stored::Outcome::kStored, {}} : Stored{Stored::Outcome::kFailed, error_text()};
+    for (int n = 0; n < kMaxBackups; ++n) {
+      const std::string candidate = numbered(as, n);
+      const int e = rename_no_replace(folder.fd(), own.c_str(), folder.fd(), candidate.c_str());
+      if (e == 0) {
+        if (std::string why = folder_flush_error(folder.fd()); !why.empty())
+          return {Stored::Outcome::kNotDurable, "its folder could not be flushed to disk (" + why + ")", candidate};
+        return {Stored::Outcome::kStored, {}, candidate};
+      }
+      if (e != EEXIST) return {Stored::Outcome::kFailed, std::strerror(e)};
+    }
+    return {Stored::Outcome::kFailed, "there are " + std::to_string(kMaxBackups) + " backups already"};
+  });
+}
+
+Stored Files::flush(std::string_view name) {
+  const Target t = target(name);
+  if (!t.error.empty()) return {Stored::Outcome::kFailed, t.error};
+  Folder folder(t.folder);
+  if (!folder.ok()) return {Stored::Outcome::kFailed, folder.error()};
+  if (std::string why = folder_flush_error(folder.fd()); !why.empty())
+    return {Stored::Outcome::kNotDurable, "its folder could not be flushed to disk (" + why + ")"};
+  return {Stored::Outcome::kStored, {}};
 }
 
 Stored Files::remove(std::string_view name) {

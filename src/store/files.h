@@ -62,6 +62,9 @@ class Files {
   // is made in its place. Anything but a regular file (a directory, a FIFO, a device) is
   // kFailed and never opened for long: a FIFO is not waited on.
   Content read(std::string_view name, std::size_t limit) const;
+  // The file in this folder itself, a link not followed: a link, a directory, a FIFO or a device
+  // in its place is kFailed with what it is ("it is a symbolic link"), and never opened for long.
+  Content read_here(std::string_view name, std::size_t limit) const;
   // Whether the file read now is the one read (or stored) before: nothing stored since by anyone
   // else. Beyond the bytes read, a file of the same size is taken as the same.
   static bool unchanged_since(const Content& now, const Content& seen);
@@ -75,6 +78,9 @@ class Files {
     // Keeps the old file's bytes first, under the first free one of this name, "name.1",
     // "name.2"... beside `name`; an earlier one is never replaced. No old file, no backup.
     std::optional<std::string> backup;
+    // false: a link in the file's place is not followed but refused (a file of VELK's own that
+    // lives only beside the others, such as the record's journal).
+    bool follow_link = true;
   };
 
   // Replaces `name` (or, when it is a link, the link's target, in the target's folder) with
@@ -95,6 +101,14 @@ class Files {
   // folder; a file that is not there is no failure.
   virtual Stored remove(std::string_view name);
 
+  // Moves whatever stands under `name` in this folder (a link not followed) to the first free one
+  // of `as`, "as.1", "as.2"... under the folder's lock: kept as it is, under another name. Stored,
+  // with the name it got; nothing there is no failure.
+  virtual Stored move_aside(std::string_view name, std::string_view as);
+
+  // Flushes the folder `name` lives in (a link's target's, when it is one) to disk again.
+  Stored flush(std::string_view name);
+
   // Creates `name` empty or empties it (the name prompt's file). A link is not followed.
   std::string truncate(std::string_view name);
 
@@ -106,9 +120,26 @@ class Files {
     ~Hold();
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
+    // Takes the lock of the folder the Files are for now, before anything is read: empty once
+    // held, else why not. A long wait is told as one for `name`.
+    std::string take(std::string_view name);
 
    private:
     Files& files_;
+  };
+
+  // While one lives, the folder the Files are for is locked for reading: a store of another
+  // program comes before it or after it, never in the middle. Where the lock cannot be had in
+  // time (or the file system has none), the reading goes on without it.
+  class ReadHold {
+   public:
+    ReadHold(const Files& files, std::string_view name);
+    ~ReadHold();
+    ReadHold(const ReadHold&) = delete;
+    ReadHold& operator=(const ReadHold&) = delete;
+
+   private:
+    std::unique_ptr<Folder> folder_;
   };
 
  protected:
@@ -116,6 +147,13 @@ class Files {
   virtual bool write_all(int fd, std::string_view bytes);
   // The flush of a folder to disk: 0, or the errno of the failure. A test seam.
   virtual int sync_folder(int fd);
+  // The flush of a temporary file to disk, and its rename over the file it replaces: 0, or the
+  // errno of the failure. Test seams.
+  virtual int sync_file(int fd);
+  virtual int rename_at(int from_fd, const char* from, int to_fd, const char* to);
+  // A rename that replaces nothing, as renameat2(2) with RENAME_NOREPLACE: 0, or the errno of
+  // the failure. A test seam.
+  virtual int rename_no_replace(int from_fd, const char* from, int to_fd, const char* to);
   // A second name for a file, as linkat(2): 0, or the errno of the failure. A test seam for file
   // systems without hard links.
   virtual int link_at(int from_fd, const char* from, int to_fd, const char* to);
@@ -125,6 +163,8 @@ class Files {
   Target target(std::string_view name) const;
   // Finds where `name` is, takes its folder's lock (or the Hold's), and does `act` there.
   Stored under_lock(std::string_view name, const std::function<Stored(Folder&, const Target&)>& act);
+  // The same in the folder the Files are for, with no link to follow.
+  Stored under_lock_here(const std::function<Stored(Folder&)>& act);
   Stored store_locked(Folder& folder, const Target& t, std::string_view bytes, const StoreOptions& how);
   std::string write_temporary(Folder& folder, std::string_view name, std::string_view bytes,
                               const struct stat* like, std::string& made);

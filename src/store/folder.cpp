@@ -52,7 +52,7 @@ Folder::~Folder() {
 }
 
 std::string Folder::lock(std::chrono::milliseconds patience, std::chrono::milliseconds quiet,
-                         const std::function<void()>& waiting) {
+                         const std::function<void()>& waiting, Lock kind) {
   // The folder rather than the file: the file is replaced by a rename, so a lock on it would
   // stay with the old one, and the folder is there before the first run makes the file. A
   // flock ends with the process that holds it, so a killed writer never leaves it stale.
@@ -60,7 +60,7 @@ std::string Folder::lock(std::chrono::milliseconds patience, std::chrono::millis
   const auto end = start + patience;
   bool told = false;
   for (;;) {
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return {};
+    if (::flock(fd_, (kind == Lock::kShared ? LOCK_SH : LOCK_EX) | LOCK_NB) == 0) return {};
     if (errno == EINTR) continue;
     if (errno != EWOULDBLOCK) {
       // File systems that lock no folders (NFS takes a flock as a record lock, which a folder

@@ -24,10 +24,12 @@ class Folder {
   const std::string& error() const { return error_; }  // why it could not be opened
   int fd() const { return fd_; }
 
-  // Waits at most `patience` for the exclusive lock, held until the folder is closed; once the
-  // wait has lasted `quiet`, `waiting` (when set) is called once. Empty once held, else why not.
+  // Waits at most `patience` for the lock, held until the folder is closed: exclusive for a
+  // writer, shared for readers, who then see no store half done. Once the wait has lasted
+  // `quiet`, `waiting` (when set) is called once. Empty once held, else why not.
+  enum class Lock { kExclusive, kShared };
   std::string lock(std::chrono::milliseconds patience, std::chrono::milliseconds quiet = {},
-                   const std::function<void()>& waiting = {});
+                   const std::function<void()>& waiting = {}, Lock kind = Lock::kExclusive);
 
   // Removes what writers that died under the lock left of their temporary files for `name`.
   // Only to be called with the lock held.

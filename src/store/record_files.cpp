@@ -1,176 +1,264 @@
 #include "store/record_files.h"
 
-#include <cstdlib>
-#include <functional>
-#include <optional>
-
 #include "base/format.h"
-#include "model/whs.h"
+#include "model/archived.h"
+#include "model/history.h"
+#include "model/round_text.h"
 
 namespace velk {
 namespace {
 
-constexpr std::string_view kJournalHead = "velk journal 1\n";
-constexpr std::size_t kJournalLimit = 16 * 1024 * 1024;
+std::string scores_canon(const History& h, bool on_disk) { return on_disk ? ScoresFile::text_of(h) : std::string(); }
 
-struct Journal {
-  std::string scores, archive;  // the two files as the save cut short meant them to be
-};
-
-std::string journal_text(const Journal& j) {
-  return std::string(kJournalHead) + format("%zu\n", j.scores.size()) + j.scores + format("%zu\n", j.archive.size()) +
-         j.archive;
-}
-
-// A length on a line of its own, then that many bytes.
-std::optional<std::string> counted_part(std::string_view& rest) {
-  const std::size_t nl = rest.find('\n');
-  if (nl == std::string_view::npos || nl == 0 || nl > 12) return std::nullopt;
-  char* end = nullptr;
-  const std::string digits(rest.substr(0, nl));
-  const unsigned long long n = std::strtoull(digits.c_str(), &end, 10);
-  if (end != digits.c_str() + digits.size() || n > rest.size() - nl - 1) return std::nullopt;
-  std::string part(rest.substr(nl + 1, n));
-  rest.remove_prefix(nl + 1 + n);
-  return part;
-}
-
-// A journal as a store wrote it whole, or nothing (a store is atomic: a torn one is not there).
-std::optional<Journal> read_journal(const Files::Content& c) {
-  if (c.status != Files::Read::kOk || c.truncated) return std::nullopt;
-  std::string_view rest = c.bytes;
-  if (!rest.starts_with(kJournalHead)) return std::nullopt;
-  rest.remove_prefix(kJournalHead.size());
-  auto scores = counted_part(rest);
-  auto archive = scores ? counted_part(rest) : std::nullopt;
-  if (!archive || !rest.empty()) return std::nullopt;
-  return Journal{*scores, *archive};
-}
-
-// The outcome of the whole save: the twenty slots' own, unless the archive could not follow.
-Stored joined(const Stored& twenty, const Stored& archive) {
-  if (!archive.written())
-    return {Stored::Outcome::kArchiveBehind, archive.reason, twenty.backup};
-  if (twenty.outcome == Stored::Outcome::kNotDurable) return twenty;
-  if (archive.outcome == Stored::Outcome::kNotDurable) return {Stored::Outcome::kNotDurable, archive.reason, twenty.backup};
-  return twenty;
+// A round as a message names it: its date and the figures "scores" holds.
+std::string named(const Round& r) {
+  return format("%s (%d, %.1f, %d)", iso_date(r).c_str(), r.score, r.rating, r.slope);
 }
 
 }  // namespace
 
-History RecordFiles::load() {
-  const History twenty = scores_.load();
-  archive_ = archive_file_.load();
-  archive_on_disk_ = archive_;
-  archive_behind_ = false;
-  const Files::Content journal = files_.read(kJournal, kJournalLimit);
-  journal_seen_ = journal.status != Files::Read::kMissing;
-  // "scores" as the journal has it: the save got past the twenty slots, and the archive is the
-  // journal's, whether or not its own store was done.
-  if (auto j = read_journal(journal); j && scores_.holds(j->scores) && !archive_file_.holds(j->archive)) {
-    ArchiveLoad ignored;
-    archive_ = read_archive(j->archive, ignored);
-    archive_behind_ = true;
-  }
-  const std::size_t held = archive_.size();
-  archive_ = with_slots_added(std::move(archive_), twenty);
-  if (archive_.size() != held) archive_behind_ = true;
-  return twenty;
-}
+void RecordFiles::read_files() {
+  disk_ = RecordOnDisk{};
+  disk_.scores = scores_.load();
+  const ScoresLoad& sl = scores_.last_load();
+  disk_.scores_known = sl.status == Files::Read::kOk;
+  for (int line : sl.bad_lines)
+    if (line >= 1 && line <= kSlots) disk_.unreadable[static_cast<std::size_t>(line - 1)] = true;
+  disk_.archive = archive_file_.load();
+  const ArchiveLoad& al = archive_file_.last_load();
+  // A damaged archive says nothing of which rounds its bad lines held, so it loses none by them.
+  disk_.archive_known = al.status == Files::Read::kOk && !al.damaged();
 
-Stored RecordFiles::store_archive(const Stored& twenty) {
-  if (!twenty.written()) return twenty;
-  Stored archive{Stored::Outcome::kStored, {}};
-  if (archive_behind_) {
-    archive = archive_file_.save(archive_);
-    if (archive.written()) {
-      archive_behind_ = false;
-      archive_on_disk_ = archive_;
+  journal_seen_.reset();
+  journal_foreign_.clear();
+  earlier_.reset();
+  earlier_taken_ = false;
+  const Files::Content j = files_.read_here(kJournal, kArchiveReadLimit);
+  if (j.status == Files::Read::kMissing) return;
+  if (j.status == Files::Read::kFailed) {
+    journal_foreign_ = j.error;
+  } else if (j.truncated) {
+    journal_foreign_ = "it is larger than any journal VELK writes";
+  } else if (auto own = read_journal(j.bytes)) {
+    disk_.journal = std::move(own);
+    journal_seen_ = j;
+  } else if (auto earlier = read_earlier_journal(j.bytes)) {
+    earlier_ = std::move(earlier);
+    journal_seen_ = j;
+    // A save of the version before, cut short once "scores" was written: its archive is taken,
+    // and the file's is kept first, in case it was edited by hand since.
+    if (disk_.scores_known && scores_.holds(earlier_->scores) && archive_file_.bytes() != earlier_->archive) {
+      ArchiveLoad ignored;
+      disk_.archive = read_archive(earlier_->archive, ignored);
+      earlier_taken_ = true;
     }
+  } else {
+    journal_foreign_ = "it is not a journal VELK wrote";
   }
-  // A journal left by a save cut short has been acted on by now.
-  if (archive.written() && journal_seen_ && files_.remove(kJournal).written()) journal_seen_ = false;
-  return joined(twenty, archive);
 }
 
-Stored RecordFiles::settle() {
-  if (archive_behind_) {
-    const Stored a = archive_file_.save(archive_);
-    // Its failure is the one the save would meet: the same folder, the same disk.
-    if (!a.written()) return {a.outcome, a.reason};
-    archive_behind_ = false;
-    archive_on_disk_ = archive_;
+void RecordFiles::adopt(const Reconciled& r) {
+  twenty_ = r.twenty;
+  archive_ = r.archive;
+  hand_edits_ = r.hand_edits;
+}
+
+History RecordFiles::load() {
+  {
+    Files::ReadHold hold(files_, ScoresFile::kName);
+    read_files();
   }
-  if (journal_seen_ && files_.remove(kJournal).written()) journal_seen_ = false;
+  adopt(reconcile(disk_));
+  return twenty_;
+}
+
+std::string RecordFiles::make_room_for_journal() {
+  if (journal_foreign_.empty()) return {};
+  const Stored moved = files_.move_aside(kJournal, kJournalBackup);
+  if (!moved.written())
+    return std::string(kJournal) + " is not VELK's own (" + journal_foreign_ + ") and could not be moved aside (" +
+           moved.reason + ")";
+  journals_kept_.push_back(journal_foreign_ + "|" + moved.backup);
+  journal_foreign_.clear();
+  return {};
+}
+
+Stored RecordFiles::save(const Change& change, SaveHow how) {
+  Files::Hold hold(files_);
+  if (std::string e = hold.take(ScoresFile::kName); !e.empty()) return {Stored::Outcome::kFailed, e};
+  read_files();
+  Reconciled r = reconcile(disk_);
+  // A save cut short between its writes is finished first, on its own journal, so that the
+  // journal this save writes starts from files that agree.
+  if (r.finished_cut_short_save && round_hashes(disk_.archive) == disk_.journal->archive_after) {
+    const Stored finished = scores_.save(r.twenty);
+    if (!finished.written()) return {Stored::Outcome::kFailed, finished.reason};
+    read_files();
+    r = reconcile(disk_);
+  }
+  adopt(r);
+  const ScoresLoad& sl = scores_.last_load();
+  // Short enough for one row of the notice, whose next row says that nothing changed.
+  if (sl.status == Files::Read::kFailed) return {Stored::Outcome::kFailed, "the file could not be read (" + sl.unreadable + ")"};
+  if (archive_file_.last_load().status == Files::Read::kFailed)
+    return {Stored::Outcome::kFailed, "the archive could not be read (" + archive_file_.last_load().unreadable + ")"};
+
+  History twenty = r.twenty;
+  std::vector<ArchivedRound> archive = r.archive;
+  if (std::optional<std::string> refused = change(twenty, archive))
+    return {Stored::Outcome::kChangedByAnother, *refused};
+
+  const std::string archive_bytes = archive_text(archive);
+  const bool archive_changes =
+      archive_bytes != (archive_file_.on_disk() ? archive_file_.bytes() : archive_text({}));
+  // An empty record is written as erasing writes it, as a first run's is.
+  const bool empty_form = how.erasing || (how.make_scores && count_rounds(twenty) == 0);
+  const std::string scores_bytes = empty_form ? ScoresFile::empty_text() : ScoresFile::text_of(twenty);
+  const bool scores_there = sl.status == Files::Read::kOk;
+  const bool scores_changes =
+      !scores_.holds(scores_bytes) && (scores_there || archive_changes || how.make_scores);
+  if (!archive_changes && !scores_changes) {
+    twenty_ = twenty;
+    return {Stored::Outcome::kStored, {}};
+  }
+
+  // Rounds about to leave the archive by an erase or a hand edit, or an archive the journal of
+  // the version before replaces: the file as it stands is kept first.
+  std::string kept_first;
+  if (archive_changes && (how.keep_archive_first || r.archive_loses_rounds || earlier_taken_)) {
+    const Stored kept = archive_file_.keep_backup();
+    if (!kept.written()) return {Stored::Outcome::kFailed, "the archive could not be kept first (" + kept.reason + ")"};
+    kept_first = kept.backup;
+  }
+  if (std::string e = make_room_for_journal(); !e.empty()) return {Stored::Outcome::kFailed, e};
+  Journal journal{scores_canon(disk_.scores, scores_there), ScoresFile::text_of(twenty), round_hashes(disk_.archive),
+                  round_hashes(archive), std::nullopt};
+  if (r.base && (r.base->scores != journal.scores_before || r.base->archive != journal.archive_before))
+    journal.base = r.base;
+  Files::StoreOptions journal_how;
+  journal_how.follow_link = false;
+  journal_how.read_limit = kArchiveReadLimit;
+  const std::optional<Files::Content> seen = journal_seen_;
+  journal_how.unchanged = [seen](const Files::Content& now) {
+    return seen ? Files::unchanged_since(now, *seen) : now.status == Files::Read::kMissing;
+  };
+  const Stored journaled = files_.store(kJournal, journal_text(journal), journal_how);
+  // Its failure is the one the files would meet: the same folder, the same disk.
+  if (!journaled.written()) return {journaled.outcome, journaled.reason};
+  std::string not_durable = journaled.outcome == Stored::Outcome::kNotDurable ? journaled.reason : "";
+
+  if (archive_changes) {
+    const Stored a = archive_file_.save(archive_bytes);
+    if (!a.written()) return {a.outcome, a.reason};
+    // Named only now that the rounds have left the file.
+    if (!kept_first.empty()) (how.keep_archive_first ? erase_backups_ : edit_backups_).push_back(kept_first);
+    if (not_durable.empty() && a.outcome == Stored::Outcome::kNotDurable) not_durable = a.reason;
+  }
+  twenty_ = twenty;
+  archive_ = std::move(archive);
+  if (scores_changes) {
+    const Stored s = empty_form ? scores_.save_empty() : scores_.save(twenty);
+    if (!s.written()) {
+      // Nothing of the save is lost: the journal finishes it at the next load.
+      if (archive_changes) return {Stored::Outcome::kScoresBehind, s.reason};
+      return {s.outcome, s.reason};
+    }
+    if (not_durable.empty() && s.outcome == Stored::Outcome::kNotDurable) not_durable = s.reason;
+  }
+  if (!not_durable.empty()) return {Stored::Outcome::kNotDurable, not_durable};
   return {Stored::Outcome::kStored, {}};
 }
 
-Stored RecordFiles::save_new(const History& twenty, std::span<const ArchivedRound> added, bool store_twenty) {
-  Files::Hold hold(files_);
-  if (const Stored settled = settle(); !settled.written()) return settled;
-  std::vector<ArchivedRound> archive_after = archive_;
-  archive_after.insert(archive_after.end(), added.begin(), added.end());
-  // Where a load after a crash between the two writes would find the archive as it is to be (the
-  // rounds added are the slots' new ones, in order), no journal is needed: the common case.
-  if (!store_twenty || with_slots_added(archive_, twenty) == archive_after) {
-    const Stored slots = store_twenty ? scores_.save(twenty) : Stored{Stored::Outcome::kStored, {}};
-    if (slots.written() && !added.empty()) {
-      archive_ = std::move(archive_after);
-      archive_behind_ = true;
+Stored RecordFiles::save_typed(std::span<const Round> typed) {
+  const std::vector<Round> rounds(typed.begin(), typed.end());
+  return save([&rounds](History& twenty, std::vector<ArchivedRound>& archive) -> std::optional<std::string> {
+    for (const Round& r : rounds) {
+      place_round(twenty, r, new_round_slot(twenty));
+      archive.push_back(archived(r));
     }
-    return store_archive(slots);
-  }
-  return with_journal(ScoresFile::text_of(twenty), std::move(archive_after), [&] { return scores_.save(twenty); });
+    return std::nullopt;
+  });
 }
 
-Stored RecordFiles::with_journal(const std::string& scores_after, std::vector<ArchivedRound> archive_after,
-                                 const std::function<Stored()>& store_twenty) {
-  Files::Hold hold(files_);
-  // A journal still needed to finish an earlier save must not be written over.
-  if (const Stored settled = settle(); !settled.written()) return settled;
-  const Stored journal = files_.store(kJournal, journal_text({scores_after, archive_text(archive_after)}));
-  // Its failure is the failure "scores" would have met: the same folder, the same disk.
-  if (!journal.written()) return {Stored::Outcome::kFailed, journal.reason};
-  journal_seen_ = true;
-  const Stored slots = store_twenty();
-  if (!slots.written()) {
-    // Nothing changed: the journal no longer matches "scores", so it would be ignored anyway.
-    if (files_.remove(kJournal).written()) journal_seen_ = false;
-    return slots;
-  }
-  archive_ = std::move(archive_after);
-  archive_behind_ = true;
-  return store_archive(slots);
-}
-
-Stored RecordFiles::save_change(const History& twenty, const Round& before, const Round& after) {
-  std::vector<ArchivedRound> archive_after = archive_;
-  bool found = false;
-  for (ArchivedRound& a : archive_after)
-    if (same_round(a, before)) {
+Stored RecordFiles::save_change(int slot, const Round& before, const Round& after) {
+  return save([&](History& twenty, std::vector<ArchivedRound>& archive) -> std::optional<std::string> {
+    auto holds_it = [&](int at) {
+      const Round& r = twenty[static_cast<std::size_t>(at)];
+      return !no_round(r) && stored_line(r) == stored_line(before);
+    };
+    int at = slot >= 0 && slot < kSlots && holds_it(slot) ? slot : -1;
+    for (int k = 0; at < 0 && k < kSlots; ++k)
+      if (holds_it(k)) at = k;
+    if (at < 0) return "another program changed or removed that round";
+    if (const auto place = archive_places(twenty, archive)[static_cast<std::size_t>(at)]) {
       // Its holes and playing conditions stay; the figures the screen changes are changed.
+      ArchivedRound& a = archive[*place];
       const ArchivedRound now = archived(after);
       a.year = now.year, a.month = now.month, a.day = now.day;
       a.score = now.score, a.rating_tenths = now.rating_tenths, a.course_slope = now.course_slope;
-      found = true;
-      break;
+    } else {
+      archive.push_back(archived(after));
     }
-  if (!found) archive_after.push_back(archived(after));
-  return with_journal(ScoresFile::text_of(twenty), std::move(archive_after), [&] { return scores_.save(twenty); });
+    place_round(twenty, after, at);
+    return std::nullopt;
+  });
 }
 
 Stored RecordFiles::erase() {
-  Files::Hold hold(files_);
-  if (const Stored settled = settle(); !settled.written()) return settled;
-  const Stored kept = archive_file_.keep_backup();
-  if (!kept.written())
-    return {Stored::Outcome::kFailed, "the archive could not be kept first (" + kept.reason + ")"};
-  const Stored erased = with_journal(ScoresFile::empty_text(), {}, [&] { return scores_.save_empty(); });
-  // Named at the end only where the rounds are erased (an archive still to be emptied is
-  // emptied by the journal).
-  if (erased.written() && !kept.backup.empty())
-    erase_backups_.push_back(kept.backup);
-  return erased;
+  return save(
+      [](History& twenty, std::vector<ArchivedRound>& archive) -> std::optional<std::string> {
+        twenty = empty_history();
+        archive.clear();
+        return std::nullopt;
+      },
+      {.keep_archive_first = true, .erasing = true});
+}
+
+Stored RecordFiles::settle() {
+  const Stored s = save([](History&, std::vector<ArchivedRound>&) { return std::optional<std::string>(); });
+  if (s.outcome != Stored::Outcome::kStored) return s;
+  // A save that wrote everything but could not flush its folders: the flushes are tried again.
+  for (const char* name : {ArchiveFile::kName, ScoresFile::kName, kJournal})
+    if (const Stored flushed = files_.flush(name); flushed.outcome == Stored::Outcome::kNotDurable) return flushed;
+  return s;
+}
+
+Stored RecordFiles::make_if_missing() {
+  if (scores_.last_load().status != Files::Read::kMissing) return {Stored::Outcome::kStored, {}};
+  return save([](History&, std::vector<ArchivedRound>&) { return std::optional<std::string>(); },
+              {.make_scores = true});
+}
+
+std::string RecordFiles::notes() const {
+  const std::string scores = files_.shown_path(ScoresFile::kName), archive = files_.shown_path(ArchiveFile::kName);
+  std::string t;
+  for (const HandEdit& e : hand_edits_) {
+    switch (e.kind) {
+      case HandEdit::Kind::kScoresAdded:
+        t += "velk: " + scores + ": the round of " + named(e.round) + " was typed in by hand; it is in the archive too\n";
+        break;
+      case HandEdit::Kind::kScoresRemoved:
+        t += "velk: " + scores + ": the round of " + named(e.round) +
+             " was taken out by hand; it is taken out of the archive too\n";
+        break;
+      case HandEdit::Kind::kScoresChanged:
+        t += "velk: " + scores + ": the round of " + named(e.round) + " was changed by hand to " + named(e.becomes) +
+             "; the archive's round is changed alike\n";
+        break;
+      case HandEdit::Kind::kArchiveAdded:
+        t += "velk: " + archive + ": the round of " + named(e.round) +
+             " was typed in by hand; it takes its place among the twenty of \"scores\"\n";
+        break;
+      case HandEdit::Kind::kArchiveRemoved:
+        t += "velk: " + archive + ": the round of " + named(e.round) +
+             " was taken out by hand; it is taken out of \"scores\" too\n";
+        break;
+    }
+  }
+  if (!journal_foreign_.empty())
+    t += "velk: " + files_.shown_path(kJournal) + " is not VELK's own (" + journal_foreign_ +
+         "); it is left as it is, and kept under another name by the next save\n";
+  return t;
 }
 
 std::string RecordFiles::words_at_exit() const {
@@ -181,6 +269,14 @@ std::string RecordFiles::words_at_exit() const {
   for (const std::string& kept : archive_file_.backups_kept())
     said += "velk: \"" + files_.shown_path(ArchiveFile::kName) +
             "\" held lines that do not read as rounds; the file as it was is kept in " + files_.shown_path(kept) + "\n";
+  for (const std::string& kept : edit_backups_)
+    said += "velk: rounds taken out of the archive on account of hand edits are kept in " + files_.shown_path(kept) +
+            "\n";
+  for (const std::string& kept : journals_kept_) {
+    const std::size_t bar = kept.rfind('|');
+    said += "velk: " + files_.shown_path(kJournal) + " was not VELK's own (" + kept.substr(0, bar) +
+            "); it is kept as " + files_.shown_path(kept.substr(bar + 1)) + "\n";
+  }
   // Named, so that a mistaken erase can be undone without a search for the newest backup.
   for (const std::string& kept : erase_backups_)
     said += "velk: erased rounds are kept in " + files_.shown_path(kept) + " (velk import brings them back)\n";

@@ -1,73 +1,96 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "model/round.h"
-#include "model/archived.h"
 #include "model/whs_record.h"
 #include "store/archive_file.h"
 #include "store/files.h"
+#include "store/journal.h"
+#include "store/reconcile.h"
 #include "store/scores_file.h"
 #include "store/stored.h"
 
 namespace velk {
 
-// The golfer's rounds on disk as one truth: the twenty slots of "scores", which the screens show,
-// and the archive of every round. A save writes "scores" first and the archive after it, under
-// one hold of the folder's lock, so that a crash between the two leaves a round in "scores" that
-// the archive lacks, which the next load adds to the archive. A change of one round and an erase
-// cannot be mended so: they first store a journal holding both files as they are to be, and a
-// load that finds "scores" as the journal has it takes the archive from the journal.
+// What a save does beyond its change.
+struct SaveHow {
+  bool keep_archive_first = false;  // a numbered backup of the archive before it is replaced
+  bool erasing = false;             // "scores" as erasing writes it
+  bool make_scores = false;         // a "scores" is written even where nothing else is
+};
+
+// The golfer's rounds on disk as one truth. The archive holds every round and is the truth;
+// "scores" holds the twenty slots the screens show, and is written from the record after the
+// archive. Every save takes the folder's lock first and reads both files again under it, so
+// that it is made on the files as they stand and never on a copy another program has since
+// outdated; before it writes either file it stores the journal, which says what both held
+// before the save and will hold after it (see journal.h). A load reads both and the journal and
+// writes nothing: what it gives is the record as the next save will store it, a save cut short
+// finished and hand edits carried from one file into the other.
 class RecordFiles {
  public:
   static constexpr const char* kJournal = "archive.csv.journal";
+  // Where something in the journal's place that is not VELK's own is kept, numbered.
+  static constexpr const char* kJournalBackup = "archive.csv.journal.bak";
 
   explicit RecordFiles(Files& files) : files_(files), scores_(files), archive_file_(files) {}
 
-  // Loads both files and writes nothing. A save cut short is finished in memory (see above), and
-  // a round of "scores" that the archive lacks (a hand edit, a record made before there was an
-  // archive) is added to the archive, at the end of its date; the next save writes it.
   History load();
+  const History& twenty() const { return twenty_; }
+  // Every round, oldest recorded first.
+  const std::vector<ArchivedRound>& archive() const { return archive_; }
   const ScoresLoad& scores_load() const { return scores_.last_load(); }
   const ArchiveLoad& archive_load() const { return archive_file_.last_load(); }
-  // Every round, oldest recorded first, as loaded and saved since.
-  const std::vector<ArchivedRound>& archive() const { return archive_; }
-  ScoresFile& scores() { return scores_; }
+  // Whether "scores" was there when last read: a failed save that finds none leaves none.
+  bool scores_on_disk() const { return scores_.on_disk(); }
 
-  // New rounds: `twenty` is stored when `store_twenty` (the program always stores its slots),
-  // then the archive with `added` at its end. Once "scores" is written the rounds are the
-  // archive's; when the archive then fails, the outcome is kArchiveBehind and the next save of
-  // any kind writes the archive again.
-  Stored save_new(const History& twenty, std::span<const ArchivedRound> added, bool store_twenty = true);
-  // One round of the slots changed from `before` to `after`: changed in the archive too, in its
-  // place.
-  Stored save_change(const History& twenty, const Round& before, const Round& after);
-  // Every round erased, from "scores" and the archive; the archive as it was is first kept as a
-  // numbered backup, and when that cannot be done nothing is erased.
+  // What a save does to the record as it stands under the lock: it changes the twenty slots and
+  // the archive, or says why it no longer makes sense (then nothing is stored).
+  using Change = std::function<std::optional<std::string>(History& twenty, std::vector<ArchivedRound>& archive)>;
+  Stored save(const Change& change, SaveHow how = {});
+
+  // The screens' saves. Rounds typed, each placed in the twenty as it was typed. One round of
+  // the twenty changed: refused when no slot holds `before` any more. Every round erased, the
+  // archive first kept as a numbered backup (when that cannot be done, nothing is erased).
+  Stored save_typed(std::span<const Round> typed);
+  Stored save_change(int slot, const Round& before, const Round& after);
   Stored erase();
+  // Only what the record itself needs: a save cut short finished, hand edits carried, a folder
+  // flushed again. What trying again after a save that was partly written does.
+  Stored settle();
+  // A first run's file: the empty history, where no "scores" was.
+  Stored make_if_missing();
 
+  // What the last load or save found beside the rounds (hand edits carried, a journal that is not
+  // VELK's own), a line each for a command's standard error; none of it is a fault.
+  std::string notes() const;
   // One line for each backup the saves kept, for standard error once the terminal is given back.
   std::string words_at_exit() const;
 
  private:
-  Stored store_archive(const Stored& twenty);
-  // Before a save begins: writes what the archive in memory holds beyond the file (a save cut
-  // short, rounds of "scores" it lacked), and removes a journal that has been acted on.
-  Stored settle();
-  Stored with_journal(const std::string& scores_after, std::vector<ArchivedRound> archive_after,
-                      const std::function<Stored()>& store_twenty);
+  // Reads both files and the journal into disk_ (the folder locked or not, as the caller holds).
+  void read_files();
+  void adopt(const Reconciled& r);
+  // Frees the journal's name of whatever is not VELK's own there; empty, or why it could not.
+  std::string make_room_for_journal();
 
   Files& files_;
   ScoresFile scores_;
   ArchiveFile archive_file_;
+  RecordOnDisk disk_;
+  std::optional<Files::Content> journal_seen_;  // the journal's file as read, when it is VELK's
+  std::string journal_foreign_;  // what stands in the journal's place that is not VELK's, if anything
+  std::optional<EarlierJournal> earlier_;  // a journal of the version before
+  bool earlier_taken_ = false;  // its archive was taken: the file's is kept as a backup first
+  History twenty_ = empty_history();
   std::vector<ArchivedRound> archive_;
-  std::vector<ArchivedRound> archive_on_disk_;  // as the file holds it, by the last load or store
-  bool archive_behind_ = false;  // archive_ holds more than the file: a save writes it
-  bool journal_seen_ = false;    // a journal stood beside the files at the load: a save removes it
-  std::vector<std::string> erase_backups_;
+  std::vector<HandEdit> hand_edits_;
+  std::vector<std::string> erase_backups_, edit_backups_, journals_kept_;
 };
 
 }  // namespace velk

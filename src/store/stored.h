@@ -12,8 +12,8 @@ struct Stored {
     kChangedByAnother,  // nothing was written: the file is no longer what its reader last saw
     kNotDurable,        // the new bytes are in place, but their folder could not be flushed to
                         // disk (`reason`), so a power cut may still lose them
-    kArchiveBehind,     // "scores" holds the new rounds, but the archive of every round could
-                        // not be written (`reason`); the next save writes it
+    kScoresBehind,      // the archive of every round holds the new rounds, but "scores" could
+                        // not be written (`reason`); the next save, of any kind, writes it
   };
   Stored() = default;
   Stored(Outcome o, std::string why, std::string kept = {})
@@ -26,7 +26,7 @@ struct Stored {
   bool stored() const { return outcome == Outcome::kStored; }
   // The file now holds the new bytes, durably or not.
   bool written() const {
-    return outcome == Outcome::kStored || outcome == Outcome::kNotDurable || outcome == Outcome::kArchiveBehind;
+    return outcome == Outcome::kStored || outcome == Outcome::kNotDurable || outcome == Outcome::kScoresBehind;
   }
 };
 

@@ -328,6 +328,9 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
           ever.start_from(archive.load());
         }
         write_file(dir / "scores", *start.scores);
+        // Without the journal the file put back is no hand edit to carry into the archive: the
+        // kills, not the edits, are what this test is about.
+        fs::remove(dir / "archive.csv.journal");
         for (const auto& e : fs::directory_iterator(dir)) {
           const std::string name = e.path().filename().string();
           if (is_backup(name) || is_temporary(name, "scores.bak")) fs::remove(e.path());
@@ -347,6 +350,13 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
       const microseconds after_store = spread(rng, microseconds(3000));
       const microseconds into_start = spread(rng, startup), into_work = spread(rng, work);
 
+      // The record as this process will load it: a save an earlier kill cut short is finished.
+      std::string start_view;
+      {
+        Files files(dir.string());
+        RecordFiles record(files);
+        start_view = ScoresFile::text_of(record.load());
+      }
       std::set<std::string> temporaries_before;
       for (const auto& e : fs::directory_iterator(dir))
         if (is_temporary(e.path().filename().string(), "scores")) temporaries_before.insert(e.path().filename().string());
@@ -411,14 +421,15 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
 
       std::optional<std::string> now;
       if (left.count("scores")) now = left["scores"];
-      if (now == scores) {
+      // A save an earlier kill cut short between its writes is finished first, as its own write.
+      if (now == scores || (scores && now == start_view)) {
         ++tally.unchanged;
       } else if (!scores && now == test::empty_scores()) {
         ++tally.created_empty;
       } else {
         ASSERT_TRUE(now.has_value()) << "scores disappeared";
         // Which of the stores under way wrote it.
-        std::optional<std::string> expected = scores;
+        std::optional<std::string> expected = scores ? std::optional(start_view) : std::nullopt;
         int reached = 0;
         for (int b = 0; b < kBatchesPerProcess && reached == 0; ++b) {
           expected = headless_after(expected, batches[b]);
@@ -450,6 +461,19 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
         RecordFiles record(files);
         const History twenty = record.load();
         EXPECT_TRUE(record.archive_load().bad_lines.empty()) << "a torn archive:\n" << left["archive.csv"];
+        // One truth: what the files make together is the record before the process or after one
+        // of its stores, whichever file the kill stopped the store at.
+        const std::string view = ScoresFile::text_of(twenty);
+        bool known = view == start_view || (!scores && view == ScoresFile::text_of(empty_history()));
+        std::optional<std::string> after = scores ? std::optional(start_view) : std::nullopt;
+        for (int b = 0; b < kBatchesPerProcess && !known; ++b) {
+          after = headless_after(after, batches[b]);
+          known = ScoresFile::text_of(history_of_text(*after)) == view;
+        }
+        EXPECT_TRUE(known) << "the record loads as no state a store left, killed " << what << ":\n"
+                           << view << "\nbefore the process:\n"
+                           << start_view << "\non disk:\n"
+                           << now.value_or("(none)") << "\njournal:\n" << left["archive.csv.journal"].size();
         EXPECT_EQ(ever.missing(twenty, record.archive()), "") << "rounds the twenty slots held, gone from the archive";
       }
     }
@@ -459,8 +483,13 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
     // Whatever the kills left, the program starts on it and lists its rounds as the headless
     // program does from the same file.
     if (HasFailure()) break;
+    // As the record loads: a save the last kill cut short between its writes is finished.
     Program p;
-    if (scores) p.with_scores(*scores);
+    if (scores) {
+      Files files(dir.string());
+      RecordFiles record(files);
+      p.with_scores(ScoresFile::text_of(record.load()));
+    }
     p.keys("<F6>");
     VtermSession s({VELK_BINARY}, options(dir.string()));
     ASSERT_TRUE(s.wait_for_row(7, "M  E  N  U")) << s.text();
@@ -528,7 +557,9 @@ TEST(KillTest, AFirstRunKilledWhileMakingItsFileLeavesNoneOrTheWholeEmptyHistory
     }
     for (const auto& e : fs::directory_iterator(dir)) {
       std::string name = e.path().filename().string();
-      EXPECT_TRUE(name == "name.fil" || name == "scores" || is_temporary(name, "scores")) << "unexpected file " << name;
+      const bool journal = name == "archive.csv.journal" || is_temporary(name, "archive.csv.journal");
+      EXPECT_TRUE(name == "name.fil" || name == "scores" || is_temporary(name, "scores") || journal)
+          << "unexpected file " << name;
       temporary_left += is_temporary(name, "scores");
     }
     auto scores = read_file(dir / "scores");

@@ -1,5 +1,5 @@
 // Two VELK in one folder, as two terminal windows: a round one of them stored is never dropped
-// by the other without its user being told.
+// by the other, and neither's save is refused for the other's.
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ std::unique_ptr<VtermSession> window(const std::string& dir) {
 
 void type(VtermSession& w, const std::string& keys) { w.send(test::tty_keys(keys, Term::kXterm)); }
 
-TEST(TwoWindows, TheSecondSaveIsRefusedAndSaysSoThenTheMenuShowsBothWindowsRounds) {
+TEST(TwoWindows, TheSecondWindowsSaveKeepsTheFirstsRoundsAndListsBoth) {
   test::TempDir dir;
   test::write_file(dir.path() + "/name.fil", "Pat Golfer\n");
   auto a = window(dir.path());
@@ -39,20 +39,12 @@ TEST(TwoWindows, TheSecondSaveIsRefusedAndSaysSoThenTheMenuShowsBothWindowsRound
 
   type(*a, "<F2>6/15/96 85 72 113\n<F1><F2>");
   ASSERT_TRUE(a->wait_for_row(2, "JUN-15-1996")) << a->text();
-  const std::string a_only = stored({"1996  6 15 85  72.0  113 13.00"});
-  EXPECT_EQ(test::read_file(dir.path() + "/scores"), a_only);
+  EXPECT_EQ(test::read_file(dir.path() + "/scores"), stored({"1996  6 15 85  72.0  113 13.00"}));
 
+  // B read the record before A stored: its save is made on the files as A left them.
   type(*b, "<F2>7/4/96 79 70.5 121\n<F1><F2>");
-  ASSERT_TRUE(b->wait_for_row(1, "THE SCORES WERE NOT SAVED:")) << b->text();
-  EXPECT_NE(b->row(3).find("THE FILE \"scores\" IS UNCHANGED."), std::string::npos) << b->text();
-  EXPECT_NE(b->row(4).find("F3 - MENU, Alt-Q - QUIT"), std::string::npos) << b->text();
-  EXPECT_EQ(test::read_file(dir.path() + "/scores"), a_only) << "A's round is still there";
-
-  // B's menu reads the file anew: A's round is listed, and B's next save keeps it.
-  type(*b, "<F3><F6>");
-  ASSERT_TRUE(b->wait_for_row(2, "JUN-15-1996")) << b->text();
-  type(*b, "<F3><F2>7/4/96 79 70.5 121\n<F1><F2>");
   ASSERT_TRUE(b->wait_for_row(3, "JUN-15-1996")) << b->text();
+  EXPECT_NE(b->row(2).find("JUL-04-1996"), std::string::npos) << b->text();
   EXPECT_EQ(test::read_file(dir.path() + "/scores"),
             stored({"1996  7  4 79  70.5  121  7.94", "1996  6 15 85  72.0  113 13.00"}));
   // The archive took each window's round once, in the order they were stored.

@@ -1,0 +1,257 @@
+#include "store/reconcile.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include "model/archived.h"
+#include "model/batch.h"
+#include "model/history.h"
+#include "store/scores_file.h"
+
+namespace velk {
+namespace {
+
+// What a round of the slots and an eighteen-hole round of the archive have in common when they
+// are the same round (same_round): the archive also keeps the holes and the playing conditions.
+struct SlotKey {
+  int16_t year, month, day, score;
+  int rating_tenths;
+  int16_t slope;
+  auto operator<=>(const SlotKey&) const = default;
+};
+
+SlotKey key_of(const Round& r) {
+  const ArchivedRound a = archived(r);
+  return {a.year, a.month, a.day, a.score, a.rating_tenths, a.course_slope};
+}
+
+std::optional<SlotKey> key_of(const ArchivedRound& a) {
+  if (a.holes != 18) return std::nullopt;
+  return SlotKey{a.year, a.month, a.day, a.score, a.rating_tenths, a.course_slope};
+}
+
+// How many rounds the lists do not share, counted as multisets.
+std::size_t distance(const std::vector<RoundHash>& a, const std::vector<RoundHash>& b) {
+  std::unordered_map<RoundHash, long> count;
+  for (RoundHash h : a) ++count[h];
+  for (RoundHash h : b) --count[h];
+  std::size_t d = 0;
+  for (const auto& [h, n] : count) d += static_cast<std::size_t>(n < 0 ? -n : n);
+  return d;
+}
+
+// The rounds of the archive that were not in it when VELK last wrote it: of equal ones, the
+// later recorded.
+std::vector<bool> new_since(const std::vector<RoundHash>& now, const std::vector<RoundHash>& base) {
+  std::unordered_map<RoundHash, long> left;
+  for (RoundHash h : base) ++left[h];
+  std::vector<bool> fresh(now.size(), false);
+  for (std::size_t k = 0; k < now.size(); ++k) {
+    auto it = left.find(now[k]);
+    if (it != left.end() && it->second > 0)
+      --it->second;
+    else
+      fresh[k] = true;
+  }
+  return fresh;
+}
+
+// A round of the slots, by slot.
+struct Placed {
+  int slot;
+  Round round;
+};
+
+// The rounds of `from` that `to` does not hold (as multisets, by their stored lines), with their
+// slots in `from`.
+std::vector<Placed> missing_from(const History& from, const History& to) {
+  std::map<std::string, int> left;
+  for (const Round& r : to)
+    if (!no_round(r)) ++left[stored_line(r)];
+  std::vector<Placed> out;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    const Round& r = from[static_cast<std::size_t>(slot)];
+    if (no_round(r)) continue;
+    int& n = left[stored_line(r)];
+    if (n > 0)
+      --n;
+    else
+      out.push_back({slot, r});
+  }
+  return out;
+}
+
+class Carrier {
+ public:
+  explicit Carrier(Reconciled& out) : out_(out) {
+    for (const Round& r : out_.twenty)
+      if (!no_round(r) && archivable(r)) ++need_[key_of(r)];
+    for (const ArchivedRound& a : out_.archive)
+      if (auto k = key_of(a)) ++have_[*k];
+  }
+
+  // Rounds of the slots that the archive no longer holds, though VELK wrote them there (a round
+  // typed into "scores" by hand is the archive's to gain, not the slots' to lose).
+  void take_out_of_slots(const History& base) {
+    std::map<SlotKey, long> written, gone;
+    for (const Round& r : base)
+      if (!no_round(r) && archivable(r)) ++written[key_of(r)];
+    for (const auto& [k, n] : written) gone[k] = std::max(0L, std::min(n, need_[k]) - have_[k]);
+    for (Round& r : out_.twenty) {
+      if (no_round(r) || !archivable(r)) continue;
+      const SlotKey k = key_of(r);
+      if (gone[k] == 0) continue;
+      --gone[k];
+      --need_[k];
+      out_.hand_edits.push_back({HandEdit::Kind::kArchiveRemoved, r});
+      r = kEmptySlot;
+    }
+    sort_by_date(out_.twenty);
+  }
+
+  void change(const Round& from, const Round& to) {
+    const bool spare = archivable(from) && have_[key_of(from)] > need_[key_of(from)];
+    const bool wanted = archivable(to) && have_[key_of(to)] < need_[key_of(to)];
+    if (!spare || !wanted) {
+      if (spare) remove(from);
+      if (wanted) add(to);
+      return;
+    }
+    ArchivedRound& a = out_.archive[*last_spare(key_of(from))];
+    // Its holes and playing conditions stay; the figures "scores" holds are changed.
+    const ArchivedRound now = archived(to);
+    a.year = now.year, a.month = now.month, a.day = now.day;
+    a.score = now.score, a.rating_tenths = now.rating_tenths, a.course_slope = now.course_slope;
+    --have_[key_of(from)];
+    ++have_[key_of(to)];
+    out_.hand_edits.push_back({HandEdit::Kind::kScoresChanged, from, to});
+  }
+
+  void remove(const Round& r) {
+    if (!archivable(r) || have_[key_of(r)] <= need_[key_of(r)]) return;
+    out_.archive.erase(out_.archive.begin() + static_cast<long>(*last_spare(key_of(r))));
+    --have_[key_of(r)];
+    out_.archive_loses_rounds = true;
+    out_.hand_edits.push_back({HandEdit::Kind::kScoresRemoved, r});
+  }
+
+  void add(const Round& r) {
+    if (!archivable(r) || have_[key_of(r)] >= need_[key_of(r)]) return;
+    out_.archive.push_back(archived(r));
+    ++have_[key_of(r)];
+    out_.hand_edits.push_back({HandEdit::Kind::kScoresAdded, r});
+  }
+
+  // An eighteen-hole round new to the archive and in no slot: placed as an import places one.
+  void place(std::size_t at) {
+    const auto k = key_of(out_.archive[at]);
+    if (!k || have_[*k] <= need_[*k]) return;
+    const Round round = slot_round(out_.archive[at]);
+    if (!archivable(round) || older_than_oldest(out_.twenty, round)) return;
+    const int slot = new_round_slot(out_.twenty);
+    if (!no_round(out_.twenty[static_cast<std::size_t>(slot)]))
+      --need_[key_of(out_.twenty[static_cast<std::size_t>(slot)])];
+    place_round(out_.twenty, round, slot);
+    ++need_[*k];
+    out_.hand_edits.push_back({HandEdit::Kind::kArchiveAdded, round});
+  }
+
+ private:
+  // The last recorded round of the archive with this key; there is one while have_ counts it.
+  std::optional<std::size_t> last_spare(const SlotKey& k) const {
+    for (std::size_t at = out_.archive.size(); at-- > 0;)
+      if (key_of(out_.archive[at]) == k) return at;
+    return std::nullopt;
+  }
+
+  Reconciled& out_;
+  std::map<SlotKey, long> need_;  // copies the slots hold
+  std::map<SlotKey, long> have_;  // copies the archive holds
+};
+
+}  // namespace
+
+History history_of_text(std::string_view text) {
+  History h = empty_history();
+  for (int slot = 0; slot < kSlots && !text.empty(); ++slot) {
+    const std::size_t nl = text.find('\n');
+    Round r{};
+    if (parse_line(text.substr(0, nl), r)) h[static_cast<std::size_t>(slot)] = r;
+    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+  }
+  return h;
+}
+
+Reconciled reconcile(const RecordOnDisk& disk) {
+  Reconciled out;
+  out.twenty = disk.scores;
+  out.archive = disk.archive;
+  if (!disk.journal || !disk.archive_known) {
+    out.archive = with_slots_added(std::move(out.archive), out.twenty);
+    return out;
+  }
+  const Journal& j = *disk.journal;
+  const std::vector<RoundHash> hashes = round_hashes(disk.archive);
+  const std::string scores_text = disk.scores_known ? ScoresFile::text_of(disk.scores) : std::string();
+  // Which of the journal's two states the files are in, or nearest to once edited by hand. The
+  // archive tells, where the save changed it: it is written first.
+  bool after;
+  if (j.archive_before != j.archive_after)
+    after = hashes == j.archive_after ||
+            (hashes != j.archive_before && distance(hashes, j.archive_after) <= distance(hashes, j.archive_before));
+  else
+    after = scores_text == j.scores_after ||
+            (scores_text != j.scores_before &&
+             missing_from(disk.scores, history_of_text(j.scores_after)).size() <=
+                 missing_from(disk.scores, history_of_text(j.scores_before)).size());
+  const std::string& base_text = after ? j.scores_after : j.base ? j.base->scores : j.scores_before;
+  const std::vector<RoundHash>& base_archive = after ? j.archive_after : j.base ? j.base->archive : j.archive_before;
+  out.base = Journal::Base{base_text, base_archive};
+  const History base = history_of_text(base_text);
+  std::array<bool, kSlots> unreadable = disk.unreadable;
+  if (!disk.scores_known) {
+    out.twenty = base;
+    unreadable = {};
+  } else if (after && j.archive_before != j.archive_after && j.scores_before != j.scores_after &&
+             scores_text == j.scores_before) {
+    // The archive was written and "scores" was not: the save is finished.
+    out.twenty = base;
+    unreadable = {};
+    out.finished_cut_short_save = true;
+  }
+
+  // "scores" against what VELK last wrote in it; a line that does not read is no removal.
+  std::vector<Placed> removed = missing_from(base, out.twenty);
+  std::erase_if(removed, [&](const Placed& p) { return unreadable[static_cast<std::size_t>(p.slot)]; });
+  std::vector<Placed> added = missing_from(out.twenty, base);
+  // A round whose line was changed in its place is changed in the archive, in its place.
+  std::vector<std::pair<Round, Round>> changed;
+  for (auto r = removed.begin(); r != removed.end();) {
+    auto a = std::find_if(added.begin(), added.end(), [&](const Placed& p) { return p.slot == r->slot; });
+    if (a == added.end()) {
+      ++r;
+      continue;
+    }
+    changed.emplace_back(r->round, a->round);
+    added.erase(a);
+    r = removed.erase(r);
+  }
+
+  Carrier carry(out);
+  const bool archive_edited = hashes != base_archive;
+  if (archive_edited) carry.take_out_of_slots(base);
+  for (const auto& [from, to] : changed) carry.change(from, to);
+  for (const Placed& r : removed) carry.remove(r.round);
+  for (const Placed& a : added) carry.add(a.round);
+
+  if (archive_edited) {
+    const std::vector<bool> fresh = new_since(round_hashes(out.archive), base_archive);
+    for (std::size_t at = 0; at < fresh.size(); ++at)
+      if (fresh[at]) carry.place(at);
+  }
+  out.archive = with_slots_added(std::move(out.archive), out.twenty);
+  return out;
+}
+
+}  // namespace velk
