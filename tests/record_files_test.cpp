@@ -4,6 +4,9 @@
 #include "store/record_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -419,6 +422,226 @@ TEST(RecordFiles, TheScreensChangeARoundInItsPlaceAndEraseEveryRoundKeepingTheAr
   EXPECT_EQ(back.status, 0) << back.err;
   ArchiveLoad ignored;
   EXPECT_EQ(keys_of(load_fresh_archive(p.dir())), keys_of(read_archive(before, ignored)));
+}
+
+}  // namespace
+}  // namespace velk
+
+namespace velk {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Node {
+  mode_t type = 0;
+  ino_t inode = 0;
+  bool operator==(const Node&) const = default;
+};
+
+Node node_at(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  return {static_cast<mode_t>(st.st_mode & S_IFMT), st.st_ino};
+}
+
+// Whatever stands in the journal's place that VELK did not write is never removed, replaced,
+// written through or taken for a journal: a save moves it aside under a numbered name, says so,
+// and goes on.
+TEST(RecordFiles, WhatStandsInTheJournalsPlaceThatIsNotVelksIsKeptAsItIs) {
+  struct Occupant {
+    const char* what;
+    // Makes it at `at`, with whatever it points to under `elsewhere`; false: not here.
+    std::function<bool(const std::string& at, const std::string& elsewhere)> make;
+    const char* said;  // what it is, as the words at the end say
+  } occupants[] = {
+      {"a link to a file in another folder",
+       [](const std::string& at, const std::string& elsewhere) {
+         write_file(elsewhere + "/precious", "the golfer's own notes\n");
+         fs::create_symlink(elsewhere + "/precious", at);
+         return true;
+       },
+       "it is a symbolic link"},
+      {"a link to a device",
+       [](const std::string& at, const std::string& elsewhere) {
+         if (::mknod((elsewhere + "/zero").c_str(), S_IFCHR | 0666, makedev(1, 5)) != 0) return false;
+         fs::create_symlink(elsewhere + "/zero", at);
+         return true;
+       },
+       "it is a symbolic link"},
+      {"a link to a FIFO",
+       [](const std::string& at, const std::string& elsewhere) {
+         fs::create_symlink(elsewhere + "/fifo", at);
+         return ::mkfifo((elsewhere + "/fifo").c_str(), 0644) == 0;
+       },
+       "it is a symbolic link"},
+      {"a FIFO", [](const std::string& at, const std::string&) { return ::mkfifo(at.c_str(), 0644) == 0; },
+       "it is not a regular file"},
+      {"a directory", [](const std::string& at, const std::string&) { return fs::create_directory(at); },
+       "it is a directory"},
+      {"a file of the golfer's own",
+       [](const std::string& at, const std::string&) {
+         write_file(at, "my journal of rounds\n");
+         return true;
+       },
+       "it is not a journal VELK wrote"},
+      {"a journal of VELK's, damaged",
+       [](const std::string& at, const std::string&) {
+         std::string j = journal_text({"", "", {}, {}, std::nullopt});
+         j[j.size() - 3] ^= 1;
+         write_file(at, j);
+         return true;
+       },
+       "it is not a journal VELK wrote"},
+  };
+  for (const Occupant& o : occupants) {
+    SCOPED_TRACE(o.what);
+    Record rec;
+    TempDir elsewhere;
+    const std::string at = rec.at("archive.csv.journal");
+    if (!o.make(at, elsewhere.path())) {
+      std::cout << "[ skipped ] " << o.what << " cannot be made here\n";
+      continue;
+    }
+    const Node before = node_at(at);
+    const auto outside = test::names_in(elsewhere.path());
+    const std::string outside_bytes = test::exists(elsewhere.path() + "/precious") ? read_file(elsewhere.path() + "/precious") : "";
+    {
+      Files files(rec.dir.path());
+      RecordFiles record(files);
+      record.load();
+      // A load leaves it where it is, and says what it is.
+      EXPECT_EQ(node_at(at), before);
+      EXPECT_NE(record.notes().find(std::string("archive.csv.journal is not VELK's own (") + o.said), std::string::npos)
+          << record.notes();
+      ASSERT_EQ(record.save_typed(std::vector<Round>{kAdded}).reason, "");
+      EXPECT_EQ(record.words_at_exit(), "velk: " + at + " was not VELK's own (" + o.said + "); it is kept as " +
+                                            rec.at("archive.csv.journal.bak") + "\n");
+    }
+    EXPECT_EQ(node_at(rec.at("archive.csv.journal.bak")), before) << "kept whole under another name";
+    EXPECT_EQ(test::names_in(elsewhere.path()), outside);
+    if (!outside_bytes.empty()) {
+      EXPECT_EQ(read_file(elsewhere.path() + "/precious"), outside_bytes);
+    }
+    EXPECT_TRUE(read_journal(read_file(at)).has_value()) << "the new journal is VELK's own";
+    auto t = rec.twenty;
+    t.push_back(kAdded);
+    EXPECT_EQ(load_fresh(rec.dir.path()).slots, slots_of(history_of(t)));
+  }
+}
+
+// Another program stores between a window's load and its save: the window's one operation is
+// made on the record as the other left it, and nothing of the other's is lost.
+TEST(RecordFiles, ASaveIsMadeOnTheRecordAsAnotherProgramLeftIt) {
+  const ArchivedRound old_round{2019, 3, 1, 18, 99, 700, 120, 0};
+  struct Other {
+    const char* what;
+    std::vector<ArchivedRound> rows;
+  } others[] = {
+      {"a nine-hole round", {nine(2, 41)}},
+      {"a round older than the twentieth of a full record", {old_round}},
+      {"a round among the twenty", {archived(played(2024, 6, 10, 91, 71.3f, 128))}},
+  };
+  struct Mine {
+    const char* what;
+    std::function<Stored(RecordFiles&, const History&)> run;
+  } mine[] = {
+      {"a round typed", [](RecordFiles& r, const History&) { return r.save_typed(std::vector<Round>{kAdded}); }},
+      {"a change", [](RecordFiles& r, const History& h) { return r.save_change(1, h[1], kChanged); }},
+      {"an import", [](RecordFiles& r, const History&) { return r.save(merged({archived(kAdded), nine(3, 43)})); }},
+  };
+  for (const Other& other : others) {
+    for (const Mine& m : mine) {
+      SCOPED_TRACE(std::string(m.what) + " after another program's " + other.what);
+      Record rec;
+      Files files(rec.dir.path());
+      RecordFiles window(files);
+      const History shown = window.load();
+      {
+        Files theirs_files(rec.dir.path());
+        RecordFiles theirs(theirs_files);
+        theirs.load();
+        ASSERT_EQ(theirs.save(merged(other.rows)).reason, "");
+      }
+      const std::multiset<std::string> theirs_now = load_fresh(rec.dir.path()).archive;
+      ASSERT_EQ(m.run(window, shown).reason, "");
+      const std::multiset<std::string> after = load_fresh(rec.dir.path()).archive;
+      for (const ArchivedRound& r : other.rows) EXPECT_EQ(after.count(archive_line(r)), 1u) << archive_line(r);
+      // Every round of theirs is still there, bar the one my change changed.
+      std::size_t kept = 0;
+      for (const std::string& line : theirs_now) kept += after.count(line) > 0;
+      EXPECT_GE(kept, theirs_now.size() - 1);
+    }
+  }
+}
+
+// A change whose round another program changed or removed meanwhile makes no sense any more: it is
+// refused, and says why; nothing is written.
+TEST(RecordFiles, AChangeOfARoundChangedMeanwhileIsRefused) {
+  Record rec;
+  Files files(rec.dir.path());
+  RecordFiles window(files);
+  const History shown = window.load();
+  {
+    Files theirs_files(rec.dir.path());
+    RecordFiles theirs(theirs_files);
+    const History h = theirs.load();
+    ASSERT_EQ(theirs.save_change(1, h[1], played(2024, 6, 8, 99, 70.5f, 121)).reason, "");
+  }
+  const Loaded before = load_fresh(rec.dir.path());
+  const Stored s = window.save_change(1, shown[1], kChanged);
+  EXPECT_EQ(s.outcome, Stored::Outcome::kChangedByAnother);
+  EXPECT_EQ(s.reason, "another program changed or removed that round");
+  EXPECT_EQ(load_fresh(rec.dir.path()), before);
+}
+
+// Identical rounds are rounds: typed twice, they are two; an import merges as multisets, so that
+// importing a file again changes nothing and an erase's backup gives back every round.
+TEST(RecordFiles, IdenticalRoundsAreRoundsAndAnEraseIsUndoneWhole) {
+  Record rec;
+  {
+    Files files(rec.dir.path());
+    RecordFiles record(files);
+    record.load();
+    ASSERT_EQ(record.save_typed(std::vector<Round>{kAdded, kAdded}).reason, "");
+    ASSERT_EQ(record.save(merged({nine(2, 41), nine(2, 41)})).reason, "");
+  }
+  const Loaded twice = load_fresh(rec.dir.path());
+  EXPECT_EQ(twice.archive.count(archive_line(archived(kAdded))), 2u);
+  EXPECT_EQ(twice.archive.count(archive_line(nine(2, 41))), 2u);
+  {
+    Files files(rec.dir.path());
+    RecordFiles record(files);
+    record.load();
+    ASSERT_EQ(record.save(merged({nine(2, 41), nine(2, 41)})).reason, "");
+  }
+  EXPECT_EQ(load_fresh(rec.dir.path()), twice) << "an import given again adds nothing";
+  {
+    Files files(rec.dir.path());
+    RecordFiles record(files);
+    record.load();
+    ASSERT_EQ(record.erase().reason, "");
+  }
+  const Outcome back = import_rounds(rec.dir.path(), rec.at("archive.csv.bak"));
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(load_fresh(rec.dir.path()).archive, twice.archive);
+}
+
+// An archive far larger than any before is read back whole, however large it has grown.
+TEST(RecordFiles, AnArchiveOfManyMegabytesReadsBackWhole) {
+  TempDir dir;
+  std::vector<ArchivedRound> rounds;
+  for (int k = 0; k < 400000; ++k)
+    rounds.push_back({static_cast<int16_t>(1970 + k % 130), static_cast<int16_t>(1 + k % 12),
+                      static_cast<int16_t>(1 + k % 28), 18, static_cast<int16_t>(60 + k % 70), 700 + k % 100, 113, 0});
+  write_file(dir.path() + "/archive.csv", archive_text(rounds));
+  ASSERT_GT(fs::file_size(dir.path() + "/archive.csv"), 8u << 20);
+  Files files(dir.path());
+  RecordFiles record(files);
+  record.load();
+  EXPECT_FALSE(record.archive_load().damaged());
+  EXPECT_EQ(record.archive().size(), rounds.size());
+  ASSERT_EQ(record.save_typed(std::vector<Round>{kAdded}).reason, "");
+  EXPECT_EQ(load_fresh_archive(dir.path()).size(), rounds.size() + 1);
 }
 
 }  // namespace
