@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -177,6 +179,75 @@ TEST(Add, TheCommandLineAsksForEveryArgumentAndKnowsItsOptions) {
   EXPECT_EQ(s.operands, (std::vector<std::string>{"2024-06-20", "44", "35.5", "120"}));
   EXPECT_EQ(s.holes, "9");
   EXPECT_EQ(s.pcc, "2");
+}
+
+}  // namespace
+}  // namespace velk
+
+namespace velk {
+namespace {
+
+// Identical rounds, eighteen holes and nine, make a history whose CSV, imported into an empty
+// folder, gives back the same history byte for byte.
+TEST(RoundHistory, IdenticalRoundsComeBackFromItsCsvAsOftenAsTheyWereRecorded) {
+  TempDir first, second;
+  const AddedRound twice[] = {{"2024-05-10", "85", "72.0", "113", std::nullopt, std::nullopt},
+                              {"2024-05-10", "85", "72.0", "113", std::nullopt, std::nullopt},
+                              {"2024-05-11", "44", "35.5", "120", "9", std::nullopt},
+                              {"2024-05-11", "44", "35.5", "120", "9", std::nullopt}};
+  for (const AddedRound& r : twice) ASSERT_EQ(add_round(first.path(), r).status, 0);
+  const std::string csv = history(first.path(), HistoryFormat::kCsv).out;
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 5) << csv;
+  write_file(second.path() + "/history.csv", csv);
+  EXPECT_EQ(import_rounds(second.path(), second.path() + "/history.csv").status, 0);
+  EXPECT_EQ(history(second.path(), HistoryFormat::kCsv).out, csv);
+  EXPECT_EQ(read_file(second.path() + "/scores"), read_file(first.path() + "/scores"));
+}
+
+// A round changed by hand in "scores" is one round, changed: the history shows it once, as it now
+// reads, and says what was carried.
+TEST(RoundHistory, ARoundChangedByHandInScoresIsShownOnceAsItNowReads) {
+  TempDir dir;
+  ASSERT_EQ(add_round(dir.path(), {"2024-05-10", "105", "72.0", "113", std::nullopt, "1"}).status, 0);
+  ASSERT_EQ(add_round(dir.path(), {"2024-05-12", "90", "72.0", "113", std::nullopt, std::nullopt}).status, 0);
+  std::string scores = read_file(dir.path() + "/scores");
+  scores.replace(scores.find(" 105 "), 5, " 104 ");
+  write_file(dir.path() + "/scores", scores);
+  const Outcome h = history(dir.path(), HistoryFormat::kCsv);
+  EXPECT_EQ(h.status, 0) << h.err;
+  EXPECT_EQ(h.out,
+            "date,holes,score,rating,slope,pcc,differential,exceptional,index\r\n"
+            "2024-05-12,18,90,72.0,113,0,18.0,0.0,\r\n"
+            "2024-05-10,18,104,72.0,113,1,31.0,0.0,\r\n");
+  EXPECT_EQ(h.err, "velk: " + dir.path() + "/scores: the round of 2024-05-10 (105, 72.0, 113) was changed by hand to "
+                   "2024-05-10 (104, 72.0, 113); the archive's round is changed alike\n");
+  // The next save carries it, once: the archive changed in its place, its playing conditions kept.
+  ASSERT_EQ(add_round(dir.path(), {"2024-05-14", "88", "72.0", "113", std::nullopt, std::nullopt}).status, 0);
+  EXPECT_EQ(read_file(dir.path() + "/archive.csv"),
+            "date,holes,score,rating,slope,pcc\r\n2024-05-10,18,104,72.0,113,1\r\n2024-05-12,18,90,72.0,113,0\r\n"
+            "2024-05-14,18,88,72.0,113,0\r\n");
+  EXPECT_EQ(history(dir.path(), HistoryFormat::kCsv).err, "");
+}
+
+// What stands in the journal's place and an archive in UTF-16 are named for what they are.
+TEST(RoundHistory, AJournalThatIsADirectoryAndAnArchiveInUtf16AreNamedAsSuch) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() + "/archive.csv.journal");
+  const Outcome added = add_round(dir.path(), {"2024-05-10", "85", "72.0", "113", std::nullopt, std::nullopt});
+  EXPECT_EQ(added.status, 0) << added.err;
+  EXPECT_NE(added.err.find("velk: " + dir.path() + "/archive.csv.journal was not VELK's own (it is a directory); it "
+                           "is kept as " + dir.path() + "/archive.csv.journal.bak\n"),
+            std::string::npos)
+      << added.err;
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/archive.csv.journal.bak"));
+
+  write_file(dir.path() + "/archive.csv", std::string("\xFF\xFE" "d\0a\0t\0e\0\r\0\n\0", 14));
+  const Outcome h = history(dir.path(), HistoryFormat::kCsv);
+  EXPECT_EQ(h.status, 1);
+  EXPECT_NE(h.err.find("velk: " + dir.path() + "/archive.csv: it is written in UTF-16, which VELK does not read; its "
+                       "rounds are left out\n"),
+            std::string::npos)
+      << h.err;
 }
 
 }  // namespace

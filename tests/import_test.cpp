@@ -65,6 +65,24 @@ TEST(Import, ExportedThenImportedIntoAnEmptyFolderGivesTheSameBytes) {
   }
 }
 
+// A record holding the same round twice exports it twice, and an import into an empty folder
+// records it twice: the export of that folder is byte for byte the first. Importing it again
+// changes nothing.
+TEST(Import, IdenticalRoundsExportedComeBackAsOftenAsTheyWereHeld) {
+  Folder from, to;
+  const std::string twice = test::typed_scores({played(2024, 6, 1, 88, 71.3f, 128), played(2024, 6, 1, 88, 71.3f, 128),
+                                                played(2024, 6, 8, 90, 70.5f, 121)});
+  write_file(from.path("scores"), twice);
+  const Outcome out = export_rounds(from.dir.path(), ExportFormat::kCsv);
+  const Outcome in = to.import(out.out);
+  ASSERT_EQ(in.status, 0) << in.err;
+  EXPECT_EQ(in.out, "3 rounds imported, 0 already recorded\n");
+  EXPECT_EQ(to.scores(), twice);
+  EXPECT_EQ(export_rounds(to.dir.path(), ExportFormat::kCsv).out, out.out);
+  EXPECT_EQ(to.import(out.out).out, "0 rounds imported, 3 already recorded\n");
+  EXPECT_EQ(to.scores(), twice);
+}
+
 TEST(Import, ColumnsInAnyOrderQuotedOrNotWithoutADifferential) {
   const std::string canonical = kHeader +
                                 "2024-06-20,88,71.3,128,14.74\r\n"

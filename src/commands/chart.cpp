@@ -161,10 +161,10 @@ Outcome chart(const std::string& dir, const std::string& file) {
     none.err = record.lost + none.err;
     return none;
   }
-  if (!record.archive_error.empty()) return with_faults(failure(record.archive_error), record.lost);
+  if (!record.archive_error.empty()) return with_record_words(failure(record.archive_error), record);
   const std::string svg = chart_svg(record.history, record.archive, printable(stored_golfer_name(dir)));
   const int status = record.lost.empty() ? 0 : 1;
-  if (file == "-") return Outcome{status, svg, record.lost};
+  if (file == "-") return Outcome{status, svg, record.notes + record.lost};
   std::size_t slash = file.rfind('/');
   std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
   std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
@@ -175,7 +175,7 @@ Outcome chart(const std::string& dir, const std::string& file) {
     failed.err = record.lost + failed.err;
     return failed;
   }
-  return Outcome{status, "", record.lost};
+  return Outcome{status, "", record.notes + record.lost};
 }
 
 }  // namespace velk

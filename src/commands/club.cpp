@@ -95,7 +95,7 @@ std::string json_table(const std::vector<Golfer>& golfers) {
 
 Outcome club(const std::vector<std::string>& dirs, ClubFormat format_wanted) {
   std::vector<Golfer> golfers;
-  std::string faults;
+  std::string faults, notes;
   for (const std::string& dir : dirs) {
     if (std::string why = directory_problem(dir); !why.empty()) {
       faults += "velk: " + printable(dir) + ": cannot be read (" + why + ")\n";
@@ -107,6 +107,7 @@ Outcome club(const std::vector<std::string>& dirs, ClubFormat format_wanted) {
       continue;
     }
     faults += record.lost;
+    notes += record.notes;
     if (!record.archive_error.empty()) {
       faults += "velk: " + record.archive_error + "\n";
       continue;
@@ -117,7 +118,9 @@ Outcome club(const std::vector<std::string>& dirs, ClubFormat format_wanted) {
   const std::string out = format_wanted == ClubFormat::kCsv    ? csv_table(golfers)
                           : format_wanted == ClubFormat::kJson ? json_table(golfers)
                                                                : text_table(golfers);
-  return with_faults(Outcome{0, out, ""}, faults);
+  Outcome o = with_faults(Outcome{0, out, ""}, faults);
+  o.err = notes + o.err;
+  return o;
 }
 
 }  // namespace velk

@@ -58,7 +58,7 @@ Outcome export_rounds(const std::string& dir, ExportFormat kind) {
       odd_dates += "velk: " + scores_path(dir) + ": " + iso_date(round) +
                    " is no calendar date; the round is exported with the date as recorded\n";
   Outcome o{0, kind == ExportFormat::kJson ? json(record.history) : csv(record.history), odd_dates};
-  return with_faults(o, record.lost);
+  return with_record_words(o, record);
 }
 
 }  // namespace velk

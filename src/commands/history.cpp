@@ -84,12 +84,12 @@ std::string text(const std::vector<Line>& lines) {
 
 Outcome history(const std::string& dir, HistoryFormat kind) {
   const RecordRead record = read_record(dir);
-  if (!record.archive_error.empty()) return with_faults(failure(record.archive_error), record.lost);
+  if (!record.archive_error.empty()) return with_record_words(failure(record.archive_error), record);
   const WhsRecord whs = whs_record(record.archive);
   std::vector<Line> lines;
   for (std::size_t k : newest_first(record.archive)) lines.push_back({record.archive[k], whs.rounds[k]});
   const std::string out = kind == HistoryFormat::kCsv ? csv(lines) : kind == HistoryFormat::kJson ? json(lines) : text(lines);
-  return with_faults(Outcome{0, out, ""}, record.lost);
+  return with_record_words(Outcome{0, out, ""}, record);
 }
 
 }  // namespace velk

@@ -65,6 +65,12 @@ RecordRead read_record(const std::string& dir) {
   return r;
 }
 
+Outcome with_record_words(Outcome o, const RecordRead& read) {
+  o = with_faults(std::move(o), read.lost);
+  o.err = read.notes + o.err;
+  return o;
+}
+
 Stored update_record(const std::string& dir, const LockWait& wait, const RecordFiles::Change& change,
                      RecordSaid& said) {
   Files files(dir, wait);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/outcome.h"
 #include "model/round.h"
 #include "model/whs_record.h"
 #include "store/files.h"
@@ -32,6 +33,9 @@ struct RecordRead {
 };
 // Waits for a save of another program's to end first (command_lock_wait), never for long.
 RecordRead read_record(const std::string& dir);
+// A command's outcome with what the load said before its own words: the faults (which make a
+// success status 1), and the notes, which are no fault.
+Outcome with_record_words(Outcome o, const RecordRead& read);
 
 // What a save of a command's said on its way, for standard error.
 struct RecordSaid {

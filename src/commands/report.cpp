@@ -174,10 +174,10 @@ Outcome report(const std::string& dir, const ReportCourse& given, bool json) {
   if (auto bad = read_course(given, "report", course)) return *bad;
   const RecordRead record = read_record(dir);
   if (!record.error.empty()) return failure(scores_path(dir) + ": cannot be read (" + record.error + ")");
-  if (!record.archive_error.empty()) return with_faults(failure(record.archive_error), record.lost);
+  if (!record.archive_error.empty()) return with_record_words(failure(record.archive_error), record);
   const GolferFigures g = golfer_figures(record.history, record.archive, stored_golfer_name(dir), course);
   const std::string out = json ? json_text(figures_json(g), 2) : text_report(record.history, record.archive, g, course);
-  return with_faults(Outcome{0, out, ""}, record.lost);
+  return with_record_words(Outcome{0, out, ""}, record);
 }
 
 }  // namespace velk
