@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The deep run: every test again under AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-asan/), then each fuzz target for a bounded time (build-fuzz/). Any sanitizer report,
-# failing test or fuzz finding fails the run. Installs the Debian packages it needs when missing,
+# (build-asan/), the race and kill tests of windows and commands storing at once (build/), then
+# each fuzz target for a bounded time (build-fuzz/). Any sanitizer report, failing test or fuzz
+# finding fails the run. Installs the Debian packages it needs when missing,
 # or says at once which they are.
 #
 #   bash scripts/reliability.sh            # both parts (as `bash scripts/test.sh --deep`)
 #   bash scripts/reliability.sh asan       # only the sanitizer build and its tests
+#   bash scripts/reliability.sh race       # only the race and kill tests (VELK_RACE_SECONDS each)
 #   bash scripts/reliability.sh fuzz       # only the fuzz targets
 #   bash scripts/reliability.sh asan -R Menu   # what follows the parts goes to ctest
 #   VELK_FUZZ_SECONDS=3600 bash scripts/reliability.sh fuzz   # fuzz longer (seconds per target)
@@ -18,13 +20,13 @@ jobs=${VELK_JOBS:-$(( $(nproc) < 4 ? $(nproc) : 4 ))}
 parts=()
 while [ $# -gt 0 ]; do
   case "$1" in
-    asan | fuzz) parts+=("$1"); shift ;;
+    asan | race | fuzz) parts+=("$1"); shift ;;
     --) shift; break ;;
     *) break ;;
   esac
 done
 ctest_args=("$@")
-[ ${#parts[@]} -eq 0 ] && parts=(asan fuzz)
+[ ${#parts[@]} -eq 0 ] && parts=(asan race fuzz)
 failures=()
 
 say() { echo "reliability: $*"; }
@@ -55,7 +57,7 @@ run_asan() {
   ASAN_OPTIONS="$common:detect_leaks=$leaks:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1" \
   UBSAN_OPTIONS="$common:print_stacktrace=1" \
   LSAN_OPTIONS="$common" \
-    ctest --test-dir "$VELK_ROOT/build-asan" --output-on-failure -j "$jobs" ${ctest_args[@]+"${ctest_args[@]}"} || status=$?
+    ctest --test-dir "$VELK_ROOT/build-asan" --output-on-failure -j "$jobs" -LE deep ${ctest_args[@]+"${ctest_args[@]}"} || status=$?
   if compgen -G "$reports/report*" >/dev/null; then
     say "sanitizer reports:"
     cat "$reports"/report*
@@ -73,6 +75,25 @@ run_asan() {
   [ -f "$kept" ] && grep -h '^\[ full disk \]' "$kept" | sort -u | sed 's/^/reliability: /' || true
   [ $status -eq 0 ] || failures+=("tests failed under the sanitizers")
   [ $status -eq 0 ] && say "every test passed under the sanitizers"
+  return 0
+}
+
+run_race() {
+  say "the race and kill tests, ${VELK_RACE_SECONDS:-60} s each (build/)"
+  local maintainer=${VELK_MAINTAINER:-"VELK tests <velk-tests@home.arpa>"}
+  VELK_JOBS=$jobs velk_build build -DVELK_WERROR=ON -DVELK_TESTS=ON -DVELK_MAINTAINER="$maintainer" >/dev/null ||
+    { failures+=("the build for the race tests"); return 0; }
+  local log="$VELK_ROOT/build/race.log" status=0
+  ctest --test-dir "$VELK_ROOT/build" --output-on-failure -V -L deep ${ctest_args[@]+"${ctest_args[@]}"} \
+    >"$log" 2>&1 || status=$?
+  grep -E '\[ (race|kills) \]' "$log" | sed 's/^[0-9]*: /reliability: /' || true
+  if [ $status -eq 0 ]; then
+    say "the race and kill tests passed"
+  else
+    say "the race and kill tests FAILED (log: $log); the end of it:"
+    tail -n 60 "$log"
+    failures+=("the race and kill tests")
+  fi
   return 0
 }
 
@@ -122,7 +143,7 @@ run_fuzz() {
 needed=("${VELK_BUILD_PACKAGES[@]}")
 for part in "${parts[@]}"; do
   case "$part" in
-    asan) needed+=("${VELK_TEST_PACKAGES[@]}") ;;
+    asan | race) needed+=("${VELK_TEST_PACKAGES[@]}") ;;
     fuzz) velk_fuzz_packages; needed+=("${VELK_FUZZ_PACKAGES[@]}") ;;
   esac
 done
@@ -131,6 +152,7 @@ velk_need_packages "${needed[@]}"
 for part in "${parts[@]}"; do
   case "$part" in
     asan) run_asan ;;
+    race) run_race ;;
     fuzz) run_fuzz ;;
   esac
 done

@@ -100,7 +100,8 @@ cd "$VELK_ROOT/build"
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
 failed=()
-ctest --output-on-failure -j "$jobs" "$@" || failed+=("ctest")
+# The race and kill tests (label deep) take minutes: they are the deep run's.
+ctest --output-on-failure -j "$jobs" -LE deep "$@" || failed+=("ctest")
 
 wait "$lintian_pid" || failed+=("lintian")
 cat "$work/lintian.log"

@@ -43,6 +43,12 @@ const Round kA = played(2024, 6, 1, 88, 71.3f, 128), kB = played(2024, 6, 8, 105
             kC = played(2024, 6, 15, 85, 72.0f, 113);
 const ArchivedRound kNine{2024, 5, 1, 9, 44, 355, 120, 0};
 
+// reconcile() of files as a load reads them: the archive's hashes with it.
+Reconciled reconciled(RecordOnDisk d) {
+  d.archive_hashes = round_hashes(d.archive);
+  return reconcile(d);
+}
+
 ArchivedRound with_pcc(const Round& r, int pcc) {
   ArchivedRound a = archived(r);
   a.pcc = pcc;
@@ -67,7 +73,7 @@ struct Saved {
 
 TEST(Reconcile, FilesAsTheJournalSaysAreTheRecordAsTheyStand) {
   const Saved s;
-  const Reconciled r = reconcile(s.disk());
+  const Reconciled r = reconciled(s.disk());
   EXPECT_EQ(slots_of(r.twenty), slots_of(s.twenty));
   EXPECT_EQ(lines_of(r.archive), lines_of(s.archive));
   EXPECT_TRUE(r.hand_edits.empty());
@@ -141,7 +147,7 @@ TEST(Reconcile, AHandEditOfOneFileIsCarriedIntoTheOtherOnce) {
     SCOPED_TRACE(c.what);
     RecordOnDisk d = Saved().disk();
     c.edit(d);
-    const Reconciled r = reconcile(d);
+    const Reconciled r = reconciled(d);
     EXPECT_EQ(slots_of(r.twenty), slots_of(history_of(c.twenty)));
     EXPECT_EQ(lines_of(r.archive), lines_of(c.archive));
     std::vector<HandEdit::Kind> said;
@@ -154,7 +160,7 @@ TEST(Reconcile, AHandEditOfOneFileIsCarriedIntoTheOtherOnce) {
     again.archive = r.archive;
     again.journal = Journal{ScoresFile::text_of(r.twenty), ScoresFile::text_of(r.twenty), round_hashes(r.archive),
                             round_hashes(r.archive), std::nullopt};
-    EXPECT_TRUE(reconcile(again).hand_edits.empty());
+    EXPECT_TRUE(reconciled(again).hand_edits.empty());
   }
 }
 
@@ -183,7 +189,7 @@ TEST(Reconcile, ASaveCutShortAfterItsArchiveIsFinishedAndOneCutShortBeforeItIsNo
     d.scores = c.scores;
     d.archive = c.archive;
     d.journal = journal;
-    const Reconciled r = reconcile(d);
+    const Reconciled r = reconciled(d);
     EXPECT_EQ(slots_of(r.twenty), slots_of(c.twenty));
     EXPECT_EQ(lines_of(r.archive), lines_of(c.archive));
     EXPECT_EQ(r.finished_cut_short_save, c.finished);
@@ -197,7 +203,7 @@ TEST(Reconcile, ARoundAddedToTheArchiveAfterAFinishedSaveStays) {
   RecordOnDisk d = Saved().disk();
   const ArchivedRound old_round{2020, 1, 5, 18, 95, 700, 120, 1};
   d.archive.insert(d.archive.begin(), old_round);
-  const Reconciled r = reconcile(d);
+  const Reconciled r = reconciled(d);
   EXPECT_EQ(r.archive.front(), old_round);
   EXPECT_EQ(r.archive.size(), 5u);
 }
@@ -209,14 +215,14 @@ TEST(Reconcile, AMissingFileIsMadeAgainFromTheOther) {
   RecordOnDisk no_archive = s.disk();
   no_archive.archive.clear();
   no_archive.archive_known = false;
-  const Reconciled a = reconcile(no_archive);
+  const Reconciled a = reconciled(no_archive);
   EXPECT_EQ(slots_of(a.twenty), slots_of(s.twenty));
   EXPECT_EQ(lines_of(a.archive), lines_of({archived(kA), archived(kB), archived(kC)}));
 
   RecordOnDisk no_scores = s.disk();
   no_scores.scores = empty_history();
   no_scores.scores_known = false;
-  const Reconciled b = reconcile(no_scores);
+  const Reconciled b = reconciled(no_scores);
   EXPECT_EQ(slots_of(b.twenty), slots_of(s.twenty));
   EXPECT_EQ(lines_of(b.archive), lines_of(s.archive));
   EXPECT_TRUE(b.hand_edits.empty());

@@ -1,6 +1,9 @@
 #include "store/archive_file.h"
 
+#include <algorithm>
+
 #include "base/csv.h"
+#include "base/hash.h"
 #include "base/format.h"
 #include "base/text.h"
 #include "model/round_text.h"
@@ -34,9 +37,9 @@ std::string read_round(std::span<const std::string_view> f, ArchivedRound& out) 
                            out);
 }
 
-// Digits of a whole number, with a minus sign before a negative one and zeros before it up to
-// `width`: what printf's "%0Nd" writes.
-void append_whole(std::string& out, long value, int width = 1) {
+// Digits of a whole number at `at`, with a minus sign before a negative one and zeros before it
+// up to `width`: what printf's "%0Nd" writes. Returns the end.
+char* put_whole(char* at, long value, int width = 1) {
   char digits[24];
   int n = 0;
   const bool negative = value < 0;
@@ -45,9 +48,10 @@ void append_whole(std::string& out, long value, int width = 1) {
     digits[n++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  if (negative) out += '-';
-  for (int pad = width - n - (negative ? 1 : 0); pad > 0; --pad) out += '0';
-  while (n > 0) out += digits[--n];
+  if (negative) *at++ = '-';
+  for (int pad = width - n - (negative ? 1 : 0); pad > 0; --pad) *at++ = '0';
+  while (n > 0) *at++ = digits[--n];
+  return at;
 }
 
 void note_fault(ArchiveLoad& load, int line, std::string why) {
@@ -57,27 +61,33 @@ void note_fault(ArchiveLoad& load, int line, std::string why) {
 
 }  // namespace
 
-void append_archive_line(std::string& out, const ArchivedRound& r) {
-  append_whole(out, r.year, 4);
-  out += '-';
-  append_whole(out, r.month, 2);
-  out += '-';
-  append_whole(out, r.day, 2);
-  out += ',';
-  append_whole(out, r.holes);
-  out += ',';
-  append_whole(out, r.score);
-  out += ',';
+std::size_t put_archive_line(char* out, const ArchivedRound& r) {
+  char* at = put_whole(out, r.year, 4);
+  *at++ = '-';
+  at = put_whole(at, r.month, 2);
+  *at++ = '-';
+  at = put_whole(at, r.day, 2);
+  *at++ = ',';
+  at = put_whole(at, r.holes);
+  *at++ = ',';
+  at = put_whole(at, r.score);
+  *at++ = ',';
   // Tenths as one decimal, the sign before the whole: -0.4, 12.3.
-  const long tenths = r.rating_tenths;
-  if (tenths < 0) out += '-';
-  append_whole(out, (tenths < 0 ? -tenths : tenths) / 10);
-  out += '.';
-  out += static_cast<char>('0' + (tenths < 0 ? -tenths : tenths) % 10);
-  out += ',';
-  append_whole(out, r.course_slope);
-  out += ',';
-  append_whole(out, r.pcc);
+  const long tenths = r.rating_tenths, magnitude = tenths < 0 ? -tenths : tenths;
+  if (tenths < 0) *at++ = '-';
+  at = put_whole(at, magnitude / 10);
+  *at++ = '.';
+  *at++ = static_cast<char>('0' + magnitude % 10);
+  *at++ = ',';
+  at = put_whole(at, r.course_slope);
+  *at++ = ',';
+  at = put_whole(at, r.pcc);
+  return static_cast<std::size_t>(at - out);
+}
+
+void append_archive_line(std::string& out, const ArchivedRound& r) {
+  char line[kLongestArchiveLine];
+  out.append(line, put_archive_line(line, r));
 }
 
 std::string archive_line(const ArchivedRound& r) {
@@ -86,14 +96,22 @@ std::string archive_line(const ArchivedRound& r) {
   return line;
 }
 
-std::string archive_text(std::span<const ArchivedRound> rounds) {
+std::string archive_text(std::span<const ArchivedRound> rounds, std::vector<std::uint64_t>* hashes) {
+  if (hashes) {
+    hashes->clear();
+    hashes->reserve(rounds.size());
+  }
   std::string t;
   t.reserve(kArchiveHeader.size() + 2 + rounds.size() * 30);
   t += kArchiveHeader;
   t += "\r\n";
+  char line[kLongestArchiveLine + 2];
   for (const ArchivedRound& r : rounds) {
-    append_archive_line(t, r);
-    t += "\r\n";
+    const std::size_t n = put_archive_line(line, r);
+    if (hashes) hashes->push_back(fnv1a(std::string_view(line, n)));
+    line[n] = '\r';
+    line[n + 1] = '\n';
+    t.append(line, n + 2);
   }
   return t;
 }

@@ -23,11 +23,15 @@ constexpr std::string_view kArchiveHeader = "date,holes,score,rating,slope,pcc";
 // accepts (kImportReadLimit in commands/import.cpp), so that what is stored is read back whole.
 constexpr std::uint64_t kArchiveReadLimit = std::uint64_t{1} << 30;
 
-// One round's line, without its line end; appended, for the whole file's sake.
+// One round's line, without its line end; appended, for the whole file's sake; or put at `out`,
+// which has room for kLongestArchiveLine characters, returning its length.
+constexpr std::size_t kLongestArchiveLine = 96;
 std::string archive_line(const ArchivedRound& round);
 void append_archive_line(std::string& out, const ArchivedRound& round);
-// The whole file: the header, then each round, every line ending in CR LF.
-std::string archive_text(std::span<const ArchivedRound> rounds);
+std::size_t put_archive_line(char* out, const ArchivedRound& round);
+// The whole file: the header, then each round, every line ending in CR LF; and, when asked for,
+// each line's hash (journal.h) on the way.
+std::string archive_text(std::span<const ArchivedRound> rounds, std::vector<std::uint64_t>* hashes = nullptr);
 
 // What a load of the archive found, beyond its rounds.
 struct ArchiveLoad {

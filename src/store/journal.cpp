@@ -43,8 +43,11 @@ std::optional<std::string> counted_part(std::string_view& rest) {
 }
 
 void append_hashes(std::string& out, std::span<const RoundHash> hashes) {
+  const std::size_t from = out.size();
+  out.resize(from + hashes.size() * kHashBytes);
+  char* at = out.data() + from;
   for (RoundHash h : hashes)
-    for (std::size_t b = 0; b < kHashBytes; ++b) out += static_cast<char>((h >> (8 * b)) & 0xFF);
+    for (std::size_t b = 0; b < kHashBytes; ++b) *at++ = static_cast<char>((h >> (8 * b)) & 0xFF);
 }
 
 std::optional<std::vector<RoundHash>> hashes_part(std::string_view& rest, std::uint64_t count) {
@@ -67,20 +70,14 @@ std::string check_line(std::string_view body) {
 }  // namespace
 
 RoundHash round_hash(const ArchivedRound& round) {
-  std::string line;
-  append_archive_line(line, round);
-  return fnv1a(line);
+  char line[kLongestArchiveLine];
+  return fnv1a(std::string_view(line, put_archive_line(line, round)));
 }
 
 std::vector<RoundHash> round_hashes(std::span<const ArchivedRound> rounds) {
   std::vector<RoundHash> hashes;
   hashes.reserve(rounds.size());
-  std::string line;
-  for (const ArchivedRound& r : rounds) {
-    line.clear();
-    append_archive_line(line, r);
-    hashes.push_back(fnv1a(line));
-  }
+  for (const ArchivedRound& r : rounds) hashes.push_back(round_hash(r));
   return hashes;
 }
 

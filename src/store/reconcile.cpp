@@ -192,7 +192,7 @@ Reconciled reconcile(const RecordOnDisk& disk) {
     return out;
   }
   const Journal& j = *disk.journal;
-  const std::vector<RoundHash> hashes = round_hashes(disk.archive);
+  const std::vector<RoundHash>& hashes = disk.archive_hashes;
   const std::string scores_text = disk.scores_known ? ScoresFile::text_of(disk.scores) : std::string();
   // Which of the journal's two states the files are in, or nearest to once edited by hand. The
   // archive tells, where the save changed it: it is written first.
@@ -238,8 +238,12 @@ Reconciled reconcile(const RecordOnDisk& disk) {
     r = removed.erase(r);
   }
 
-  Carrier carry(out);
   const bool archive_edited = hashes != base_archive;
+  if (!archive_edited && removed.empty() && added.empty() && changed.empty()) {
+    out.archive = with_slots_added(std::move(out.archive), out.twenty);
+    return out;
+  }
+  Carrier carry(out);
   if (archive_edited) carry.take_out_of_slots(base);
   for (const auto& [from, to] : changed) carry.change(from, to);
   for (const Placed& r : removed) carry.remove(r.round);

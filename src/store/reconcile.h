@@ -17,6 +17,7 @@ struct RecordOnDisk {
   std::array<bool, kSlots> unreadable{};  // the slots whose lines did not read
   bool scores_known = true;               // false: missing or unreadable, so it says nothing
   std::vector<ArchivedRound> archive;     // the rounds that read, in the file's order
+  std::vector<RoundHash> archive_hashes;  // round_hashes(archive)
   bool archive_known = true;              // false: missing or unreadable
   std::optional<Journal> journal;         // VELK's own journal, when one stands there
 };

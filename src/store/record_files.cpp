@@ -29,6 +29,7 @@ void RecordFiles::read_files() {
   // A damaged archive says nothing of which rounds its bad lines held, so it loses none by them.
   disk_.archive_known = al.status == Files::Read::kOk && !al.damaged();
 
+  disk_.archive_hashes = round_hashes(disk_.archive);
   journal_seen_.reset();
   journal_foreign_.clear();
   earlier_.reset();
@@ -50,6 +51,7 @@ void RecordFiles::read_files() {
     if (disk_.scores_known && scores_.holds(earlier_->scores) && archive_file_.bytes() != earlier_->archive) {
       ArchiveLoad ignored;
       disk_.archive = read_archive(earlier_->archive, ignored);
+      disk_.archive_hashes = round_hashes(disk_.archive);
       earlier_taken_ = true;
     }
   } else {
@@ -90,7 +92,7 @@ Stored RecordFiles::save(const Change& change, SaveHow how) {
   Reconciled r = reconcile(disk_);
   // A save cut short between its writes is finished first, on its own journal, so that the
   // journal this save writes starts from files that agree.
-  if (r.finished_cut_short_save && round_hashes(disk_.archive) == disk_.journal->archive_after) {
+  if (r.finished_cut_short_save && disk_.archive_hashes == disk_.journal->archive_after) {
     const Stored finished = scores_.save(r.twenty);
     if (!finished.written()) return {Stored::Outcome::kFailed, finished.reason};
     read_files();
@@ -108,7 +110,8 @@ Stored RecordFiles::save(const Change& change, SaveHow how) {
   if (std::optional<std::string> refused = change(twenty, archive))
     return {Stored::Outcome::kChangedByAnother, *refused};
 
-  const std::string archive_bytes = archive_text(archive);
+  std::vector<RoundHash> archive_hashes;
+  const std::string archive_bytes = archive_text(archive, &archive_hashes);
   const bool archive_changes =
       archive_bytes != (archive_file_.on_disk() ? archive_file_.bytes() : archive_text({}));
   // An empty record is written as erasing writes it, as a first run's is.
@@ -131,8 +134,8 @@ Stored RecordFiles::save(const Change& change, SaveHow how) {
     kept_first = kept.backup;
   }
   if (std::string e = make_room_for_journal(); !e.empty()) return {Stored::Outcome::kFailed, e};
-  Journal journal{scores_canon(disk_.scores, scores_there), ScoresFile::text_of(twenty), round_hashes(disk_.archive),
-                  round_hashes(archive), std::nullopt};
+  Journal journal{scores_canon(disk_.scores, scores_there), ScoresFile::text_of(twenty), disk_.archive_hashes,
+                  std::move(archive_hashes), std::nullopt};
   if (r.base && (r.base->scores != journal.scores_before || r.base->archive != journal.archive_before))
     journal.base = r.base;
   Files::StoreOptions journal_how;
