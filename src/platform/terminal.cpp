@@ -360,10 +360,12 @@ std::optional<std::uint8_t> TerminalBackend::State::read_byte() {
   }
 }
 
-// Keys typed while the too-small notice stands would act unseen, all but Alt-Q: the window may
-// be one that cannot be made larger, and quitting is what the screen beneath would do with it.
+// Keys typed while the too-small notice stands would act unseen, all but Alt-Q and Ctrl-C: the
+// window may be one that cannot be made larger, and quitting is what the screen beneath would do
+// with them.
 void TerminalBackend::State::keep_only_quit() {
   while (auto b = decoder.next()) {
+    if (*b == kCtrlC) passed.push_back(*b);
     if (*b != 0) continue;
     auto scan = decoder.next();
     if (scan && *scan == scan_code(kAltQ)) {

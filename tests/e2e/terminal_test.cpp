@@ -147,8 +147,8 @@ TEST(TerminalKeys, EscapeThenADigitOrQStandsInForTheFunctionKeys) {
   VtermSession s({VELK_BINARY}, on("xterm-256color", home.path()));
   const auto menu = fixture("menu.txt");
   ASSERT_TRUE(s.wait_until([&] { return shows(s, menu); })) << s.text();
-  // The terminal's signal keys arrive as bytes and leave the program running.
-  s.send("\x03\x1a\x1c");
+  // Ctrl-Z and Ctrl-\ arrive as bytes and leave the program running (Ctrl-C would end it).
+  s.send("\x1a\x1c");
   s.send("\0331");
   ASSERT_TRUE(s.wait_until([&] { return shows(s, fixture("terms1.txt")); })) << s.text();
   s.send("\0333");
