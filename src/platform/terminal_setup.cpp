@@ -142,8 +142,13 @@ TerminalSetup set_up_terminal(const Charset& charset, int fd) {
   TerminalSetup t;
   const char* term = std::getenv("TERM");
   t.type = term && *term ? term : "xterm";
-  // An unknown type, or none, is taken for xterm's, as most terminals are.
-  std::optional<Terminfo> info = Terminfo::load(t.type, fd);
+  // A type the database lacks, or none, is taken for xterm's, as most terminals are; one it has
+  // that the library refuses (a hardcopy or generic type) cannot place the cursor.
+  Terminfo::Missing why = Terminfo::Missing::kUnknown;
+  std::optional<Terminfo> info = Terminfo::load(t.type, fd, &why);
+  if (!info && why == Terminfo::Missing::kCannotDraw)
+    throw std::runtime_error("the terminal type \"" + t.type +
+                             "\" cannot place the cursor: its terminfo entry is for a hardcopy or generic terminal");
   if (!info)
     if (std::optional<Terminfo> xterm = Terminfo::load("xterm", fd)) info.emplace(std::move(*xterm));
   if (!info) throw std::runtime_error("no terminfo entry for the terminal type \"" + t.type + "\", nor for xterm");
