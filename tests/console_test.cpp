@@ -8,7 +8,7 @@
 #include "console/frame.h"
 #include "console/keys.h"
 #include "console/months.h"
-#include "console/headless.h"
+#include "support/headless.h"
 
 namespace velk {
 namespace {
