@@ -125,12 +125,15 @@ stop() {
 }
 
 export CUPS_SERVER=$sock
+# Ready once the scheduler itself says so: lpstat -r exits 0 also when it prints "scheduler is
+# not running", and the socket file is there before cupsd accepts on it. Its words are read in
+# the C locale. The bound only ends a set-up that never comes up.
 up=0
-for _ in $(seq 100); do
+for _ in $(seq 400); do
   if ! kill -0 "$pid" 2>/dev/null; then
     cannot "cupsd did not start: $(tail -q -n 3 "$dir/log/cupsd.out" "$dir/log/error_log" 2>/dev/null | tr '\n' ' ')"
   fi
-  if [ -S "$sock" ] && lpstat -r >/dev/null 2>&1; then
+  if [ -S "$sock" ] && [ "$(LC_ALL=C LANG=C lpstat -r 2>/dev/null)" = "scheduler is running" ]; then
     up=1
     break
   fi
@@ -138,7 +141,7 @@ for _ in $(seq 100); do
 done
 if [ "$up" -ne 1 ]; then
   stop
-  cannot "cupsd did not answer on $sock within 5 s"
+  cannot "cupsd did not say it is running on $sock within 20 s"
 fi
 
 if ! out=$("$lpadmin" -p "$queue" -E -v "file://$dir/out/card" -P "$dir/conf/pass-through.ppd" 2>&1) ||

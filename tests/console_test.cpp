@@ -8,7 +8,7 @@
 #include "console/frame.h"
 #include "console/keys.h"
 #include "console/months.h"
-#include "console/headless.h"
+#include "support/headless.h"
 
 namespace velk {
 namespace {
@@ -131,15 +131,18 @@ TEST(ReadWord, ExtendedKeysAndControlBytesAreNotTyped) {
   EXPECT_EQ(f.c.read_word(), "123");
 }
 
-TEST(ReadWord, CtrlCWhileTypingEndsTheReadAsTheConsoleDid) {
+TEST(ReadWord, CtrlCWhileTypingOrAtAKeyWaitEndsTheInput) {
   for (const char* typed : {"12<x03>3\n", "<x03>"}) {
     Fed word(typed);
     EXPECT_EQ(word.c.read_word(), std::nullopt) << typed;
     Fed line(typed);
     EXPECT_EQ(line.c.read_line(), std::nullopt) << typed;
   }
+  // At a key wait too, as SIGINT: nothing after it is read.
   Fed key("<x03><F1>");
-  EXPECT_EQ(key.c.get_key(), 3) << "a key wait takes Ctrl-C as any other key";
+  EXPECT_EQ(key.c.get_key(), kEndOfInput);
+  EXPECT_EQ(key.c.get_key(), kEndOfInput);
+  EXPECT_EQ(key.c.read_word(), std::nullopt);
 }
 
 TEST(ReadWord, AVeryLongLineIsCutWithoutHarm) {

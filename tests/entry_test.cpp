@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "console/headless.h"
 #include "model/fields.h"
+#include "support/headless.h"
 #include "support/program.h"
 
 namespace velk {

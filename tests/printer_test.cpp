@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -225,6 +227,52 @@ TEST_F(Spooler, AQueueThatDoesNotExistIsShownOnTheCard) {
   Screen s = test::run_with_printer(program_dir(), printer, kPrintTheCard);
   EXPECT_EQ(s.row_text(23), " THE CARD WAS NOT PRINTED: lp: Error - LPDEST environment variable names def... ");
   EXPECT_EQ(read_file(cups_.output()), "");
+}
+
+
+// lpstat -r says "scheduler is not running" with status 0 while cupsd is still starting; a
+// set-up that took the status for an answer went on to lpadmin before the scheduler listened.
+// Here the first answer is that one, always, and lpadmin works only once an answer said running.
+std::string program_on_path(const std::string& name) {
+  std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  path += ":/usr/sbin:/sbin";
+  for (std::size_t from = 0; from <= path.size();) {
+    std::size_t to = path.find(':', from);
+    if (to == std::string::npos) to = path.size();
+    const std::string candidate = path.substr(from, to - from) + "/" + name;
+    if (to > from && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    from = to + 1;
+  }
+  return "";
+}
+
+TEST(CupsTestEnv, TheQueueIsAddedOnlyOnceTheSchedulerSaysItIsRunning) {
+  const std::string lpstat = program_on_path("lpstat"), lpadmin = program_on_path("lpadmin");
+  if (lpstat.empty() || lpadmin.empty()) GTEST_SKIP() << "CUPS is not installed here";
+  TempDir stubs;
+  const std::string seen = stubs.path() + "/running-seen", asked = stubs.path() + "/asked";
+  write_file(stubs.path() + "/lpstat",
+             "#!/bin/sh\n"
+             "if [ ! -e '" + asked + "' ]; then : >'" + asked + "'; echo 'scheduler is not running'; exit 0; fi\n"
+             "out=$('" + lpstat + "' \"$@\"); status=$?\n"
+             "echo \"$out\"\n"
+             "[ \"$out\" = 'scheduler is running' ] && : >'" + seen + "'\n"
+             "exit $status\n",
+             true);
+  write_file(stubs.path() + "/lpadmin",
+             "#!/bin/sh\n"
+             "[ -e '" + seen + "' ] || { echo 'lpadmin: Unable to connect to server: Bad file descriptor' >&2; exit 1; }\n"
+             "exec '" + lpadmin + "' \"$@\"\n",
+             true);
+  ScopedEnv env{{"PATH", stubs.path() + ":" + std::getenv("PATH")}};
+  CupsServer cups;
+  std::string why;
+  switch (cups.start(std::string(VELK_SOURCE_DIR) + "/scripts/cups-test-env.sh", why)) {
+    case CupsServer::Start::kRunning: break;
+    case CupsServer::Start::kUnavailable: GTEST_SKIP() << "CUPS cannot run here: " << why;
+    case CupsServer::Start::kFailed: FAIL() << "the CUPS set-up failed: " << why;
+  }
+  EXPECT_TRUE(std::filesystem::exists(asked)) << "the set-up never asked lpstat";
 }
 
 }  // namespace

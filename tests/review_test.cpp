@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "console/headless.h"
 #include "model/history.h"
 #include "model/remarks.h"
 #include "store/scores_file.h"
+#include "support/headless.h"
 #include "support/program.h"
 #include "support/text.h"
 

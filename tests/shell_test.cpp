@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "support/program.h"
 
@@ -221,6 +225,15 @@ TEST(NamePrompt, AnEmptyNameFileAsksAgain) {
   EXPECT_EQ(p.row(1), "║   KEY IN: YOUR NAME(UP TO 22 CHARACTERS),                                    ║");
 }
 
+TEST(NamePrompt, TheQuestionTakesOnlyItsOwnKeys) {
+  Program p = Program::first_run();
+  p.keys("Pat\n");
+  const std::vector<std::string> question = p.rows();
+  p.keys("Pat\n<AltQ><F3><F5><AltF10>q\n");
+  EXPECT_EQ(p.rows(), question);
+  EXPECT_EQ(p.file("name.fil"), "");
+}
+
 TEST(NamePrompt, EndOfInputOrCtrlCQuitsAndLeavesTheFileEmpty) {
   struct Case {
     const char* what;
@@ -229,6 +242,9 @@ TEST(NamePrompt, EndOfInputOrCtrlCQuitsAndLeavesTheFileEmpty) {
       {"end of input at the name prompt", "Pat"},
       // The Enter and F1 after it would have stored the name, were the Ctrl-C only dropped.
       {"Ctrl-C at the name prompt", "Pat<x03>\n<F1>"},
+      {"end of input at the name's question", "Pat\n"},
+      {"Ctrl-C at the name's question", "Pat\n<x03><F1>"},
+      {"Ctrl-C at the name's question after a retype", "Pat\n<F2>Pat\n<x03><F1>"},
   };
   for (const Case& k : cases) {
     Program p = Program::first_run();
@@ -236,6 +252,15 @@ TEST(NamePrompt, EndOfInputOrCtrlCQuitsAndLeavesTheFileEmpty) {
     expect_quit(p, k.what);
     EXPECT_EQ(p.file("name.fil"), "") << k.what;
   }
+}
+
+// "ln -s /dev/null name.fil" keeps no name: the notice that says so waits for F1, or Ctrl-C.
+TEST(NamePrompt, CtrlCAtTheNoticeOfANameNotStoredQuits) {
+  Program p = Program::first_run();
+  std::filesystem::create_symlink("/dev/null", p.dir() + "/name.fil");
+  p.keys("Pat\n<F1><x03><F1><F2>1/1/96 85 72 113\n<F1><F2>");
+  expect_quit(p, "Ctrl-C at the notice");
+  EXPECT_EQ(p.file("scores").find("1996"), std::string::npos) << p.file("scores");
 }
 
 TEST(Quit, FromEveryKeyWaitAndByCtrlCInAFieldLeavesOnlyEndOfVelk) {
@@ -264,6 +289,9 @@ TEST(Quit, FromEveryKeyWaitAndByCtrlCInAFieldLeavesOnlyEndOfVelk) {
       {"course slope field", true, "<F6><F6><F7>quit\n"},
       {"playing handicap", true, "<F6><F6><F8>113\n<AltQ>"},
       {"card", true, "<F6><F6><F7>113\n<AltQ>"},
+      // The erase question offers no Alt-Q: Ctrl-C is the way out, and the Alt-F10 after it
+      // would erase.
+      {"erase question, Ctrl-C", true, "<F5><x03><AltF10>"},
       {"end of input at the menu", true, ""},
       {"end of input in a field", true, "<F2>1/1/9"},
       // Ctrl-C while typing: each script goes on to store a round, as it would were the Ctrl-C
@@ -277,20 +305,34 @@ TEST(Quit, FromEveryKeyWaitAndByCtrlCInAFieldLeavesOnlyEndOfVelk) {
       {"Ctrl-C in the course slope", true, "<F6><F6><F7>1<x03>13\n<F3><F2>1/1/96 85 72 113\n<F1><F2>"},
   };
   for (const Case& k : cases) {
-    Program p;
-    if (k.with_rounds) p.with_scores(rounds);
-    p.keys(k.keys);
-    expect_quit(p, k.what);
-    const bool erased = std::string(k.what) == "erased notice";
-    EXPECT_EQ(p.file("scores"), k.with_rounds && !erased ? rounds : test::empty_scores())
-        << k.what << ": nothing stored";
+    // Ctrl-C ends the program where Alt-Q quits, as SIGINT would; the keys after it, which
+    // would store the round, are never read.
+    std::vector<std::pair<std::string, std::string>> ways = {{k.what, k.keys}};
+    const std::string keys = k.keys;
+    if (keys.ends_with("<AltQ>"))
+      ways.emplace_back(std::string(k.what) + ", Ctrl-C",
+                        keys.substr(0, keys.size() - 6) + "<x03><F3><F2>1/1/96 85 72 113\n<F1><F2>");
+    for (const auto& [what, typed] : ways) {
+      Program p;
+      if (k.with_rounds) p.with_scores(rounds);
+      p.keys(typed);
+      expect_quit(p, what);
+      const bool erased = std::string(k.what) == "erased notice";
+      EXPECT_EQ(p.file("scores"), k.with_rounds && !erased ? rounds : test::empty_scores())
+          << what << ": nothing stored";
+    }
   }
 }
 
-TEST(Quit, KeyWaitsIgnoreCtrlC) {
-  Program p;
-  p.keys("<x03><F6><x03>");
-  EXPECT_EQ(p.row(6), std::string(24, ' ') + "NO SCORES TO DISPLAY AS YET." + std::string(28, ' '));
+TEST(Quit, CtrlCAtAKeyWaitDropsABatchNotYetStored) {
+  const std::string rounds = scores_of({"1995  6 15 85  72.0  113 13.00"});
+  for (const char* keys : {"<F2>1/1/96 85 72 113\n<x03><F1><F2>", "<F2>1/1/96 85 72 113\n<F1><x03><F2>"}) {
+    Program p;
+    p.with_scores(rounds);
+    p.keys(keys);
+    expect_quit(p, keys);
+    EXPECT_EQ(p.file("scores"), rounds) << keys;
+  }
 }
 
 TEST(Dispatcher, FourThenF3OnAnEmptyListLeavesChangeMode) {

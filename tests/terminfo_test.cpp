@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -29,13 +30,23 @@ std::string shown(const std::string& s) {
   return "\"" + out + "\"";
 }
 
+// A compiled terminfo entry starts with its magic number, 0432 or (with 32-bit numbers) 01036,
+// little-endian; the database's folders hold other files too (a README).
+bool compiled_entry(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char magic[2] = {0, 0};
+  in.read(reinterpret_cast<char*>(magic), 2);
+  const int number = magic[0] | (magic[1] << 8);
+  return in && (number == 0432 || number == 01036);
+}
+
 // Every entry installed on this machine.
 std::set<std::string> installed_names() {
   std::set<std::string> names;
   for (const char* dir : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
     std::error_code ec;
     for (const auto& e : fs::recursive_directory_iterator(dir, ec))
-      if (!e.is_directory()) names.insert(e.path().filename().string());
+      if (!e.is_directory() && compiled_entry(e.path())) names.insert(e.path().filename().string());
   }
   return names;
 }
@@ -64,12 +75,18 @@ class TermIs {
 };
 
 TEST(TerminalSetup, TakesWhatTheTerminfoLibraryReadsInEveryInstalledEntry) {
-  std::size_t compared = 0;
+  std::size_t compared = 0, refused = 0;
   for (const std::string& name : installed_names()) {
     int err = 0;
     if (setupterm(name.c_str(), -1, &err) != 0) {
-      // Refused (a hardcopy or generic type): the program takes such a type for xterm.
+      // Refused by the library (a hardcopy or generic type): refused by the program too, never
+      // drawn to as another type.
       if (cur_term) del_curterm(cur_term);
+      set_curterm(nullptr);
+      SCOPED_TRACE(name);
+      TermIs term(name);
+      EXPECT_THROW(set_up_terminal(Charset{}, -1), std::runtime_error);
+      ++refused;
       continue;
     }
     SCOPED_TRACE(name);
@@ -103,6 +120,62 @@ TEST(TerminalSetup, TakesWhatTheTerminfoLibraryReadsInEveryInstalledEntry) {
     ++compared;
   }
   EXPECT_GT(compared, 20u);
+  EXPECT_GT(refused, 0u) << "no hardcopy or generic type is installed (ncurses-base has \"unknown\")";
+}
+
+TEST(Terminfo, SaysWhetherATypeIsUnknownOrCannotDraw) {
+  struct Case {
+    const char* name;
+    std::optional<Terminfo::Missing> why;  // nothing: loaded
+  } cases[] = {
+      {"xterm", std::nullopt},
+      {"dumb", std::nullopt},  // loaded; it has no cursor addressing, which the set-up refuses
+      {"unknown", Terminfo::Missing::kCannotDraw},  // generic
+      {"lpr", Terminfo::Missing::kCannotDraw},      // hardcopy
+      {"tty33", Terminfo::Missing::kCannotDraw},
+      {"la120", Terminfo::Missing::kCannotDraw},
+      {"decwriter", Terminfo::Missing::kCannotDraw},
+      {"dumb-emacs-ansi", Terminfo::Missing::kCannotDraw},
+      {"velk-no-such-terminal", Terminfo::Missing::kUnknown},
+      {"", Terminfo::Missing::kUnknown},
+      {"../x/xterm", Terminfo::Missing::kUnknown},
+  };
+  for (const Case& c : cases) {
+    Terminfo::Missing why = Terminfo::Missing::kUnknown;
+    if (!c.why) why = Terminfo::Missing::kCannotDraw;
+    std::optional<Terminfo> t = Terminfo::load(c.name, -1, &why);
+    EXPECT_EQ(t.has_value(), !c.why) << c.name;
+    if (c.why) {
+      EXPECT_EQ(why, *c.why) << c.name;
+    }
+  }
+  // Whatever came before: a type known to the library is told from an unknown one again.
+  std::optional<Terminfo> xterm = Terminfo::load("xterm", -1);
+  Terminfo::Missing why = Terminfo::Missing::kCannotDraw;
+  EXPECT_FALSE(Terminfo::load("velk-no-such-terminal", -1, &why).has_value());
+  EXPECT_EQ(why, Terminfo::Missing::kUnknown);
+  EXPECT_FALSE(Terminfo::load("unknown", -1, &why).has_value());
+  EXPECT_EQ(why, Terminfo::Missing::kCannotDraw);
+  ASSERT_TRUE(xterm.has_value());
+  EXPECT_TRUE(xterm->str("cup").has_value());
+}
+
+TEST(TerminalSetup, OnlyATypeTheDatabaseLacksIsTakenForAnXterm) {
+  for (const char* name : {"lpr", "tty33", "unknown", "dumb"}) {
+    TermIs term(name);
+    try {
+      set_up_terminal(Charset{}, -1);
+      ADD_FAILURE() << name << " was drawn to";
+    } catch (const std::runtime_error& e) {
+      const std::string why = e.what();
+      EXPECT_NE(why.find(std::string("\"") + name + "\""), std::string::npos) << why;
+      EXPECT_NE(why.find("cannot place the cursor"), std::string::npos) << why;
+    }
+  }
+  TermIs term("velk-no-such-terminal");
+  const TerminalSetup t = set_up_terminal(Charset{}, -1);
+  EXPECT_EQ(t.type, "velk-no-such-terminal");
+  EXPECT_FALSE(t.caps.clear.empty());
 }
 
 TEST(Terminfo, ATypeTheDatabaseDoesNotHaveIsNoEntry) {

@@ -19,9 +19,9 @@
 #include "base/xml.h"
 #include "console/console.h"
 #include "console/printer.h"
-#include "console/headless.h"
 #include "shell/dispatcher.h"
 #include "store/files.h"
+#include "support/headless.h"
 
 namespace {
 

@@ -66,6 +66,11 @@ std::optional<std::uint8_t> Console::next_byte() {
 int16_t Console::get_key() {
   auto b = next_byte();
   if (!b) return kEndOfInput;
+  // Ctrl-C ends the program at a key wait as it does while typing, as SIGINT does.
+  if (*b == kCtrlC) {
+    ended_ = true;
+    return kEndOfInput;
+  }
   if (*b != 0) return *b;
   // Only 0 announces an extended key; its scan code follows at once.
   auto scan = backend_.read_byte();
@@ -96,7 +101,10 @@ bool Console::type_line() {
       return true;
     }
     // Ctrl-C ends a typed line as the console's line input did: by ending the program.
-    if (*b == kCtrlC) return false;
+    if (*b == kCtrlC) {
+      ended_ = true;
+      return false;
+    }
     if (*b == kBackspace) {
       if (!line.empty()) {
         line.pop_back();

@@ -37,7 +37,7 @@ class Console {
   void put(std::uint8_t byte);
 
   // A key without echo: a character code, or 128 plus the scan code of an extended key.
-  // kEndOfInput once input has ended.
+  // kEndOfInput once input has ended, or from Ctrl-C on: either way the program ends.
   int16_t get_key();
 
   // The next blank-delimited word, typed with echo; the rest of its line stays pending.

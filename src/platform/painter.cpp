@@ -82,73 +82,92 @@ void Painter::show_cursor(std::string& out) {
   cursor_hidden_ = false;
 }
 
+bool Painter::same(const Screen& want, int r, int c) const { return id_[want.cells[r][c]] == shown_at(r, c); }
+
+bool Painter::blank_in(const Screen& want, int r, int c) const { return id_[want.cells[r][c]] == blank_; }
+
+int Painter::blank_from_row(const Screen& want) const {
+  int r = kRows;
+  for (; r > 0; --r) {
+    bool blank = true;
+    for (int c = 0; c < kCols && blank; ++c) blank = blank_in(want, r - 1, c);
+    if (!blank) break;
+  }
+  return r;
+}
+
+Painter::Erased Painter::erase_rest(const Screen& want, int r, int c, int blank_below, std::string& out) {
+  std::size_t cells = 0;
+  for (int k = c; k < kCols; ++k) cells += !same(want, r, k);
+  const bool to_end = r + 1 >= blank_below && !caps_.erase_down.empty();
+  for (int rr = r + 1; to_end && rr < kRows; ++rr)
+    for (int k = 0; k < kCols; ++k) cells += shown_at(rr, k) != blank_;
+  const std::string& erase = to_end ? caps_.erase_down : caps_.erase_line;
+  if (erase.empty() || cells <= erase.size()) return Erased::kNothing;
+  go(out, r, c);
+  out += erase;
+  return to_end ? Erased::kScreen : Erased::kRow;
+}
+
+int Painter::run_end(const Screen& want, int r, int c) const {
+  // An unchanged stretch this short is cheaper written again than jumped over.
+  constexpr std::size_t kJump = 6;
+  int end = c;
+  for (int k = c; k < kCols;) {
+    if (!same(want, r, k)) {
+      end = ++k;
+      continue;
+    }
+    std::size_t gap = 0;
+    int g = k;
+    for (; g < kCols && same(want, r, g) && gap <= kJump; ++g) gap += caps_.glyphs[want.cells[r][g]].bytes.size();
+    if (g == kCols || gap > kJump || same(want, r, g)) break;
+    k = g;
+  }
+  return end;
+}
+
+void Painter::write_run(const Screen& want, int r, int c, int end, std::string& out) {
+  for (int k = c; k < end; ++k) {
+    if (caps_.scrolls_at_corner && r == kRows - 1 && k == kCols - 1) {
+      put_corner(out, want);
+      continue;
+    }
+    if (k == c) go(out, r, c);
+    put(out, want.cells[r][k]);
+  }
+}
+
+bool Painter::paint_row(const Screen& want, int r, int blank_below, std::string& out) {
+  int blank_from = kCols;
+  while (blank_from > 0 && blank_in(want, r, blank_from - 1)) --blank_from;
+  for (int c = 0;;) {
+    while (c < kCols && same(want, r, c)) ++c;
+    if (c == kCols) return false;
+    if (c >= blank_from) {
+      // The rest of the row, or of the screen, turns blank: erased when that is shorter.
+      const Erased erased = erase_rest(want, r, c, blank_below, out);
+      if (erased != Erased::kNothing) return erased == Erased::kScreen;
+    }
+    const int end = run_end(want, r, c);
+    write_run(want, r, c, end, out);
+    c = end;
+  }
+}
+
 void Painter::paint(const Screen& want, std::string& out) {
   if (known_ && shown_.cells == want.cells && shown_.row == want.row && shown_.col == want.col) return;
   show_cursor(out);
-  bool full = !known_;
-  if (full && !caps_.clear.empty()) {
+  if (!known_ && !caps_.clear.empty()) {
     out += caps_.clear;
     row_ = col_ = 0;
     shown_.blank();
     known_ = true;
   }
   // From here on kUnknown only where no clear was possible: every such cell is written.
-  auto same = [&](int r, int c) { return id_[want.cells[r][c]] == shown_at(r, c); };
-  auto blank_in_want = [&](int r, int c) { return id_[want.cells[r][c]] == blank_; };
-  int blank_below = kRows;  // the rows from here on are blank in `want`
-  for (; blank_below > 0; --blank_below) {
-    bool blank = true;
-    for (int c = 0; c < kCols && blank; ++c) blank = blank_in_want(blank_below - 1, c);
-    if (!blank) break;
-  }
-  // An unchanged stretch this short is cheaper written again than jumped over.
-  constexpr std::size_t kJump = 6;
-  bool rest_erased = false;
-  for (int r = 0; r < kRows && !rest_erased; ++r) {
-    const auto& w = want.cells[r];
-    int blank_from = kCols;
-    while (blank_from > 0 && blank_in_want(r, blank_from - 1)) --blank_from;
-    for (int c = 0;;) {
-      while (c < kCols && same(r, c)) ++c;
-      if (c == kCols) break;
-      if (c >= blank_from) {
-        // The rest of the row, or of the screen, turns blank: erased when that is shorter.
-        std::size_t cells = 0;
-        for (int k = c; k < kCols; ++k) cells += !same(r, k);
-        bool to_end = r + 1 >= blank_below && !caps_.erase_down.empty();
-        for (int rr = r + 1; to_end && rr < kRows; ++rr)
-          for (int k = 0; k < kCols; ++k) cells += shown_at(rr, k) != blank_;
-        const std::string& erase = to_end ? caps_.erase_down : caps_.erase_line;
-        if (!erase.empty() && cells > erase.size()) {
-          go(out, r, c);
-          out += erase;
-          rest_erased = to_end;
-          break;
-        }
-      }
-      int end = c;
-      for (int k = c; k < kCols;) {
-        if (!same(r, k)) {
-          end = ++k;
-          continue;
-        }
-        std::size_t gap = 0;
-        int g = k;
-        for (; g < kCols && same(r, g) && gap <= kJump; ++g) gap += caps_.glyphs[w[g]].bytes.size();
-        if (g == kCols || gap > kJump || same(r, g)) break;
-        k = g;
-      }
-      for (int k = c; k < end; ++k) {
-        if (caps_.scrolls_at_corner && r == kRows - 1 && k == kCols - 1) {
-          put_corner(out, want);
-          continue;
-        }
-        if (k == c) go(out, r, c);
-        put(out, w[k]);
-      }
-      c = end;
-    }
-  }
+  const int blank_below = blank_from_row(want);
+  for (int r = 0; r < kRows; ++r)
+    if (paint_row(want, r, blank_below, out)) break;
   end_line_drawing(out);
   go(out, want.row, want.col);
   shown_ = want;

@@ -61,6 +61,21 @@ class Painter {
   static constexpr Id kUnknown = -1;
 
   Id shown_at(int r, int c) const { return known_ ? id_[shown_.cells[r][c]] : kUnknown; }
+  // Whether cell (r, c) of `want` looks as the terminal shows it now; whether it is blank.
+  bool same(const Screen& want, int r, int c) const;
+  bool blank_in(const Screen& want, int r, int c) const;
+  // The first of the rows that are blank in `want` down to the last (kRows: none is).
+  int blank_from_row(const Screen& want) const;
+  // Paints row `r`; true when that erased the rest of the screen, which ends the paint.
+  bool paint_row(const Screen& want, int r, int blank_below, std::string& out);
+  enum class Erased { kNothing, kRow, kScreen };
+  // From the changed cell (r, c) on, `want`'s row (and, from row `blank_below` on, the screen)
+  // is blank: erased where that is shorter than writing the changed cells.
+  Erased erase_rest(const Screen& want, int r, int c, int blank_below, std::string& out);
+  // Where the run of cells to write from the changed cell (r, c) ends: unchanged stretches
+  // short enough are written over rather than jumped.
+  int run_end(const Screen& want, int r, int c) const;
+  void write_run(const Screen& want, int r, int c, int end, std::string& out);
   void go(std::string& out, int r, int c);
   void put(std::string& out, std::uint8_t code);
   void put_corner(std::string& out, const Screen& want);

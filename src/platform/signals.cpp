@@ -11,6 +11,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "base/unique_fd.h"
+
 namespace velk {
 namespace {
 
@@ -152,18 +154,16 @@ SignalCatcher::SignalCatcher() {
   if (g_installed) throw std::logic_error("signals are caught already");
   int stop[2], wake[2];
   if (::pipe2(stop, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe2 failed");
-  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-    ::close(stop[0]);
-    ::close(stop[1]);
-    throw std::runtime_error("pipe2 failed");
-  }
+  UniqueFd stop_read(stop[0]), stop_write(stop[1]);
+  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe2 failed");
   {
     AllBlocked blocked;
     g_resized = 0;
     g_suspend = 0;
     g_continued = 0;
-    g_stop_read = stop[0];
-    g_stop_write = stop[1];
+    // From here the handlers' globals hold them, and the destructor closes them.
+    g_stop_read = stop_read.release();
+    g_stop_write = stop_write.release();
     g_wake_read = wake[0];
     g_wake_write = wake[1];
     g_taken = 1;

@@ -15,7 +15,9 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 
+#include "base/unique_fd.h"
 #include "platform/print_wait.h"
 
 extern char** environ;
@@ -92,6 +94,97 @@ std::chrono::milliseconds tests_patience() {
   return std::chrono::milliseconds(ms);
 }
 
+// Starts `lp -s -o raw` without a shell, `input` its standard input and `errors` its standard
+// error: posix_spawnp's result, 0 when it started.
+int start_client(const std::string& lp, int input, int errors, pid_t& pid) {
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, input, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&fa, errors, 2);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  // The program ignores some signals for itself; the spooler client gets them back.
+  sigset_t dflt;
+  sigemptyset(&dflt);
+  for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTSTP, SIGHUP, SIGTERM}) sigaddset(&dflt, sig);
+  posix_spawnattr_setsigdefault(&attr, &dflt);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attr, &none);
+  // A group of its own, so that whatever the client starts can be stopped with it.
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+
+  std::string name = lp;
+  char arg_s[] = "-s", arg_o[] = "-o", arg_raw[] = "raw";
+  char* argv[] = {name.data(), arg_s, arg_o, arg_raw, nullptr};
+  const int rc = ::posix_spawnp(&pid, name.c_str(), &fa, &attr, argv, environ);
+  posix_spawn_file_actions_destroy(&fa);
+  posix_spawnattr_destroy(&attr);
+  return rc;
+}
+
+// A spooler client that runs: its input until the card is sent or it stops reading, its error
+// output until it closes it.
+struct Client {
+  pid_t pid = 0;
+  UniqueFd to, from;
+  UniqueFd ended;  // readable once it has ended, where the kernel offers that
+  std::string said;
+  bool sent = true;
+};
+
+// Feeds the client the card and hears what it says until it ends, or until the wait gives up:
+// then why, else empty. The client is left unreaped.
+std::string attend(Client& c, std::string_view bytes, PrintWait& wait, const std::string& lp) {
+  std::string given_up;
+  if (bytes.empty()) c.to.reset();
+  for (;;) {
+    // Seen ended but not reaped: until it is, its number and its group's stay its own.
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(c.pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == c.pid)
+      break;
+    pollfd fds[3];
+    nfds_t n = 0;
+    if (c.to) fds[n++] = {c.to.get(), POLLOUT, 0};
+    if (c.from) fds[n++] = {c.from.get(), POLLIN, 0};
+    if (c.ended) fds[n++] = {c.ended.get(), POLLIN, 0};
+    const PrintWait::End end = wait.poll(fds, n);
+    if (end != PrintWait::End::kGoOn) {
+      given_up = end == PrintWait::End::kTimedOut ? lp + " did not finish in time; the card was not printed"
+                                                  : std::string(kInterrupted);
+      break;
+    }
+    if (c.to) {
+      const ssize_t w = ::write(c.to.get(), bytes.data(), bytes.size());
+      if (w > 0) bytes.remove_prefix(static_cast<std::size_t>(w));
+      if (w < 0 && errno != EAGAIN && errno != EINTR) c.sent = false;  // it stopped reading
+      if (bytes.empty() || !c.sent) c.to.reset();
+    }
+    if (c.from && !take_said(c.from.get(), c.said)) c.from.reset();
+  }
+  if (c.to) {
+    c.sent = c.sent && bytes.empty();
+    c.to.reset();
+  }
+  if (c.from) {
+    take_said(c.from.get(), c.said);
+    c.from.reset();
+  }
+  return given_up;
+}
+
+// What the client's end says of the print: empty when it took the whole card.
+std::string verdict(int status, bool sent, const std::string& said, const std::string& lp) {
+  const bool exited = WIFEXITED(status);
+  if (exited && WEXITSTATUS(status) == 0 && sent) return {};
+  if (std::string line = first_line(said); !line.empty()) return line;
+  if (exited && WEXITSTATUS(status) == 0) return lp + " did not take the whole card";
+  if (exited) return lp + " failed with status " + std::to_string(WEXITSTATUS(status));
+  return lp + " was stopped by signal " + std::to_string(WTERMSIG(status));
+}
+
 }  // namespace
 
 SystemPrinter SystemPrinter::from_environment() {
@@ -109,8 +202,9 @@ std::string SystemPrinter::to_device(std::string_view bytes) {
   // would swallow every card. Opened and written without waiting, so that a pipe nobody reads
   // refuses at once and a reader that stalls is waited for only as long as the patience.
   const int create = device_.rfind("/dev/", 0) == 0 ? 0 : O_CREAT;
-  int fd = ::open(device_.c_str(), O_WRONLY | O_APPEND | create | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) return device_ + ": " + std::strerror(errno);
+  UniqueFd device(::open(device_.c_str(), O_WRONLY | O_APPEND | create | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666));
+  if (!device) return device_ + ": " + std::strerror(errno);
+  const int fd = device.get();
   PrintWait wait(patience_, interrupted_, wake_fd_);
   std::string e;
   bool said_ready = false;  // the last poll said the device would take more
@@ -142,114 +236,41 @@ std::string SystemPrinter::to_device(std::string_view bytes) {
   }
   // What a terminal line still holds would make closing it wait.
   if (!e.empty() && ::isatty(fd)) ::tcflush(fd, TCOFLUSH);
-  if (::close(fd) != 0 && e.empty()) e = device_ + ": " + std::strerror(errno);
+  if (!device.close() && e.empty()) e = device_ + ": " + std::strerror(errno);
   return e;
 }
 
 std::string SystemPrinter::to_spooler(std::string_view bytes) {
   int in[2], err[2];
   if (::pipe2(in, O_CLOEXEC) != 0) return std::strerror(errno);
-  if (::pipe2(err, O_CLOEXEC) != 0) {
-    ::close(in[0]);
-    ::close(in[1]);
-    return std::strerror(errno);
-  }
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  // The program ignores some signals for itself; the spooler client gets them back.
-  sigset_t dflt;
-  sigemptyset(&dflt);
-  for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTSTP, SIGHUP, SIGTERM}) sigaddset(&dflt, sig);
-  posix_spawnattr_setsigdefault(&attr, &dflt);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attr, &none);
-  // A group of its own, so that whatever the client starts can be stopped with it.
-  posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
-
-  std::string lp = lp_;
-  char arg_s[] = "-s", arg_o[] = "-o", arg_raw[] = "raw";
-  char* argv[] = {lp.data(), arg_s, arg_o, arg_raw, nullptr};
-  pid_t pid = 0;
-  int rc = ::posix_spawnp(&pid, lp.c_str(), &fa, &attr, argv, environ);
-  posix_spawn_file_actions_destroy(&fa);
-  posix_spawnattr_destroy(&attr);
-  ::close(in[0]);
-  ::close(err[1]);
-  if (rc != 0) {
-    ::close(in[1]);
-    ::close(err[0]);
+  UniqueFd in_read(in[0]), in_write(in[1]);
+  if (::pipe2(err, O_CLOEXEC) != 0) return std::strerror(errno);
+  UniqueFd err_read(err[0]), err_write(err[1]);
+  Client client;
+  const int rc = start_client(lp_, in_read.get(), err_write.get(), client.pid);
+  // Those ends are the client's alone.
+  in_read.reset();
+  err_write.reset();
+  if (rc != 0)
     return rc == ENOENT ? "no print spooler is installed (" + lp_ + " was not found)"
                         : lp_ + ": " + std::strerror(rc);
-  }
-  int to_client = in[1], from_client = err[0];
-  ::fcntl(to_client, F_SETFL, O_NONBLOCK);
-  ::fcntl(from_client, F_SETFL, O_NONBLOCK);
+  client.to = std::move(in_write);
+  client.from = std::move(err_read);
+  ::fcntl(client.to.get(), F_SETFL, O_NONBLOCK);
+  ::fcntl(client.from.get(), F_SETFL, O_NONBLOCK);
   // Readable the moment the client ends, where the kernel offers it; the slices do otherwise.
-  const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  client.ended.reset(static_cast<int>(::syscall(SYS_pidfd_open, client.pid, 0)));
 
   PrintWait wait(patience_, interrupted_, wake_fd_);
-  std::string said, given_up;
-  bool sent = true;
-  auto stop_feeding = [&] {
-    ::close(to_client);
-    to_client = -1;
-  };
-  if (bytes.empty()) stop_feeding();
-  for (;;) {
-    // Seen ended but not reaped: until it is, its number and its group's stay its own.
-    siginfo_t info{};
-    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) break;
-    pollfd fds[3];
-    nfds_t n = 0;
-    if (to_client >= 0) fds[n++] = {to_client, POLLOUT, 0};
-    if (from_client >= 0) fds[n++] = {from_client, POLLIN, 0};
-    if (ended >= 0) fds[n++] = {ended, POLLIN, 0};
-    const PrintWait::End end = wait.poll(fds, n);
-    if (end != PrintWait::End::kGoOn) {
-      given_up = end == PrintWait::End::kTimedOut ? lp_ + " did not finish in time; the card was not printed"
-                                                  : std::string(kInterrupted);
-      break;
-    }
-    if (to_client >= 0) {
-      const ssize_t w = ::write(to_client, bytes.data(), bytes.size());
-      if (w > 0) bytes.remove_prefix(static_cast<std::size_t>(w));
-      if (w < 0 && errno != EAGAIN && errno != EINTR) sent = false;  // it stopped reading
-      if (bytes.empty() || !sent) stop_feeding();
-    }
-    if (from_client >= 0 && !take_said(from_client, said)) {
-      ::close(from_client);
-      from_client = -1;
-    }
-  }
-  if (to_client >= 0) {
-    sent = sent && bytes.empty();
-    stop_feeding();
-  }
-  if (from_client >= 0) {
-    take_said(from_client, said);
-    ::close(from_client);
-  }
+  const std::string given_up = attend(client, bytes, wait, lp_);
   // The client's whole group goes, so that nothing it started is left running; its leader is
   // not reaped yet, so the group cannot be another's.
-  ::kill(-pid, SIGKILL);
+  ::kill(-client.pid, SIGKILL);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (::waitpid(client.pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (ended >= 0) ::close(ended);
   if (!given_up.empty()) return given_up;
-  const bool exited = WIFEXITED(status);
-  if (exited && WEXITSTATUS(status) == 0 && sent) return {};
-  if (std::string line = first_line(said); !line.empty()) return line;
-  if (exited && WEXITSTATUS(status) == 0) return lp_ + " did not take the whole card";
-  if (exited) return lp_ + " failed with status " + std::to_string(WEXITSTATUS(status));
-  return lp_ + " was stopped by signal " + std::to_string(WTERMSIG(status));
+  return verdict(status, client.sent, client.said, lp_);
 }
 
 }  // namespace velk

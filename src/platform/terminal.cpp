@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "base/fd_write.h"
+#include "base/unique_fd.h"
 #include "console/keys.h"
 #include "platform/glyphs.h"
 #include "platform/key_decoder.h"
@@ -23,21 +24,20 @@
 namespace velk {
 namespace {
 
-int open_terminal(bool& owned) {
-  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd >= 0) {
-    owned = true;
-    return fd;
-  }
-  owned = false;
+// The controlling terminal, opened for the program into `opened`; else the standard
+// descriptor that is one.
+int open_terminal(UniqueFd& opened) {
+  opened.reset(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (opened) return opened.get();
   if (::isatty(STDIN_FILENO)) return STDIN_FILENO;
   return STDOUT_FILENO;
 }
 
-int open_for_reading(int fd) {
+// The same terminal again, for reading without waiting, into `opened`; else `fd` itself.
+int open_for_reading(int fd, UniqueFd& opened) {
   const char* name = ::ttyname(fd);
-  int in = name ? ::open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK) : -1;
-  return in >= 0 ? in : fd;
+  opened.reset(name ? ::open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK) : -1);
+  return opened ? opened.get() : fd;
 }
 
 // Keys as bytes, one at a time, nothing echoed, no signal keys, no flow control, CR kept apart
@@ -71,8 +71,9 @@ constexpr int kModeReset = 2;
 }  // namespace
 
 struct TerminalBackend::State {
+  // What the program opened itself, closed last.
+  UniqueFd opened_fd, opened_in_fd;
   int fd = -1;
-  bool own_fd = false;
   // The same terminal for reading, without waiting: what poll() found may be gone by the time
   // it is read (a shell reads it while the program is stopped), and a read that waited then
   // would not see the signals.
@@ -99,11 +100,7 @@ struct TerminalBackend::State {
   int rows = kRows, cols = kCols;
   bool notice = false;  // the too-small notice stands
 
-  ~State() {
-    restore();
-    if (in_fd >= 0 && in_fd != fd) ::close(in_fd);
-    if (own_fd && fd >= 0) ::close(fd);
-  }
+  ~State() { restore(); }
   void start();
   void take_over();
   void leave();
@@ -118,6 +115,10 @@ struct TerminalBackend::State {
   void paint();
   void take_reports();
   std::optional<std::uint8_t> read_byte();
+  void take_signals();
+  int poll_timeout();
+  bool await_input(int timeout);
+  bool take_input();
   void end_input() {
     ended = true;
     decoder.reset();
@@ -126,8 +127,8 @@ struct TerminalBackend::State {
 
 void TerminalBackend::State::start() {
   Charset charset = terminal_charset();
-  fd = open_terminal(own_fd);
-  in_fd = open_for_reading(fd);
+  fd = open_terminal(opened_fd);
+  in_fd = open_for_reading(fd, opened_in_fd);
   // Before anything changes: a terminal that cannot be used is left untouched.
   setup = set_up_terminal(charset, fd);
   painter.emplace(setup.caps);
@@ -286,7 +287,6 @@ void TerminalBackend::State::take_reports() {
 }
 
 std::optional<std::uint8_t> TerminalBackend::State::read_byte() {
-  using Clock = KeyDecoder::Clock;
   for (;;) {
     if (ended) return std::nullopt;
     if (stop_requested()) {
@@ -303,67 +303,81 @@ std::optional<std::uint8_t> TerminalBackend::State::read_byte() {
       return b;
     }
     if (auto b = decoder.next()) return b;
-    if (signals->take_continued()) {
-      // Stopped and continued by another than SIGTSTP: whoever had the terminal meanwhile may
-      // have changed its modes and its screen.
-      if (have_saved) {
-        termios raw = raw_modes(saved);
-        ::tcsetattr(fd, TCSANOW, &raw);
-      }
-      measure();
-      painter->forget();
-      notice = false;
-    }
-    if (signals->take_resize()) {
-      measure();
-      painter->forget();
-      notice = false;
-    }
-    auto now = Clock::now();
-    decoder.tick(now);
-    int timeout = -1;
-    if (auto d = decoder.deadline()) {
-      auto wait = std::chrono::ceil<std::chrono::milliseconds>(*d - now).count();
-      timeout = wait < 0 ? 0 : static_cast<int>(wait);
-    }
-    pollfd fds[3] = {{in_fd, POLLIN, 0}, {signals->wake_fd(), POLLIN, 0}, {stop_fd(), POLLIN, 0}};
-    int ready = ::poll(fds, 3, 0);
-    if (ready == 0) {
-      // Nothing is waiting: this is the moment to show the screen.
-      paint();
-      ready = ::poll(fds, 3, timeout);
-    }
-    if (ready < 0) {
-      if (errno == EINTR) continue;
+    take_signals();
+    if (!await_input(poll_timeout())) {
       end_input();
       return std::nullopt;
-    }
-    // A resize (or a stop, or a continue) is taken before the keys that came with it.
-    if (fds[1].revents & POLLIN) continue;
-    if (fds[0].revents & POLLNVAL) {
-      end_input();
-      return std::nullopt;
-    }
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-      char buf[256];
-      ssize_t n = ::read(in_fd, buf, sizeof buf);
-      if (n > 0) {
-        decoder.feed(std::string_view(buf, static_cast<std::size_t>(n)), Clock::now());
-        take_reports();
-        if (too_small()) keep_only_quit();
-      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        // The terminal is gone (EIO after a hang-up) or closed its end.
-        end_input();
-        return std::nullopt;
-      }
     }
   }
 }
 
-// Keys typed while the too-small notice stands would act unseen, all but Alt-Q: the window may
-// be one that cannot be made larger, and quitting is what the screen beneath would do with it.
+void TerminalBackend::State::take_signals() {
+  if (signals->take_continued()) {
+    // Stopped and continued by another than SIGTSTP: whoever had the terminal meanwhile may
+    // have changed its modes and its screen.
+    if (have_saved) {
+      termios raw = raw_modes(saved);
+      ::tcsetattr(fd, TCSANOW, &raw);
+    }
+    measure();
+    painter->forget();
+    notice = false;
+  }
+  if (signals->take_resize()) {
+    measure();
+    painter->forget();
+    notice = false;
+  }
+}
+
+// How long a wait for input may last: until an unfinished Escape lapses, or for ever (-1).
+int TerminalBackend::State::poll_timeout() {
+  const auto now = KeyDecoder::Clock::now();
+  decoder.tick(now);
+  const std::optional<KeyDecoder::Time> d = decoder.deadline();
+  if (!d) return -1;
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*d - now).count();
+  return wait < 0 ? 0 : static_cast<int>(wait);
+}
+
+// Waits for the terminal or a signal, for at most `timeout` ms, showing the screen first when
+// nothing is waiting, and takes what the terminal sent. False once the input has ended.
+bool TerminalBackend::State::await_input(int timeout) {
+  pollfd fds[3] = {{in_fd, POLLIN, 0}, {signals->wake_fd(), POLLIN, 0}, {stop_fd(), POLLIN, 0}};
+  int ready = ::poll(fds, 3, 0);
+  if (ready == 0) {
+    // Nothing is waiting: this is the moment to show the screen.
+    paint();
+    ready = ::poll(fds, 3, timeout);
+  }
+  if (ready < 0) return errno == EINTR;
+  // A resize (or a stop, or a continue) is taken before the keys that came with it.
+  if (fds[1].revents & POLLIN) return true;
+  if (fds[0].revents & POLLNVAL) return false;
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) return take_input();
+  return true;
+}
+
+// Reads what the terminal sent into the decoder. False when the terminal is gone (EIO after a
+// hang-up) or closed its end.
+bool TerminalBackend::State::take_input() {
+  char buf[256];
+  const ssize_t n = ::read(in_fd, buf, sizeof buf);
+  if (n > 0) {
+    decoder.feed(std::string_view(buf, static_cast<std::size_t>(n)), KeyDecoder::Clock::now());
+    take_reports();
+    if (too_small()) keep_only_quit();
+    return true;
+  }
+  return n != 0 && (errno == EINTR || errno == EAGAIN);
+}
+
+// Keys typed while the too-small notice stands would act unseen, all but Alt-Q and Ctrl-C: the
+// window may be one that cannot be made larger, and quitting is what the screen beneath would do
+// with them.
 void TerminalBackend::State::keep_only_quit() {
   while (auto b = decoder.next()) {
+    if (*b == kCtrlC) passed.push_back(*b);
     if (*b != 0) continue;
     auto scan = decoder.next();
     if (scan && *scan == scan_code(kAltQ)) {

@@ -64,6 +64,37 @@ std::string utf32(char32_t cp) {
   return s;
 }
 
+std::string cap_or_empty(const Terminfo& info, const char* name) {
+  std::optional<std::string> s = info.str(name);
+  return s ? without_padding(*s) : std::string();
+}
+
+// The entry for `type`. A type the database lacks is taken for xterm's, as most terminals are;
+// one it has that the library refuses (a hardcopy or generic type) cannot place the cursor.
+Terminfo entry_for(const std::string& type, int fd) {
+  Terminfo::Missing why = Terminfo::Missing::kUnknown;
+  std::optional<Terminfo> info = Terminfo::load(type, fd, &why);
+  if (info) return std::move(*info);
+  if (why == Terminfo::Missing::kCannotDraw)
+    throw std::runtime_error("the terminal type \"" + type +
+                             "\" cannot place the cursor: its terminfo entry is for a hardcopy or generic terminal");
+  if (std::optional<Terminfo> xterm = Terminfo::load("xterm", fd)) return std::move(*xterm);
+  throw std::runtime_error("no terminfo entry for the terminal type \"" + type + "\", nor for xterm");
+}
+
+// What writes the bottom-right cell of a terminal that scrolls once it is written.
+void take_corner(const Terminfo& info, PaintCaps& c) {
+  c.scrolls_at_corner = info.flag("am") && !info.flag("xenl");
+  if (!c.scrolls_at_corner) return;
+  c.margins_off = cap_or_empty(info, "rmam");
+  c.margins_on = cap_or_empty(info, "smam");
+  c.insert_char = cap_or_empty(info, "ich1");
+  if (c.insert_char.empty())
+    if (std::optional<std::string> ich = info.str("ich")) c.insert_char = without_padding(with_parameters(*ich, 1));
+  c.insert_on = cap_or_empty(info, "smir");
+  c.insert_off = cap_or_empty(info, "rmir");
+}
+
 }  // namespace
 
 std::string without_padding(std::string_view cap) {
@@ -142,16 +173,9 @@ TerminalSetup set_up_terminal(const Charset& charset, int fd) {
   TerminalSetup t;
   const char* term = std::getenv("TERM");
   t.type = term && *term ? term : "xterm";
-  // An unknown type, or none, is taken for xterm's, as most terminals are.
-  std::optional<Terminfo> info = Terminfo::load(t.type, fd);
-  if (!info)
-    if (std::optional<Terminfo> xterm = Terminfo::load("xterm", fd)) info.emplace(std::move(*xterm));
-  if (!info) throw std::runtime_error("no terminfo entry for the terminal type \"" + t.type + "\", nor for xterm");
-  auto cap_or_empty = [&](const char* name) {
-    std::optional<std::string> s = info->str(name);
-    return s ? without_padding(*s) : std::string();
-  };
-  std::optional<std::string> cup = info->str("cup");
+  const Terminfo info = entry_for(t.type, fd);
+  auto cap = [&](const char* name) { return cap_or_empty(info, name); };
+  std::optional<std::string> cup = info.str("cup");
   if (!cup)
     throw std::runtime_error("the terminal type \"" + t.type +
                              "\" cannot place the cursor: its terminfo entry has no \"cup\"");
@@ -163,35 +187,26 @@ TerminalSetup set_up_terminal(const Charset& charset, int fd) {
       out += without_padding(with_parameters(format, row, col));
     };
   }
-  c.clear = cap_or_empty("clear");
-  c.erase_line = cap_or_empty("el");
-  c.erase_down = cap_or_empty("ed");
-  c.cursor_hidden = cap_or_empty("civis");
-  c.cursor_shown = cap_or_empty("cnorm");
-  c.scrolls_at_corner = info->flag("am") && !info->flag("xenl");
-  if (c.scrolls_at_corner) {
-    c.margins_off = cap_or_empty("rmam");
-    c.margins_on = cap_or_empty("smam");
-    c.insert_char = cap_or_empty("ich1");
-    if (c.insert_char.empty())
-      if (std::optional<std::string> ich = info->str("ich")) c.insert_char = without_padding(with_parameters(*ich, 1));
-    c.insert_on = cap_or_empty("smir");
-    c.insert_off = cap_or_empty("rmir");
-  }
-  t.enter = cap_or_empty("smcup") + cap_or_empty("sgr0");
-  t.leave = cap_or_empty("rmcup");
+  c.clear = cap("clear");
+  c.erase_line = cap("el");
+  c.erase_down = cap("ed");
+  c.cursor_hidden = cap("civis");
+  c.cursor_shown = cap("cnorm");
+  take_corner(info, c);
+  t.enter = cap("smcup") + cap("sgr0");
+  t.leave = cap("rmcup");
   t.clear = c.clear;
   t.linux_console = t.type.rfind("linux", 0) == 0;
 
   if (charset.utf8) {
     c.glyphs = utf8_glyphs();
   } else {
-    c.line_drawing_on = cap_or_empty("smacs");
-    c.line_drawing_off = cap_or_empty("rmacs");
+    c.line_drawing_on = cap("smacs");
+    c.line_drawing_off = cap("rmacs");
     bool drawing = !c.line_drawing_on.empty() && !c.line_drawing_off.empty();
-    c.glyphs = glyphs_in(charset.name, drawing ? cap_or_empty("acsc") : std::string());
+    c.glyphs = glyphs_in(charset.name, drawing ? cap("acsc") : std::string());
     t.high_bytes = high_bytes_in(charset.name);
-    if (drawing) t.enter += cap_or_empty("enacs");
+    if (drawing) t.enter += cap("enacs");
   }
   return t;
 }

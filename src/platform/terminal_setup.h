@@ -41,8 +41,9 @@ struct TerminalSetup {
   std::optional<std::array<char32_t, 128>> high_bytes;
 };
 
-// Reads the terminfo entry named by TERM (xterm's when TERM is unset or unknown) for the terminal
-// on `fd`. Throws std::runtime_error, writing nothing, when the terminal cannot place the cursor.
+// Reads the terminfo entry named by TERM (xterm's when TERM is unset or names a type the database
+// lacks) for the terminal on `fd`. Throws std::runtime_error, writing nothing, when the terminal
+// cannot place the cursor: no cursor addressing, or a hardcopy or generic type.
 TerminalSetup set_up_terminal(const Charset& charset, int fd);
 
 // A terminal capability without its padding ("$<5>"), which terminals that keep up ignore.

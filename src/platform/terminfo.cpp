@@ -22,13 +22,17 @@ class Current {
 
 }  // namespace
 
-std::optional<Terminfo> Terminfo::load(const std::string& name, int fd) {
+std::optional<Terminfo> Terminfo::load(const std::string& name, int fd, Missing* why) {
   int err = 0;
   TERMINAL* before = cur_term;
+  // The library says 0 both for a type it lacks and for a generic one; it fills ttytype with
+  // the entry's names only once it has read an entry.
+  ttytype[0] = '\0';
   if (setupterm(name.c_str(), fd, &err) != 0) {
     // What the library read for an entry it refused is not kept.
     if (cur_term && cur_term != before) del_curterm(cur_term);
     set_curterm(before);
+    if (why) *why = err == 1 || ttytype[0] != '\0' ? Missing::kCannotDraw : Missing::kUnknown;
     return std::nullopt;
   }
   TERMINAL* loaded = cur_term;

@@ -9,9 +9,15 @@ namespace velk {
 // ~/.terminfo, $TERMINFO_DIRS and the system's database, as every curses program reads it.
 class Terminfo {
  public:
-  // The entry for `name`; nothing when the database has none the program can use (a hardcopy
-  // or generic type among them). `fd` is the terminal, for the library's own look at its size.
-  static std::optional<Terminfo> load(const std::string& name, int fd);
+  // Why there is no entry to use.
+  enum class Missing {
+    kUnknown,     // the database has no entry of that name (or there is no database)
+    kCannotDraw,  // it has one, for a hardcopy or generic type, which the library refuses
+  };
+
+  // The entry for `name`; nothing when the database has none the program can use, and then
+  // `why`, when given, says which. `fd` is the terminal, for the library's own look at its size.
+  static std::optional<Terminfo> load(const std::string& name, int fd, Missing* why = nullptr);
   ~Terminfo();
   Terminfo(Terminfo&& other) noexcept;
   Terminfo& operator=(Terminfo&&) = delete;

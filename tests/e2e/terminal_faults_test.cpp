@@ -344,8 +344,9 @@ std::string random_noise(std::mt19937& rng) {
     if (what < 6) {
       out += static_cast<char>(pick(0x20, 0x7e));
     } else if (what == 6) {
+      // Escape would begin a key, and Ctrl-C quits: DEL stands in for them.
       int c = pick(0x00, 0x1f);
-      out += static_cast<char>(c == 0x1b ? 0x7f : c);
+      out += static_cast<char>(c == 0x1b || c == 0x03 ? 0x7f : c);
     } else if (what == 7) {
       out += kHarmlessUtf8[pick(0, static_cast<int>(kHarmlessUtf8.size()) - 1)];
     } else {

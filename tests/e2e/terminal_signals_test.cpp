@@ -224,7 +224,8 @@ TEST(LateAnswer, IsSwallowedAndNeverReachesTheShell) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// A window too small from the start: only Alt-Q (or Escape q) gets through, and it quits.
+// A window too small from the start: only Alt-Q (or Escape q) and Ctrl-C get through, and they
+// quit.
 
 struct SmallCase {
   const char* name;
@@ -236,7 +237,7 @@ void PrintTo(const SmallCase& c, std::ostream* os) { *os << c.name; }
 
 class TooSmallFromTheStart : public ::testing::TestWithParam<SmallCase> {};
 
-TEST_P(TooSmallFromTheStart, AltQQuitsAndNothingElseActs) {
+TEST_P(TooSmallFromTheStart, AltQOrCtrlCQuitsAndNothingElseActs) {
   const SmallCase& c = GetParam();
   Home home;
   auto options = on(home.path(), c.term);
@@ -256,7 +257,8 @@ TEST_P(TooSmallFromTheStart, AltQQuitsAndNothingElseActs) {
 INSTANTIATE_TEST_SUITE_P(Terminal, TooSmallFromTheStart,
                          ::testing::Values(SmallCase{"XtermAltQ", "xterm-256color", "\033q"},
                                            SmallCase{"XtermAltShiftQ", "xterm-256color", "\033Q"},
-                                           SmallCase{"LinuxEscapeQ", "linux", "\033q"}),
+                                           SmallCase{"LinuxEscapeQ", "linux", "\033q"},
+                                           SmallCase{"XtermCtrlC", "xterm-256color", "\x03"}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------------------------------------

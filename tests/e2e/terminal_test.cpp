@@ -147,8 +147,8 @@ TEST(TerminalKeys, EscapeThenADigitOrQStandsInForTheFunctionKeys) {
   VtermSession s({VELK_BINARY}, on("xterm-256color", home.path()));
   const auto menu = fixture("menu.txt");
   ASSERT_TRUE(s.wait_until([&] { return shows(s, menu); })) << s.text();
-  // The terminal's signal keys arrive as bytes and leave the program running.
-  s.send("\x03\x1a\x1c");
+  // Ctrl-Z and Ctrl-\ arrive as bytes and leave the program running (Ctrl-C would end it).
+  s.send("\x1a\x1c");
   s.send("\0331");
   ASSERT_TRUE(s.wait_until([&] { return shows(s, fixture("terms1.txt")); })) << s.text();
   s.send("\0333");
@@ -300,21 +300,25 @@ TEST(MetaSendsEscape, TheLinuxConsoleIsNotAskedAndNotChanged) {
   EXPECT_EQ(s.output().find("1036"), std::string::npos);
 }
 
-// A terminal that cannot place the cursor is refused before anything is sent to it; one whose
-// type is unknown is taken for an xterm, as before.
+// A terminal that cannot place the cursor is refused before anything is sent to it: one without
+// cursor addressing, a hardcopy type, a generic one. Only a type the database does not have at
+// all is taken for an xterm.
 TEST(TerminalType, OneThatCannotPlaceTheCursorIsRefusedAndLeftAsItWas) {
-  Home home;
-  VtermSession s({"/bin/sh", "-c", "exec \"$0\" 2>stderr", VELK_BINARY}, on("dumb", home.path()));
-  auto exit = s.wait_exit();
-  ASSERT_TRUE(exit.has_value()) << s.text();
-  EXPECT_TRUE(exit->exited && exit->code == 1) << test::describe(*exit);
-  EXPECT_EQ(s.bytes_received(), 0u) << s.text();
-  expect_modes_restored(s);
-  std::string err = home.files()["stderr"];
-  EXPECT_EQ(count(err, "\n"), 1u) << err;
-  EXPECT_TRUE(err.starts_with("velk: ")) << err;
-  EXPECT_NE(err.find("\"dumb\""), std::string::npos) << err;
-  EXPECT_NE(err.find("cursor"), std::string::npos) << err;
+  for (const char* type : {"dumb", "lpr", "tty33", "la120", "decwriter", "dumb-emacs-ansi", "unknown"}) {
+    SCOPED_TRACE(type);
+    Home home;
+    VtermSession s({"/bin/sh", "-c", "exec \"$0\" 2>stderr", VELK_BINARY}, on(type, home.path()));
+    auto exit = s.wait_exit();
+    ASSERT_TRUE(exit.has_value()) << s.text();
+    EXPECT_TRUE(exit->exited && exit->code == 1) << test::describe(*exit);
+    EXPECT_EQ(s.bytes_received(), 0u) << s.text();
+    expect_modes_restored(s);
+    std::string err = home.files()["stderr"];
+    EXPECT_EQ(count(err, "\n"), 1u) << err;
+    EXPECT_TRUE(err.starts_with("velk: ")) << err;
+    EXPECT_NE(err.find(std::string("\"") + type + "\""), std::string::npos) << err;
+    EXPECT_NE(err.find("cursor"), std::string::npos) << err;
+  }
 }
 
 TEST(TerminalType, AnUnknownOneIsTakenForAnXterm) {

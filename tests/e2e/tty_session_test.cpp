@@ -178,26 +178,42 @@ TEST_P(TtySession, NameRoundsListIndexCardChangeEraseQuit) {
   EXPECT_EQ(ss.str(), printed.printed[0]);
 }
 
-TEST_P(TtySession, CtrlCWhileTypingEndsTheProgramAndAKeyWaitIgnoresIt) {
-  type("");
-  s_->send("Pat\x03");  // at the name prompt, before F1
-  auto exit = s_->wait_exit();
-  ASSERT_TRUE(exit.has_value()) << s_->text();
-  EXPECT_TRUE(exit->exited && exit->code == 0) << test::describe(*exit);
-  EXPECT_EQ(test::trimmed(s_->row(0)), "END OF VELK");
-  EXPECT_EQ(file("name.fil"), "");
-
-  // The next run asks again; Ctrl-C at the menu does nothing, in the date field it quits.
-  SetUp();
-  keys_.clear();
-  type("Pat\n<F1>");
-  s_->send("\x03");
-  type("<F2>");
-  s_->send("1/2\x03");
-  exit = s_->wait_exit();
-  ASSERT_TRUE(exit.has_value()) << s_->text();
-  EXPECT_TRUE(exit->exited && exit->code == 0) << test::describe(*exit);
-  EXPECT_EQ(file("scores"), test::empty_scores());
+// Ctrl-C ends the program at every wait, typed or not, as SIGINT does: the terminal given back,
+// nothing stored that was not confirmed, exit status 0. The keys sent after it would store.
+TEST_P(TtySession, CtrlCEndsTheProgramAtEveryWait) {
+  struct Case {
+    const char* what;
+    const char* before;  // the keys that lead to the wait, typed and shown first
+    const char* after;   // what would be stored, were the Ctrl-C dropped
+  } cases[] = {
+      {"the name prompt", "Pat", "\n<F1>"},
+      {"the name's question", "Pat\n", "<F1>"},
+      {"the menu", "Pat\n<F1>", "<F2>1/2/96 85 72 113\n<F1><F2>"},
+      {"the date field", "Pat\n<F1><F2>1/2", "/96 85 72 113\n<F1><F2>"},
+      {"record another", "Pat\n<F1><F2>1/2/96 85 72 113\n<F1>", "<F2>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A first run each time, from an empty folder.
+    s_.reset();
+    for (const auto& e : fs::directory_iterator(home_.path())) fs::remove_all(e.path());
+    keys_.clear();
+    SetUp();
+    type(c.before);
+    s_->send("\x03" + test::tty_keys(c.after, GetParam()));
+    auto exit = s_->wait_exit();
+    ASSERT_TRUE(exit.has_value()) << s_->text();
+    EXPECT_TRUE(exit->exited && exit->code == 0) << test::describe(*exit);
+    EXPECT_EQ(test::trimmed(s_->row(0)), "END OF VELK");
+    for (int r = 1; r < 25; ++r) EXPECT_EQ(test::trimmed(s_->row(r)), "") << r;
+    auto modes = s_->modes();
+    ASSERT_TRUE(modes.has_value());
+    EXPECT_TRUE(test::same_modes(*modes, s_->initial_modes()));
+    const bool named = std::string_view(c.before).find("<F1>") != std::string_view::npos;
+    EXPECT_EQ(file("name.fil"), named ? "Pat\n" : "");
+    const std::string scores = file("scores");
+    EXPECT_TRUE(scores == "(none)" || scores == test::empty_scores()) << scores;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, TtySession, ::testing::Values(Term::kXterm, Term::kLinux), [](const auto& p) {

@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "console/console.h"
-#include "console/headless.h"
 #include "shell/dispatcher.h"
 #include "store/files.h"
+#include "support/headless.h"
 #include "support/text.h"
 
 namespace velk::test {

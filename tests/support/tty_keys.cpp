@@ -3,8 +3,8 @@
 #include <array>
 #include <stdexcept>
 
-#include "console/key_script.h"
 #include "console/keys.h"
+#include "support/key_script.h"
 
 namespace velk::test {
 namespace {

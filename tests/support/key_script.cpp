@@ -1,4 +1,4 @@
-#include "console/key_script.h"
+#include "support/key_script.h"
 
 #include <array>
 #include <cstdlib>

@@ -1,8 +1,8 @@
-#include "console/headless.h"
+#include "support/headless.h"
 
 #include "console/cp437.h"
-#include "console/key_script.h"
 #include "console/keys.h"
+#include "support/key_script.h"
 
 namespace velk {
 
