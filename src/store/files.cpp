@@ -160,6 +160,8 @@ int Files::sync_folder(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
 
 int Files::sync_file(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
 
+int Files::unlink_at(int dir_fd, const char* name) { return ::unlinkat(dir_fd, name, 0) == 0 ? 0 : errno; }
+
 int Files::rename_at(int from_fd, const char* from, int to_fd, const char* to) {
   return ::renameat(from_fd, from, to_fd, to) == 0 ? 0 : errno;
 }
@@ -198,7 +200,7 @@ std::string Files::write_temporary(Folder& folder, std::string_view name, std::s
   }
   std::string e = ok ? std::string() : error_text();
   if (::close(fd) != 0 && e.empty()) e = error_text();
-  if (!e.empty()) ::unlinkat(folder.fd(), made.c_str(), 0);
+  if (!e.empty()) unlink_at(folder.fd(), made.c_str());
   return e;
 }
 
@@ -261,7 +263,7 @@ std::string Files::copy_as_backup(Folder& from, const std::string& name, Folder&
     else if (errno != EEXIST)
       e = error_text();
   }
-  ::unlinkat(to.fd(), tmp.c_str(), 0);
+  unlink_at(to.fd(), tmp.c_str());
   if (!e.empty()) return e;
   if (kept.empty()) return "there are " + std::to_string(kMaxBackups) + " backups already";
   return folder_flush_error(to.fd());
@@ -315,9 +317,9 @@ Stored Files::store_locked(Folder& folder, const Target& t, std::string_view byt
     if (const int renamed = rename_at(folder.fd(), tmp.c_str(), folder.fd(), t.name.c_str()); renamed != 0)
       e = std::strerror(renamed);
   if (!e.empty()) {
-    ::unlinkat(folder.fd(), tmp.c_str(), 0);
+    unlink_at(folder.fd(), tmp.c_str());
     // The old file is still in place, so the backup made for it is not needed.
-    if (!kept.empty()) ::unlink(path(kept).c_str());
+    if (!kept.empty()) unlink_at(AT_FDCWD, path(kept).c_str());
     return failed(e);
   }
   if (std::string why = folder_flush_error(folder.fd()); !why.empty())
@@ -419,8 +421,8 @@ Stored Files::flush(std::string_view name) {
 
 Stored Files::remove(std::string_view name) {
   return under_lock(name, [&](Folder& folder, const Target& t) -> Stored {
-    if (::unlinkat(folder.fd(), t.name.c_str(), 0) != 0 && errno != ENOENT)
-      return {Stored::Outcome::kFailed, error_text()};
+    if (const int e = unlink_at(folder.fd(), t.name.c_str()); e != 0 && e != ENOENT)
+      return {Stored::Outcome::kFailed, std::strerror(e)};
     if (std::string why = folder_flush_error(folder.fd()); !why.empty())
       return {Stored::Outcome::kNotDurable, "its folder could not be flushed to disk (" + why + ")"};
     return {Stored::Outcome::kStored, {}};

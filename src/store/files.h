@@ -151,6 +151,8 @@ class Files {
   // errno of the failure. Test seams.
   virtual int sync_file(int fd);
   virtual int rename_at(int from_fd, const char* from, int to_fd, const char* to);
+  // The removal of a temporary file, or of a file asked to go: 0, or the errno. A test seam.
+  virtual int unlink_at(int dir_fd, const char* name);
   // A rename that replaces nothing, as renameat2(2) with RENAME_NOREPLACE: 0, or the errno of
   // the failure. A test seam.
   virtual int rename_no_replace(int from_fd, const char* from, int to_fd, const char* to);
