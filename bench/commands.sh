@@ -22,7 +22,8 @@ while [ $# -gt 0 ]; do
 done
 target_ms=5  # "a few milliseconds"
 
-velk_need_packages "${VELK_BUILD_PACKAGES[@]}"
+# GNU time gives each command's peak memory.
+velk_need_packages "${VELK_BUILD_PACKAGES[@]}" time
 build="$VELK_ROOT/build-bench"
 cmake -S "$VELK_ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELK_TESTS=OFF >/dev/null
 cmake --build "$build" --target velk -j 2 >/dev/null
@@ -64,6 +65,20 @@ for n in 1000 10000; do
     }
   }' >"$work/archive$n/archive.csv"
 done
+
+# An archive of 1,000,000 rounds (some 29 MB), one a day over 130 years, a tenth of them nine-hole
+# rounds, beside the same twenty slots: what the store, the loader and the WHS index cost where
+# the rounds are many.
+mkdir "$work/archive1000000"
+cp "$work/record/scores" "$work/record/name.fil" "$work/archive1000000/"
+awk 'BEGIN {
+  printf "date,holes,score,rating,slope,pcc\r\n"
+  for (k = 0; k < 1000000; k++) {
+    y = 1970 + int(k * 130 / 1000000); m = 1 + k % 12; d = 1 + k % 28
+    if (k % 10 == 0) printf "%04d-%02d-%02d,9,%d,3%d.%d,%d,0\r\n", y, m, d, 40 + k % 20, 5 + k % 5, k % 10, 55 + k % 100
+    else printf "%04d-%02d-%02d,18,%d,%d.%d,%d,%d\r\n", y, m, d, 70 + k % 40, 65 + k % 20, k % 10, 55 + k % 100, k % 5 - 1
+  }
+}' >"$work/archive1000000/archive.csv"
 
 # median_ms CMD...: the median of $runs runs, in milliseconds with two decimals.
 median_ms() {
@@ -115,5 +130,37 @@ for n in 1000 10000; do
   row "report, an archive of $n rounds" "$(median_ms "$velk" -C "$work/archive$n" report)" 50
   row "history --csv, an archive of $n rounds" "$(median_ms "$velk" -C "$work/archive$n" history --csv)" 50
 done
+
+# The archive of a million rounds: fewer runs, each figure with the command's peak memory.
+big="$work/archive1000000"
+added=0
+add_once() {
+  added=$((added + 1))
+  "$@" -C "$big" add "$(printf '2026-%02d-%02d' $((1 + added / 28 % 12)) $((1 + added % 28)))" 88 71.3 128
+}
+# The peak resident memory of one run, in kB (a shell function gets the program to time as its
+# first argument).
+peak_kb() {
+  if [ "$(type -t "$1")" = function ]; then
+    "$1" /usr/bin/time -f %M "${@:2}" 2>&1 >/dev/null | tail -n 1
+  else
+    /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1
+  fi
+}
+runs_saved=$runs
+runs=5
+big_row() {  # big_row NAME CMD...
+  local ms kb
+  ms=$(median_ms "${@:2}")
+  kb=$(peak_kb "${@:2}")
+  printf '| %-44s | %7s ms | %7s kB peak | %-13s | %s |\n' "$1" "$ms" "$kb" "under 1000 ms" \
+    "$(awk -v ms="$ms" 'BEGIN { print (ms < 1000) ? "met" : "MISSED" }')"
+}
+echo
+echo "an archive of 1,000,000 rounds ($(du -h "$big/archive.csv" | cut -f1)), $runs runs each, medians"
+big_row "add DATE SCORE RATING SLOPE (stored)" add_once "$velk"
+big_row "report" "$velk" -C "$big" report
+big_row "history --csv" "$velk" -C "$big" history --csv
+runs=$runs_saved
 echo
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
