@@ -193,7 +193,11 @@ Reconciled reconcile(const RecordOnDisk& disk) {
   }
   const Journal& j = *disk.journal;
   const std::vector<RoundHash>& hashes = disk.archive_hashes;
-  const std::string scores_text = disk.scores_known ? ScoresFile::text_of(disk.scores) : std::string();
+  // The file as storing writes it; most often it is one of the journal's texts as it stands.
+  const bool as_written = disk.scores_bytes == j.scores_after || disk.scores_bytes == j.scores_before;
+  const std::string scores_text = !disk.scores_known ? std::string()
+                                  : as_written       ? disk.scores_bytes
+                                                     : ScoresFile::text_of(disk.scores);
   // Which of the journal's two states the files are in, or nearest to once edited by hand. The
   // archive tells, where the save changed it: it is written first.
   bool after;
@@ -208,6 +212,11 @@ Reconciled reconcile(const RecordOnDisk& disk) {
   const std::string& base_text = after ? j.scores_after : j.base ? j.base->scores : j.scores_before;
   const std::vector<RoundHash>& base_archive = after ? j.archive_after : j.base ? j.base->archive : j.archive_before;
   out.base = Journal::Base{base_text, base_archive};
+  // Both files as VELK left them: the common case, and nothing to carry.
+  if (disk.scores_known && scores_text == base_text && hashes == base_archive) {
+    out.archive = with_slots_added(std::move(out.archive), out.twenty);
+    return out;
+  }
   const History base = history_of_text(base_text);
   std::array<bool, kSlots> unreadable = disk.unreadable;
   if (!disk.scores_known) {

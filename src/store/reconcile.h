@@ -14,6 +14,7 @@ namespace velk {
 // The two files and the journal as a load read them, before anything is made of them.
 struct RecordOnDisk {
   History scores{};                       // as loaded: a line that does not read is an empty slot
+  std::string scores_bytes;               // the file as it stands
   std::array<bool, kSlots> unreadable{};  // the slots whose lines did not read
   bool scores_known = true;               // false: missing or unreadable, so it says nothing
   std::vector<ArchivedRound> archive;     // the rounds that read, in the file's order

@@ -20,6 +20,7 @@ std::string named(const Round& r) {
 void RecordFiles::read_files() {
   disk_ = RecordOnDisk{};
   disk_.scores = scores_.load();
+  disk_.scores_bytes = scores_.bytes();
   const ScoresLoad& sl = scores_.last_load();
   disk_.scores_known = sl.status == Files::Read::kOk;
   for (int line : sl.bad_lines)

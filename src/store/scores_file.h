@@ -72,6 +72,12 @@ class ScoresFile {
     return seen_ && seen_->status == Files::Read::kOk && !seen_->truncated && seen_->bytes == bytes;
   }
 
+  // The file's bytes as last loaded or stored; empty when there was none.
+  const std::string& bytes() const {
+    static const std::string kNone;
+    return seen_ && seen_->status == Files::Read::kOk ? seen_->bytes : kNone;
+  }
+
   // Whether the file was there when last loaded or stored: a failed store that finds none
   // leaves none.
   bool on_disk() const { return seen_ && seen_->status != Files::Read::kMissing; }
