@@ -137,7 +137,7 @@ const Round kChanged = played(2024, 6, 8, 93, 70.5f, 121);
 
 struct SaveCase {
   const char* what;
-  std::function<Stored(RecordFiles&, const History&)> run;
+  std::function<Saved(RecordFiles&, const History&)> run;
   std::function<History(const Record&)> twenty_after;
   std::function<std::vector<ArchivedRound>(const Record&)> archive_after;
 };
@@ -335,8 +335,8 @@ TEST(RecordFiles, AnEraseKeepsTheArchiveFirstAndErasesNothingWhenItCannot) {
   Files files(full.dir.path());
   RecordFiles record(files);
   record.load();
-  const Stored s = record.erase();
-  EXPECT_EQ(s.outcome, Stored::Outcome::kFailed);
+  const Saved s = record.erase();
+  EXPECT_EQ(s.outcome, Saved::Outcome::kFailed);
   EXPECT_EQ(s.reason, "the archive could not be kept first (there are 1000 backups already)");
   EXPECT_EQ(load_fresh(full.dir.path()).slots, slots_of(history_of(full.twenty)));
   EXPECT_EQ(read_file(full.at("archive.csv")), archive_text(full.archive));
@@ -358,8 +358,8 @@ TEST(RecordFiles, AnEraseRefusedAfterItsBackupDoesNotSayTheRoundsWereErased) {
   JournalRefused files(rec.dir.path());
   RecordFiles record(files);
   record.load();
-  const Stored s = record.erase();
-  EXPECT_EQ(s.outcome, Stored::Outcome::kFailed);
+  const Saved s = record.erase();
+  EXPECT_EQ(s.outcome, Saved::Outcome::kFailed);
   EXPECT_EQ(s.reason, "No space left on device");
   EXPECT_EQ(load_fresh(rec.dir.path()).slots, slots_of(history_of(rec.twenty)));
   // Nothing was erased, and the archive was not damaged: there is nothing to say at the end.
@@ -543,7 +543,7 @@ TEST(RecordFiles, ASaveIsMadeOnTheRecordAsAnotherProgramLeftIt) {
   };
   struct Mine {
     const char* what;
-    std::function<Stored(RecordFiles&, const History&)> run;
+    std::function<Saved(RecordFiles&, const History&)> run;
   } mine[] = {
       {"a round typed", [](RecordFiles& r, const History&) { return r.save_typed(std::vector<Round>{kAdded}); }},
       {"a change", [](RecordFiles& r, const History& h) { return r.save_change(1, h[1], kChanged); }},
@@ -588,8 +588,8 @@ TEST(RecordFiles, AChangeOfARoundChangedMeanwhileIsRefused) {
     ASSERT_EQ(theirs.save_change(1, h[1], played(2024, 6, 8, 99, 70.5f, 121)).reason, "");
   }
   const Loaded before = load_fresh(rec.dir.path());
-  const Stored s = window.save_change(1, shown[1], kChanged);
-  EXPECT_EQ(s.outcome, Stored::Outcome::kChangedByAnother);
+  const Saved s = window.save_change(1, shown[1], kChanged);
+  EXPECT_EQ(s.outcome, Saved::Outcome::kRefused);
   EXPECT_EQ(s.reason, "another program changed or removed that round");
   EXPECT_EQ(load_fresh(rec.dir.path()), before);
 }

@@ -66,7 +66,6 @@ char letter(Outcome o) {
     case Outcome::kFailed: return 'F';
     case Outcome::kChangedByAnother: return 'C';
     case Outcome::kNotDurable: return 'N';
-    case Outcome::kScoresBehind: return 'B';
   }
   return '?';
 }

@@ -188,7 +188,7 @@ Outcome record_rounds(const std::string& dir, const std::vector<ArchivedRound>& 
                       Rows rows_are) {
   BatchCounts counts;
   RecordSaid said;
-  const Stored s = update_record(
+  const Saved s = update_record(
       dir, command_lock_wait(),
       [&](History& twenty, std::vector<ArchivedRound>& archive) -> std::optional<std::string> {
         std::vector<ArchivedRound> added;
@@ -202,9 +202,9 @@ Outcome record_rounds(const std::string& dir, const std::vector<ArchivedRound>& 
     o.err = warnings + said.notes + o.err;
     return with_faults(o, said.lost);
   };
-  if (s.outcome == Stored::Outcome::kNotDurable)
+  if (s.outcome == Saved::Outcome::kNotDurable)
     return ended(failure(scores_path(dir) + ": the rounds were written, but may not survive a power cut: " + s.reason));
-  if (s.outcome == Stored::Outcome::kScoresBehind)
+  if (s.outcome == Saved::Outcome::kScoresBehind)
     return ended(failure(scores_path(dir) + ": the rounds are in the archive of every round, but this file could not "
                                             "be written (" + s.reason + "); the next save writes it"));
   if (!s.written()) return ended(failure(scores_path(dir) + ": nothing was imported: " + s.reason));

@@ -71,11 +71,11 @@ Outcome with_record_words(Outcome o, const RecordRead& read) {
   return o;
 }
 
-Stored update_record(const std::string& dir, const LockWait& wait, const RecordFiles::Change& change,
-                     RecordSaid& said) {
+Saved update_record(const std::string& dir, const LockWait& wait, const RecordFiles::Change& change,
+                    RecordSaid& said) {
   Files files(dir, wait);
   RecordFiles record(files);
-  const Stored s = record.save(change);
+  const Saved s = record.save(change);
   said.lost = lost_text(record, record.twenty(), files);
   said.notes = record.notes() + record.words_at_exit();
   return s;

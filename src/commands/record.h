@@ -45,8 +45,8 @@ struct RecordSaid {
 
 // Takes the folder's lock (waiting as long as `wait` says), reads the record under it as the
 // program does, lets `change` change the twenty slots and the archive, and stores what changed.
-Stored update_record(const std::string& dir, const LockWait& wait, const RecordFiles::Change& change,
-                     RecordSaid& said);
+Saved update_record(const std::string& dir, const LockWait& wait, const RecordFiles::Change& change,
+                    RecordSaid& said);
 
 // A command's patience with another program's save: LockWait::kCommand, saying on standard error
 // why it waits once the wait is long.

@@ -67,7 +67,7 @@ Dispatcher::State Dispatcher::save(Save kind, State next) {
   notice_shown_ = false;
   const bool erasing = kind == Save::kErase;
   for (;;) {
-    Stored s;
+    Saved s;
     switch (kind) {
       case Save::kBatch: s = record_.save_typed(w_.typed); break;
       case Save::kChange: s = record_.save_change(w_.chosen_slot, changed_from_, w_.entered_round); break;
@@ -84,7 +84,7 @@ Dispatcher::State Dispatcher::save(Save kind, State next) {
     if (s.stored()) return next;
     notice_shown_ = true;
     draw_store_failure(c_, erasing, s, record_.scores_on_disk());
-    if (s.outcome == Stored::Outcome::kChangedByAnother)
+    if (s.outcome == Saved::Outcome::kRefused)
       return choose(kStoreRefusedLegend.keys, {{kF3, State::kMenuEntry}, {kAltQ, State::kQuit}});
     State chosen = choose(kStoreFailureLegend.keys, {{kF1, next}, {kF3, State::kMenuEntry}, {kAltQ, State::kQuit}});
     if (chosen != next) return chosen;

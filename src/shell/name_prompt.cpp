@@ -35,8 +35,9 @@ void draw_prompt(Console& c) {
 const Legend kNameLegend{13, " PRESS: ", kKeys, 14};
 
 std::optional<std::string> obtain_golfer_name(Console& c, Files& files) {
-  if (auto stored = read_name(files)) return stored;
-  files.truncate(kNameFile);
+  NameFile file(files);
+  if (auto stored = file.load()) return stored;
+  file.make_empty();
   draw_prompt(c);
   std::string name;
   int message_end = 0;  // the last row a too-long message reached
@@ -70,7 +71,7 @@ std::optional<std::string> obtain_golfer_name(Console& c, Files& files) {
       draw_field_rest(c);
       continue;
     }
-    const Stored stored = files.store(kNameFile, name + '\n');
+    const Stored stored = file.store(name);
     if (!stored.stored()) {
       // The name serves this run; the next run asks again.
       c.move_cursor(5, 0);

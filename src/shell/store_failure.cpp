@@ -17,21 +17,21 @@ constexpr LegendKey kRefusedKeys[] = {{kF3, "F3", " - MENU, "}, {kAltQ, "Alt-Q",
 const Legend kStoreFailureLegend{15, " PRESS: ", kFailureKeys, 15};
 const Legend kStoreRefusedLegend{23, " PRESS: ", kRefusedKeys, 23};
 
-void draw_store_failure(Console& c, bool erasing, const Stored& outcome, bool file_existed) {
+void draw_store_failure(Console& c, bool erasing, const Saved& outcome, bool file_existed) {
   const char* what = "";
   // A first run in a folder that cannot be written has no file to speak of.
   const char* now = file_existed ? "   THE FILE \"scores\" IS UNCHANGED." : "   THE FILE \"scores\" WAS NOT MADE.";
   switch (outcome.outcome) {
-    case Stored::Outcome::kChangedByAnother:
+    case Saved::Outcome::kRefused:
       what = erasing ? "   THE SCORES WERE NOT ERASED:" : "   THE SCORES WERE NOT SAVED:";
       break;
-    case Stored::Outcome::kScoresBehind:
+    case Saved::Outcome::kScoresBehind:
       // The archive of every round holds the save; "scores" will be written by the next one.
       what = erasing ? "   THE ARCHIVE OF EVERY ROUND WAS ERASED, BUT \"scores\" WAS NOT:"
                      : "   THE ROUNDS ARE SAVED IN THE ARCHIVE OF EVERY ROUND, BUT NOT IN \"scores\":";
       now = "   THE FILE \"scores\" IS UNCHANGED; F1 OR THE NEXT SAVE WRITES IT.";
       break;
-    case Stored::Outcome::kNotDurable:
+    case Saved::Outcome::kNotDurable:
       // The new file is in place; only its surviving a power cut is in doubt.
       what = erasing ? "   THE SCORES WERE ERASED BUT THAT MAY NOT SURVIVE A POWER CUT:"
                      : "   THE SCORES WERE WRITTEN BUT MAY NOT SURVIVE A POWER CUT:";
@@ -46,7 +46,7 @@ void draw_store_failure(Console& c, bool erasing, const Stored& outcome, bool fi
   c.write(content_row(what));
   c.write(content_row("   " + outcome.reason));
   c.write(content_row(now));
-  c.write(legend_row(outcome.outcome == Stored::Outcome::kChangedByAnother ? kStoreRefusedLegend
+  c.write(legend_row(outcome.outcome == Saved::Outcome::kRefused ? kStoreRefusedLegend
                                                                            : kStoreFailureLegend));
 }
 

@@ -2,7 +2,7 @@
 
 #include "console/console.h"
 #include "console/legend.h"
-#include "store/stored.h"
+#include "store/record_files.h"
 
 namespace velk {
 
@@ -14,6 +14,6 @@ extern const Legend kStoreRefusedLegend;
 
 // Clears the screen and says why "scores" was not stored as asked, and what it now holds.
 // `erasing` tells which save it was; `file_existed`, whether there was a file to leave as it was.
-void draw_store_failure(Console& c, bool erasing, const Stored& outcome, bool file_existed);
+void draw_store_failure(Console& c, bool erasing, const Saved& outcome, bool file_existed);
 
 }  // namespace velk

@@ -159,44 +159,25 @@ std::string archive_lost_text(const ArchiveLoad& load, const std::string& shown_
 
 std::vector<ArchivedRound> ArchiveFile::load() {
   load_ = ArchiveLoad{};
-  seen_ = files_.read(kName, kArchiveReadLimit);
-  load_.status = seen_->status;
-  if (seen_->status == Files::Read::kFailed) load_.unreadable = seen_->error;
-  if (seen_->status != Files::Read::kOk) return {};
-  std::vector<ArchivedRound> rounds = read_archive(seen_->bytes, load_);
-  load_.too_large = seen_->truncated;
+  const Files::Content& seen = file_.read();
+  load_.status = seen.status;
+  if (seen.status == Files::Read::kFailed) load_.unreadable = seen.error;
+  if (seen.status != Files::Read::kOk) return {};
+  std::vector<ArchivedRound> rounds = read_archive(seen.bytes, load_);
+  load_.too_large = seen.truncated;
   return rounds;
 }
 
-const std::string& ArchiveFile::bytes() const {
-  static const std::string kNone;
-  return on_disk() ? seen_->bytes : kNone;
-}
-
 Stored ArchiveFile::save(const std::string& text) {
-  if (!seen_) return {Stored::Outcome::kChangedByAnother, "it was not read before storing"};
-  if (seen_->status == Files::Read::kFailed)
-    return {Stored::Outcome::kFailed, "the archive could not be read (" + seen_->error + ")"};
   if (text.size() > kArchiveReadLimit)
     return {Stored::Outcome::kFailed, format("the archive would be larger than the %llu MiB VELK reads",
                                              static_cast<unsigned long long>(kArchiveReadLimit >> 20))};
-  Files::StoreOptions how;
-  how.read_limit = kArchiveReadLimit;
-  how.unchanged = [this](const Files::Content& now) { return Files::unchanged_since(now, *seen_); };
-  if (load_.damaged()) how.backup = kBackup;
-  Stored s = files_.store(kName, text, how);
+  Stored s = file_.store(text, load_.damaged());
   if (s.written()) {
-    if (!s.backup.empty()) backups_.push_back(s.backup);
     load_ = ArchiveLoad{};
     load_.status = Files::Read::kOk;
-    seen_ = Files::Content::stored(text);
   }
   return s;
-}
-
-Stored ArchiveFile::keep_backup() {
-  if (!seen_ || seen_->status != Files::Read::kOk) return {Stored::Outcome::kStored, {}};
-  return files_.back_up(kName, kBackup);
 }
 
 }  // namespace velk

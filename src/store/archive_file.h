@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/whs_record.h"
+#include "store/checked_file.h"
 #include "store/files.h"
 #include "store/stored.h"
 
@@ -58,30 +59,28 @@ class ArchiveFile {
   static constexpr const char* kName = "archive.csv";
   static constexpr const char* kBackup = "archive.csv.bak";  // then archive.csv.bak.1, ...
 
-  explicit ArchiveFile(Files& files) : files_(files) {}
+  explicit ArchiveFile(Files& files) : file_(files, {kName, kBackup, kArchiveReadLimit, "the archive"}) {}
 
   // Every round the file holds; nothing is written. A missing file is an empty archive.
   std::vector<ArchivedRound> load();
   const ArchiveLoad& last_load() const { return load_; }
   // The file's bytes as last loaded or stored; empty when there was none.
-  const std::string& bytes() const;
-  bool on_disk() const { return seen_ && seen_->status == Files::Read::kOk; }
+  const std::string& bytes() const { return file_.bytes(); }
+  bool on_disk() const { return file_.on_disk(); }
 
   // Stores the text, only over the file as this object last loaded or stored it (otherwise
   // kChangedByAnother); a damaged file is kept as a backup first.
   Stored save(const std::string& text);
   // A numbered backup of the file as it stands, the file left in place: what an erase keeps, and
   // what a save keeps before it takes out rounds on account of a hand edit. No file, no backup.
-  Stored keep_backup();
+  Stored keep_backup() { return file_.keep_backup(); }
 
   // The backups of a damaged file that saves kept (not those of keep_backup).
-  const std::vector<std::string>& backups_kept() const { return backups_; }
+  const std::vector<std::string>& backups_kept() const { return file_.backups(); }
 
  private:
-  Files& files_;
+  CheckedFile file_;
   ArchiveLoad load_;
-  std::optional<Files::Content> seen_;
-  std::vector<std::string> backups_;
 };
 
 }  // namespace velk

@@ -17,6 +17,18 @@ std::string named(const Round& r) {
 
 }  // namespace
 
+Saved Saved::of(const Stored& s) {
+  switch (s.outcome) {
+    case Stored::Outcome::kStored: return {Outcome::kStored, {}};
+    case Stored::Outcome::kNotDurable: return {Outcome::kNotDurable, s.reason};
+    // A file changed under the lock by a program that takes none (an editor): trying again
+    // reads it anew.
+    case Stored::Outcome::kChangedByAnother:
+    case Stored::Outcome::kFailed: break;
+  }
+  return {Outcome::kFailed, s.reason};
+}
+
 void RecordFiles::read_files() {
   disk_ = RecordOnDisk{};
   disk_.scores = scores_.load();
@@ -31,11 +43,10 @@ void RecordFiles::read_files() {
   disk_.archive_known = al.status == Files::Read::kOk && !al.damaged();
 
   disk_.archive_hashes = round_hashes(disk_.archive);
-  journal_seen_.reset();
   journal_foreign_.clear();
   earlier_.reset();
   earlier_taken_ = false;
-  const Files::Content j = files_.read_here(kJournal, kArchiveReadLimit);
+  const Files::Content& j = journal_.read();
   if (j.status == Files::Read::kMissing) return;
   if (j.status == Files::Read::kFailed) {
     journal_foreign_ = j.error;
@@ -43,10 +54,8 @@ void RecordFiles::read_files() {
     journal_foreign_ = "it is larger than any journal VELK writes";
   } else if (auto own = read_journal(j.bytes)) {
     disk_.journal = std::move(own);
-    journal_seen_ = j;
   } else if (auto earlier = read_earlier_journal(j.bytes)) {
     earlier_ = std::move(earlier);
-    journal_seen_ = j;
     // A save of the version before, cut short once "scores" was written: its archive is taken,
     // and the file's is kept first, in case it was edited by hand since.
     if (disk_.scores_known && scores_.holds(earlier_->scores) && archive_file_.bytes() != earlier_->archive) {
@@ -77,7 +86,7 @@ History RecordFiles::load() {
 
 std::string RecordFiles::make_room_for_journal() {
   if (journal_foreign_.empty()) return {};
-  const Stored moved = files_.move_aside(kJournal, kJournalBackup);
+  const Stored moved = journal_.move_aside();
   if (!moved.written())
     return std::string(kJournal) + " is not VELK's own (" + journal_foreign_ + ") and could not be moved aside (" +
            moved.reason + ")";
@@ -86,30 +95,30 @@ std::string RecordFiles::make_room_for_journal() {
   return {};
 }
 
-Stored RecordFiles::save(const Change& change, SaveHow how) {
+Saved RecordFiles::save(const Change& change, SaveHow how) {
   Files::Hold hold(files_);
-  if (std::string e = hold.take(ScoresFile::kName); !e.empty()) return {Stored::Outcome::kFailed, e};
+  if (std::string e = hold.take(ScoresFile::kName); !e.empty()) return {Saved::Outcome::kFailed, e};
   read_files();
   Reconciled r = reconcile(disk_);
   // A save cut short between its writes is finished first, on its own journal, so that the
   // journal this save writes starts from files that agree.
   if (r.finished_cut_short_save && disk_.archive_hashes == disk_.journal->archive_after) {
     const Stored finished = scores_.save(r.twenty);
-    if (!finished.written()) return {Stored::Outcome::kFailed, finished.reason};
+    if (!finished.written()) return {Saved::Outcome::kFailed, finished.reason};
     read_files();
     r = reconcile(disk_);
   }
   adopt(r);
   const ScoresLoad& sl = scores_.last_load();
   // Short enough for one row of the notice, whose next row says that nothing changed.
-  if (sl.status == Files::Read::kFailed) return {Stored::Outcome::kFailed, "the file could not be read (" + sl.unreadable + ")"};
+  if (sl.status == Files::Read::kFailed) return {Saved::Outcome::kFailed, "the file could not be read (" + sl.unreadable + ")"};
   if (archive_file_.last_load().status == Files::Read::kFailed)
-    return {Stored::Outcome::kFailed, "the archive could not be read (" + archive_file_.last_load().unreadable + ")"};
+    return {Saved::Outcome::kFailed, "the archive could not be read (" + archive_file_.last_load().unreadable + ")"};
 
   History twenty = r.twenty;
   std::vector<ArchivedRound> archive = r.archive;
   if (std::optional<std::string> refused = change(twenty, archive))
-    return {Stored::Outcome::kChangedByAnother, *refused};
+    return {Saved::Outcome::kRefused, *refused};
 
   std::vector<RoundHash> archive_hashes;
   const std::string archive_bytes = archive_text(archive, &archive_hashes);
@@ -123,7 +132,7 @@ Stored RecordFiles::save(const Change& change, SaveHow how) {
       !scores_.holds(scores_bytes) && (scores_there || archive_changes || how.make_scores);
   if (!archive_changes && !scores_changes) {
     twenty_ = twenty;
-    return {Stored::Outcome::kStored, {}};
+    return {Saved::Outcome::kStored, {}};
   }
 
   // Rounds about to leave the archive by an erase or a hand edit, or an archive the journal of
@@ -131,29 +140,22 @@ Stored RecordFiles::save(const Change& change, SaveHow how) {
   std::string kept_first;
   if (archive_changes && (how.keep_archive_first || r.archive_loses_rounds || earlier_taken_)) {
     const Stored kept = archive_file_.keep_backup();
-    if (!kept.written()) return {Stored::Outcome::kFailed, "the archive could not be kept first (" + kept.reason + ")"};
+    if (!kept.written()) return {Saved::Outcome::kFailed, "the archive could not be kept first (" + kept.reason + ")"};
     kept_first = kept.backup;
   }
-  if (std::string e = make_room_for_journal(); !e.empty()) return {Stored::Outcome::kFailed, e};
+  if (std::string e = make_room_for_journal(); !e.empty()) return {Saved::Outcome::kFailed, e};
   Journal journal{scores_canon(disk_.scores, scores_there), ScoresFile::text_of(twenty), disk_.archive_hashes,
                   std::move(archive_hashes), std::nullopt};
   if (r.base && (r.base->scores != journal.scores_before || r.base->archive != journal.archive_before))
     journal.base = r.base;
-  Files::StoreOptions journal_how;
-  journal_how.follow_link = false;
-  journal_how.read_limit = kArchiveReadLimit;
-  const std::optional<Files::Content> seen = journal_seen_;
-  journal_how.unchanged = [seen](const Files::Content& now) {
-    return seen ? Files::unchanged_since(now, *seen) : now.status == Files::Read::kMissing;
-  };
-  const Stored journaled = files_.store(kJournal, journal_text(journal), journal_how);
+  const Stored journaled = journal_.store(journal_text(journal), false);
   // Its failure is the one the files would meet: the same folder, the same disk.
-  if (!journaled.written()) return {journaled.outcome, journaled.reason};
+  if (!journaled.written()) return Saved::of(journaled);
   std::string not_durable = journaled.outcome == Stored::Outcome::kNotDurable ? journaled.reason : "";
 
   if (archive_changes) {
     const Stored a = archive_file_.save(archive_bytes);
-    if (!a.written()) return {a.outcome, a.reason};
+    if (!a.written()) return Saved::of(a);
     // Named only now that the rounds have left the file.
     if (!kept_first.empty()) (how.keep_archive_first ? erase_backups_ : edit_backups_).push_back(kept_first);
     if (not_durable.empty() && a.outcome == Stored::Outcome::kNotDurable) not_durable = a.reason;
@@ -164,16 +166,16 @@ Stored RecordFiles::save(const Change& change, SaveHow how) {
     const Stored s = empty_form ? scores_.save_empty() : scores_.save(twenty);
     if (!s.written()) {
       // Nothing of the save is lost: the journal finishes it at the next load.
-      if (archive_changes) return {Stored::Outcome::kScoresBehind, s.reason};
-      return {s.outcome, s.reason};
+      if (archive_changes) return {Saved::Outcome::kScoresBehind, s.reason};
+      return Saved::of(s);
     }
     if (not_durable.empty() && s.outcome == Stored::Outcome::kNotDurable) not_durable = s.reason;
   }
-  if (!not_durable.empty()) return {Stored::Outcome::kNotDurable, not_durable};
-  return {Stored::Outcome::kStored, {}};
+  if (!not_durable.empty()) return {Saved::Outcome::kNotDurable, not_durable};
+  return {Saved::Outcome::kStored, {}};
 }
 
-Stored RecordFiles::save_typed(std::span<const Round> typed) {
+Saved RecordFiles::save_typed(std::span<const Round> typed) {
   const std::vector<Round> rounds(typed.begin(), typed.end());
   return save([&rounds](History& twenty, std::vector<ArchivedRound>& archive) -> std::optional<std::string> {
     for (const Round& r : rounds) {
@@ -184,7 +186,7 @@ Stored RecordFiles::save_typed(std::span<const Round> typed) {
   });
 }
 
-Stored RecordFiles::save_change(int slot, const Round& before, const Round& after) {
+Saved RecordFiles::save_change(int slot, const Round& before, const Round& after) {
   return save([&](History& twenty, std::vector<ArchivedRound>& archive) -> std::optional<std::string> {
     auto holds_it = [&](int at) {
       const Round& r = twenty[static_cast<std::size_t>(at)];
@@ -208,7 +210,7 @@ Stored RecordFiles::save_change(int slot, const Round& before, const Round& afte
   });
 }
 
-Stored RecordFiles::erase() {
+Saved RecordFiles::erase() {
   return save(
       [](History& twenty, std::vector<ArchivedRound>& archive) -> std::optional<std::string> {
         twenty = empty_history();
@@ -218,17 +220,18 @@ Stored RecordFiles::erase() {
       {.keep_archive_first = true, .erasing = true});
 }
 
-Stored RecordFiles::settle() {
-  const Stored s = save([](History&, std::vector<ArchivedRound>&) { return std::optional<std::string>(); });
-  if (s.outcome != Stored::Outcome::kStored) return s;
+Saved RecordFiles::settle() {
+  const Saved s = save([](History&, std::vector<ArchivedRound>&) { return std::optional<std::string>(); });
+  if (!s.stored()) return s;
   // A save that wrote everything but could not flush its folders: the flushes are tried again.
   for (const char* name : {ArchiveFile::kName, ScoresFile::kName, kJournal})
-    if (const Stored flushed = files_.flush(name); flushed.outcome == Stored::Outcome::kNotDurable) return flushed;
+    if (const Stored flushed = files_.flush(name); flushed.outcome == Stored::Outcome::kNotDurable)
+      return Saved::of(flushed);
   return s;
 }
 
-Stored RecordFiles::make_if_missing() {
-  if (scores_.last_load().status != Files::Read::kMissing) return {Stored::Outcome::kStored, {}};
+Saved RecordFiles::make_if_missing() {
+  if (scores_.last_load().status != Files::Read::kMissing) return {Saved::Outcome::kStored, {}};
   return save([](History&, std::vector<ArchivedRound>&) { return std::optional<std::string>(); },
               {.make_scores = true});
 }

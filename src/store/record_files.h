@@ -17,6 +17,31 @@
 
 namespace velk {
 
+// How a save of the record ended.
+struct Saved {
+  enum class Outcome {
+    kStored,        // both files hold the record as the save made it, and are on disk
+    kFailed,        // nothing of the save is in place; `reason` says why
+    kRefused,       // the change no longer made sense (its round was changed or removed meanwhile)
+    kNotDurable,    // in place, but a folder could not be flushed to disk: a power cut may lose it
+    kScoresBehind,  // the archive holds the save, but "scores" could not be written; the next
+                    // save, of any kind, writes it
+  };
+  Saved() = default;
+  Saved(Outcome o, std::string why) : outcome(o), reason(std::move(why)) {}
+  // A store of one file's, as the save it was part of ended by it.
+  static Saved of(const Stored& s);
+
+  Outcome outcome = Outcome::kFailed;
+  std::string reason;  // empty when stored
+
+  bool stored() const { return outcome == Outcome::kStored; }
+  // The archive holds the save, on disk or not yet durably.
+  bool written() const {
+    return outcome == Outcome::kStored || outcome == Outcome::kNotDurable || outcome == Outcome::kScoresBehind;
+  }
+};
+
 // What a save does beyond its change.
 struct SaveHow {
   bool keep_archive_first = false;  // a numbered backup of the archive before it is replaced
@@ -38,7 +63,11 @@ class RecordFiles {
   // Where something in the journal's place that is not VELK's own is kept, numbered.
   static constexpr const char* kJournalBackup = "archive.csv.journal.bak";
 
-  explicit RecordFiles(Files& files) : files_(files), scores_(files), archive_file_(files) {}
+  explicit RecordFiles(Files& files)
+      : files_(files),
+        scores_(files),
+        archive_file_(files),
+        journal_(files, {kJournal, kJournalBackup, kArchiveReadLimit, "the journal", false}) {}
 
   History load();
   const History& twenty() const { return twenty_; }
@@ -52,19 +81,19 @@ class RecordFiles {
   // What a save does to the record as it stands under the lock: it changes the twenty slots and
   // the archive, or says why it no longer makes sense (then nothing is stored).
   using Change = std::function<std::optional<std::string>(History& twenty, std::vector<ArchivedRound>& archive)>;
-  Stored save(const Change& change, SaveHow how = {});
+  Saved save(const Change& change, SaveHow how = {});
 
   // The screens' saves. Rounds typed, each placed in the twenty as it was typed. One round of
   // the twenty changed: refused when no slot holds `before` any more. Every round erased, the
   // archive first kept as a numbered backup (when that cannot be done, nothing is erased).
-  Stored save_typed(std::span<const Round> typed);
-  Stored save_change(int slot, const Round& before, const Round& after);
-  Stored erase();
+  Saved save_typed(std::span<const Round> typed);
+  Saved save_change(int slot, const Round& before, const Round& after);
+  Saved erase();
   // Only what the record itself needs: a save cut short finished, hand edits carried, a folder
   // flushed again. What trying again after a save that was partly written does.
-  Stored settle();
+  Saved settle();
   // A first run's file: the empty history, where no "scores" was.
-  Stored make_if_missing();
+  Saved make_if_missing();
 
   // What the last load or save found beside the rounds (hand edits carried, a journal that is not
   // VELK's own), a line each for a command's standard error; none of it is a fault.
@@ -83,7 +112,7 @@ class RecordFiles {
   ScoresFile scores_;
   ArchiveFile archive_file_;
   RecordOnDisk disk_;
-  std::optional<Files::Content> journal_seen_;  // the journal's file as read, when it is VELK's
+  CheckedFile journal_;
   std::string journal_foreign_;  // what stands in the journal's place that is not VELK's, if anything
   std::optional<EarlierJournal> earlier_;  // a journal of the version before
   bool earlier_taken_ = false;  // its archive was taken: the file's is kept as a backup first

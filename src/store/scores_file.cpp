@@ -13,8 +13,6 @@ namespace {
 
 // The loader's line buffer held 49 characters; nothing the system writes comes near that.
 constexpr std::size_t kLineTaken = 49;
-// Twenty lines of the system's own are under 1 KiB; a file far beyond that is not a history.
-constexpr std::size_t kReadLimit = 64 * 1024;
 
 bool parse_int16(const char*& p, int16_t& out) {
   char* end = nullptr;
@@ -74,8 +72,7 @@ bool parse_line(std::string_view line, Round& out) {
 History ScoresFile::load() {
   History history = empty_history();
   load_ = ScoresLoad{};
-  const Files::Content content = files_.read(kName, kReadLimit);
-  seen_ = content;
+  const Files::Content& content = file_.read();
   load_.status = content.status;
   damaged_ = false;
   if (content.status == Files::Read::kFailed) load_.unreadable = content.error;
@@ -124,33 +121,22 @@ std::string lost_lines_text(const ScoresLoad& load, const std::string& shown_pat
                 load.extra_lines[0], load.extra_lines.size());
   if (load.too_large)
     t += format("velk: %s: it is larger than %zu KiB; what lies past that is left out\n", shown_path.c_str(),
-                kReadLimit / 1024);
+                kScoresReadLimit / 1024);
   return t;
 }
 
 Stored ScoresFile::make_if_missing() {
-  if (!seen_ || seen_->status != Files::Read::kMissing) return {Stored::Outcome::kStored, {}};
+  if (!file_.read_yet() || file_.status() != Files::Read::kMissing) return {Stored::Outcome::kStored, {}};
   return put(empty_text());
 }
 
 Stored ScoresFile::put(const std::string& bytes) {
-  if (!seen_) return {Stored::Outcome::kChangedByAnother, "it was not read before storing"};
-  // Short enough for one row of the notice, whose next row says that nothing changed.
-  if (seen_->status == Files::Read::kFailed)
-    return {Stored::Outcome::kFailed, "the file could not be read (" + seen_->error + ")"};
-  Files::StoreOptions how;
-  how.read_limit = kReadLimit;
-  how.unchanged = [this](const Files::Content& now) { return Files::unchanged_since(now, *seen_); };
-  if (damaged_) how.backup = kBackup;
-  Stored s = files_.store(kName, bytes, how);
+  const bool lost_lines = load_.lost_lines();
+  Stored s = file_.store(bytes, damaged_);
   if (s.written()) {
-    if (!s.backup.empty()) {
-      backups_.push_back(s.backup);
-      backup_reasons_.push_back(load_.lost_lines() ? "held lines that do not read as rounds"
-                                                   : "held fewer than twenty lines");
-    }
+    if (!s.backup.empty())
+      backup_reasons_.push_back(lost_lines ? "held lines that do not read as rounds" : "held fewer than twenty lines");
     damaged_ = false;
-    seen_ = Files::Content::stored(bytes);
   }
   return s;
 }

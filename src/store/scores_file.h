@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "model/round.h"
+#include "store/checked_file.h"
 #include "store/files.h"
 #include "store/stored.h"
 
 namespace velk {
+
+// Twenty lines of the system's own are under 1 KiB; a file far beyond that is not a history.
+constexpr std::size_t kScoresReadLimit = 64 * 1024;
 
 // One line of "scores" as storing writes it, and as erasing writes the empty slot.
 std::string stored_line(const Round& round);
@@ -45,7 +49,7 @@ class ScoresFile {
   static constexpr const char* kName = "scores";
   static constexpr const char* kBackup = "scores.bak";  // then scores.bak.1, scores.bak.2...
 
-  explicit ScoresFile(Files& files) : files_(files) {}
+  explicit ScoresFile(Files& files) : file_(files, {kName, kBackup, kScoresReadLimit}) {}
 
   // Always twenty slots, and nothing is written: a missing or unreadable file is an empty
   // history, lines that are missing or do not parse are empty slots (last_load() says which).
@@ -68,22 +72,15 @@ class ScoresFile {
   static std::string empty_text();
 
   // Whether the file holds what this object last loaded or stored, as `bytes` says it now.
-  bool holds(std::string_view bytes) const {
-    return seen_ && seen_->status == Files::Read::kOk && !seen_->truncated && seen_->bytes == bytes;
-  }
-
+  bool holds(std::string_view bytes) const { return file_.holds(bytes); }
   // The file's bytes as last loaded or stored; empty when there was none.
-  const std::string& bytes() const {
-    static const std::string kNone;
-    return seen_ && seen_->status == Files::Read::kOk ? seen_->bytes : kNone;
-  }
-
+  const std::string& bytes() const { return file_.bytes(); }
   // Whether the file was there when last loaded or stored: a failed store that finds none
   // leaves none.
-  bool on_disk() const { return seen_ && seen_->status != Files::Read::kMissing; }
+  bool on_disk() const { return file_.read_yet() && file_.status() != Files::Read::kMissing; }
 
   // Every backup this object kept, beside the file.
-  const std::vector<std::string>& backups_kept() const { return backups_; }
+  const std::vector<std::string>& backups_kept() const { return file_.backups(); }
   // What the file held that made each backup be kept, as a message says it: "held lines that
   // do not read as rounds".
   const std::vector<std::string>& backup_reasons() const { return backup_reasons_; }
@@ -91,11 +88,10 @@ class ScoresFile {
  private:
   Stored put(const std::string& bytes);
 
-  Files& files_;
+  CheckedFile file_;
   ScoresLoad load_;
   bool damaged_ = false;  // what is on disk is not what was loaded
-  std::optional<Files::Content> seen_;  // the file as last loaded or stored
-  std::vector<std::string> backups_, backup_reasons_;
+  std::vector<std::string> backup_reasons_;
 };
 
 }  // namespace velk

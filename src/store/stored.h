@@ -12,8 +12,6 @@ struct Stored {
     kChangedByAnother,  // nothing was written: the file is no longer what its reader last saw
     kNotDurable,        // the new bytes are in place, but their folder could not be flushed to
                         // disk (`reason`), so a power cut may still lose them
-    kScoresBehind,      // the archive of every round holds the new rounds, but "scores" could
-                        // not be written (`reason`); the next save, of any kind, writes it
   };
   Stored() = default;
   Stored(Outcome o, std::string why, std::string kept = {})
@@ -25,9 +23,7 @@ struct Stored {
 
   bool stored() const { return outcome == Outcome::kStored; }
   // The file now holds the new bytes, durably or not.
-  bool written() const {
-    return outcome == Outcome::kStored || outcome == Outcome::kNotDurable || outcome == Outcome::kScoresBehind;
-  }
+  bool written() const { return outcome == Outcome::kStored || outcome == Outcome::kNotDurable; }
 };
 
 }  // namespace velk
