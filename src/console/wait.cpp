@@ -22,8 +22,11 @@ int16_t wait_for(Console& c, std::initializer_list<int16_t> accepted) {
   return wait_until(c, accepted, [](int16_t k) { return k; });
 }
 
-int16_t wait_for(Console& c, std::span<const LegendKey> accepted) {
-  return wait_until(c, accepted, [](const LegendKey& k) { return k.key; });
+Next wait_for(Console& c, std::span<const LegendKey> accepted) {
+  const int16_t key = wait_until(c, accepted, [](const LegendKey& k) { return k.key; });
+  for (const LegendKey& k : accepted)
+    if (k.key == key) return k.next;
+  return Next::kQuit;
 }
 
 }  // namespace velk

@@ -16,7 +16,9 @@ constexpr int kPromptCol = 71;
 constexpr std::size_t kRoom = 6;  // cells between the prompt and the legend's closing runs
 const std::string kLegendTail = std::string(kRoom, ' ') + run(2) + box::kBottomRight;
 
-constexpr LegendKey kChosenKeys[] = {{kF3, "F3", " - MENU, "}, {kF4, "F4", " - CHANGE, "}, {kAltQ, "Alt-Q", " - QUIT "}};
+constexpr LegendKey kChosenKeys[] = {{kF3, "F3", " - MENU, ", Next::kMenu},
+                                     {kF4, "F4", " - CHANGE, ", Next::kChangeChosenRound},
+                                     {kAltQ, "Alt-Q", " - QUIT ", Next::kQuit}};
 
 }  // namespace
 

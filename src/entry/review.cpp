@@ -9,12 +9,21 @@
 namespace velk {
 namespace {
 
-constexpr LegendKey kYesNoKeys[] = {
-    {kF1, "F1", " - YES, "}, {kF2, "F2", " - NO, "}, {kF3, "F3", " - MENU, "}, {kAltQ, "Alt-Q", " - QUIT "}};
+// The review's question and the record-another question read alike, and their answers lead on
+// differently.
+constexpr LegendKey kReviewKeys[] = {{kF1, "F1", " - YES, ", Next::kRecordRound},
+                                     {kF2, "F2", " - NO, ", Next::kEnterAgain},
+                                     {kF3, "F3", " - MENU, ", Next::kMenu},
+                                     {kAltQ, "Alt-Q", " - QUIT ", Next::kQuit}};
+constexpr LegendKey kRecordAnotherKeys[] = {{kF1, "F1", " - YES, ", Next::kNewRound},
+                                            {kF2, "F2", " - NO, ", Next::kStoreBatch},
+                                            {kF3, "F3", " - MENU, ", Next::kMenu},
+                                            {kAltQ, "Alt-Q", " - QUIT ", Next::kQuit}};
 
 }  // namespace
 
-const Legend kYesNoLegend{14, " PRESS: ", kYesNoKeys, 13};
+const Legend kReviewLegend{14, " PRESS: ", kReviewKeys, 13};
+const Legend kRecordAnotherLegend{14, " PRESS: ", kRecordAnotherKeys, 13};
 
 void draw_review(Console& c, const MonthTable& months, const Round& round, const Remarks& remarks) {
   c.clear();
@@ -48,13 +57,13 @@ void draw_review(Console& c, const MonthTable& months, const Round& round, const
   // The question.
   c.write(separator());
   c.write(content_row("      HERE IS THE SCORING INFORMATION AS YOU ENTERED IT. IS IT CORRECT?"));
-  c.write(legend_row(kYesNoLegend));
+  c.write(legend_row(kReviewLegend));
 }
 
 void draw_record_another(Console& c) {
   c.write(top_border());
   c.write(content_row("   DO YOU WANT TO RECORD ANOTHER SCORE AT THIS TIME?."));
-  c.write(legend_row(kYesNoLegend));
+  c.write(legend_row(kRecordAnotherLegend));
 }
 
 }  // namespace velk

@@ -8,8 +8,9 @@
 
 namespace velk {
 
-// The review's question and the record-another box's share one legend: F1 yes, F2 no, F3, Alt-Q.
-extern const Legend kYesNoLegend;
+// The review's question (F1 records the round, F2 enters it again) and the record-another box's
+// (F1 enters another, F2 stores them), each with F3 and Alt-Q.
+extern const Legend kReviewLegend, kRecordAnotherLegend;
 
 // The review of a round with its differential: its row, the formula, the remarks and the
 // question.

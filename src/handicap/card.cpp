@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::size_t kWidth = 32;
 
-constexpr LegendKey kKeys[] = {{kF3, "F3", " - MENU, "}, {kF7, "F7", " - PRINT HANDICAP CARD, "}, {kAltQ, "Alt-Q", " - QUIT"}};
+constexpr LegendKey kKeys[] = {{kF3, "F3", " - MENU, ", Next::kMenu},
+                               {kF7, "F7", " - PRINT HANDICAP CARD, ", Next::kPrintCard},
+                               {kAltQ, "Alt-Q", " - QUIT", Next::kQuit}};
 }  // namespace
 
 const Legend kCardLegend{10, " PRESS: ", kKeys, 11};

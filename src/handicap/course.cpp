@@ -11,7 +11,8 @@
 namespace velk {
 namespace {
 
-constexpr LegendKey kKeys[] = {{kF1, " F1", " - GOLFING TERMS, "}, {kF3, "F3", " - MENU, "}, {kAltQ, "Alt-Q", " - QUIT "}};
+constexpr LegendKey kKeys[] = {{kF1, " F1", " - GOLFING TERMS, ", Next::kTerms}, {kF3, "F3", " - MENU, ", Next::kMenu},
+                               {kAltQ, "Alt-Q", " - QUIT ", Next::kQuit}};
 
 }  // namespace
 

@@ -10,10 +10,10 @@
 namespace velk {
 namespace {
 
-constexpr LegendKey kKeys[] = {{kF3, "F3", " - MENU, "},
-                               {kF7, "F7", " - HANDICAP CARD, "},
-                               {kF8, "F8", " - PLAYING HANDICAP, "},
-                               {kAltQ, "Alt-Q", " - QUIT "}};
+constexpr LegendKey kKeys[] = {{kF3, "F3", " - MENU, ", Next::kMenu},
+                               {kF7, "F7", " - HANDICAP CARD, ", Next::kSlopeForCard},
+                               {kF8, "F8", " - PLAYING HANDICAP, ", Next::kSlopeForPlayingHandicap},
+                               {kAltQ, "Alt-Q", " - QUIT ", Next::kQuit}};
 
 }  // namespace
 

@@ -9,12 +9,13 @@
 namespace velk {
 namespace {
 
-constexpr LegendKey kListKeys[] = {{kF1, "F1", " - GOLFING TERMS, "},
-                                   {kF3, "F3", " - MENU,"},
-                                   {kF6, "F6", " - DISP.HANDICAP INDEX,"},
-                                   {kAltQ, " Alt-Q", " - QUIT "}};
+constexpr LegendKey kListKeys[] = {{kF1, "F1", " - GOLFING TERMS, ", Next::kTerms},
+                                   {kF3, "F3", " - MENU,", Next::kMenu},
+                                   {kF6, "F6", " - DISP.HANDICAP INDEX,", Next::kHandicapInformation},
+                                   {kAltQ, " Alt-Q", " - QUIT ", Next::kQuit}};
 constexpr LegendKey kNoRoundsKeys[] = {
-    {kF1, "F1", " - GOLFING TERMS, "}, {kF3, "F3", " - MENU,"}, {kAltQ, "Alt-Q", "- QUIT "}};
+    {kF1, "F1", " - GOLFING TERMS, ", Next::kTerms}, {kF3, "F3", " - MENU,", Next::kMenu},
+    {kAltQ, "Alt-Q", "- QUIT ", Next::kQuit}};
 
 }  // namespace
 

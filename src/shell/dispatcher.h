@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "console/field.h"
 #include "console/legend.h"
 #include "console/months.h"
+#include "console/wait.h"
 #include "console/printer.h"
 #include "handicap/card.h"
 #include "model/card.h"
@@ -54,6 +54,7 @@ class Dispatcher {
   std::string words_at_exit() const;
 
  private:
+  // The screens, as the table of screens and keys has them; each waits for keys or reads fields.
   enum class State {
     kMenuEntry, kMenu,
     kTerms1, kTerms2, kTerms3,
@@ -61,37 +62,38 @@ class Dispatcher {
     kNewRoundEntry, kChangedRoundEntry, kReview, kRecordAnother,
     kScoresList, kRoundNumber, kChosenRound, kListKeys,
     kHandicapInformation, kSlopePrompt, kPlayingHandicap, kHandicapCard,
+    kStoreFailure,
     kQuit,
   };
 
-  // What a chosen key does on the way to its next state; it may lead elsewhere instead.
-  using Action = State (Dispatcher::*)(State next);
-  struct Choice {
-    int16_t key;
-    State next;
-    Action then = nullptr;
-  };
-
   State step(State s);
-  // Waits for one of the keys the screen offers and takes its choice; end of input quits.
-  // Every key offered has exactly one choice.
-  State choose(std::span<const LegendKey> offered, std::initializer_list<Choice> choices);
+  // What follows a key a screen offered, done: the screens' tables say which, this says how.
+  State follow(Next next);
+  // Waits for one of the legend's keys and follows it; end of input quits.
+  State wait_and_follow(const Legend& legend) { return follow(wait_for(c_, legend.keys)); }
+  // A screen that only shows its rows: drawn, then its legend's keys waited for.
+  State show(void (*draw)(Console&), const Legend& legend) {
+    draw(c_);
+    return wait_and_follow(legend);
+  }
   State after_exit(Exit e, State done);
   void take_effective_date();
 
-  // The choices' actions.
-  State enter_change_mode(State next);
-  State erase(State next);
-  State record_round(State next);
-  State store_batch(State next);
-  State want_playing_handicap(State next);
-  State change_chosen_round(State next);
-  State print_card(State next);
+  // The screens that do more than draw a screen and wait.
+  State enter_menu();
+  State show_scores_list();
+  State ask_round_to_change();
+  State show_handicap_information();
+  State ask_slope();
+  State show_card();
+  State show_store_failure();
+  State record_round();
 
-  // Stores the history, or empties it; when that fails, says so and lets the golfer try again.
-  // Returns `next` once stored, else the menu entry or quit as the golfer chose.
+  // Stores the rounds typed, the round changed, or the erase; or, after a save that wrote part
+  // of its files, what the record still needs. `next` once stored; otherwise the notice of the
+  // failure, whose F1 tries again (`again`).
   enum class Save { kBatch, kChange, kErase, kAgain };
-  State save(Save kind, State next);
+  State save(Save kind, State next, bool again = false);
 
   Console& c_;
   Files& files_;
@@ -99,8 +101,15 @@ class Dispatcher {
   Printer& printer_;
   Working w_;
   CardLines card_{};           // the card on the screen, as it would be printed
+  History ranked_{};           // the history by differential, as the handicap screens show it
   bool notice_shown_ = false;  // the last save showed its failure notice
   Round changed_from_{};       // the round a change replaces, as it was
+  // The save that failed, as the notice says and F1 tries again: its kind, the step it leads to
+  // once stored, and how it ended.
+  Save pending_ = Save::kAgain;
+  bool pending_erase_ = false;
+  State after_save_ = State::kMenuEntry;
+  Saved failed_;
   std::string print_failure_;  // why the card last sent was not printed
 };
 

@@ -10,12 +10,12 @@ namespace velk {
 namespace {
 
 constexpr std::array<LegendKey, 6> kChoices = {{
-    {kF1, " F1", "- Golfing Terms"},
-    {kF2, " F2", "- Add A New Golf Score"},
-    {kF4, " F4", "- Change An Existing Score"},
-    {kF5, " F5", "- Erase All Golf Scores"},
-    {kF6, " F6", "- Display Scores & Handicap"},
-    {kAltQ, "Alt-Q", "- Quit"},
+    {kF1, " F1", "- Golfing Terms", Next::kTerms},
+    {kF2, " F2", "- Add A New Golf Score", Next::kNewRound},
+    {kF4, " F4", "- Change An Existing Score", Next::kChangeARound},
+    {kF5, " F5", "- Erase All Golf Scores", Next::kEraseQuestion},
+    {kF6, " F6", "- Display Scores & Handicap", Next::kScoresList},
+    {kAltQ, "Alt-Q", "- Quit", Next::kQuit},
 }};
 
 }  // namespace

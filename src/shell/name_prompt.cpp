@@ -12,7 +12,8 @@ namespace {
 
 const std::string kUnderscores(kMaxName, '_');
 
-constexpr LegendKey kKeys[] = {{kF1, "F1", " - NAME IS CORRECT, "}, {kF2, "F2", " - RETYPE THE NAME "}};
+constexpr LegendKey kKeys[] = {{kF1, "F1", " - NAME IS CORRECT, ", Next::kNameIsCorrect},
+                               {kF2, "F2", " - RETYPE THE NAME ", Next::kRetypeName}};
 
 void draw_field_rest(Console& c) {
   c.move_cursor(2, 39);
@@ -65,9 +66,9 @@ std::optional<std::string> obtain_golfer_name(Console& c, Files& files) {
       c.move_cursor(r, 0);
       c.write(std::string(r == kRows - 1 ? kCols - 1 : kCols, ' '));
     }
-    int16_t k = wait_for(c, kNameLegend.keys);
-    if (k == kEndOfInput) return std::nullopt;
-    if (k == kF2) {
+    const Next answer = wait_for(c, kNameLegend.keys);
+    if (answer == Next::kQuit) return std::nullopt;
+    if (answer == Next::kRetypeName) {
       draw_field_rest(c);
       continue;
     }

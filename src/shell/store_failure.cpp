@@ -9,8 +9,9 @@ namespace velk {
 namespace {
 
 constexpr LegendKey kFailureKeys[] = {
-    {kF1, "F1", " - TRY AGAIN, "}, {kF3, "F3", " - MENU, "}, {kAltQ, "Alt-Q", " - QUIT "}};
-constexpr LegendKey kRefusedKeys[] = {{kF3, "F3", " - MENU, "}, {kAltQ, "Alt-Q", " - QUIT "}};
+    {kF1, "F1", " - TRY AGAIN, ", Next::kTryAgain}, {kF3, "F3", " - MENU, ", Next::kMenu},
+    {kAltQ, "Alt-Q", " - QUIT ", Next::kQuit}};
+constexpr LegendKey kRefusedKeys[] = {{kF3, "F3", " - MENU, ", Next::kMenu}, {kAltQ, "Alt-Q", " - QUIT ", Next::kQuit}};
 
 }  // namespace
 
