@@ -183,86 +183,100 @@ History history_of_text(std::string_view text) {
   return h;
 }
 
+namespace {
+
+// "scores" as storing writes it; most often the file is one of the journal's texts as it stands.
+std::string scores_text_of(const RecordOnDisk& disk, const Journal& j) {
+  if (!disk.scores_known) return {};
+  if (disk.scores_bytes == j.scores_after || disk.scores_bytes == j.scores_before) return disk.scores_bytes;
+  return ScoresFile::text_of(disk.scores);
+}
+
+// Whether the files are in the journal's state after the save, or nearest to it once edited by
+// hand. The archive tells, where the save changed it: it is written first.
+bool after_the_save(const RecordOnDisk& disk, const Journal& j, const std::string& scores_text) {
+  const std::vector<RoundHash>& hashes = disk.archive_hashes;
+  if (j.archive_before != j.archive_after)
+    return hashes == j.archive_after ||
+           (hashes != j.archive_before && distance(hashes, j.archive_after) <= distance(hashes, j.archive_before));
+  return scores_text == j.scores_after ||
+         (scores_text != j.scores_before && missing_from(disk.scores, history_of_text(j.scores_after)).size() <=
+                                                missing_from(disk.scores, history_of_text(j.scores_before)).size());
+}
+
+// What "scores" holds against what VELK last wrote in it: a line changed in its place (carried
+// as a change), and the rounds taken out and typed in. A line that does not read is no removal.
+struct ScoresEdits {
+  std::vector<std::pair<Round, Round>> changed;
+  std::vector<Placed> removed, added;
+  bool none() const { return changed.empty() && removed.empty() && added.empty(); }
+};
+
+ScoresEdits scores_edits(const History& base, const History& now, const std::array<bool, kSlots>& unreadable) {
+  ScoresEdits e;
+  e.removed = missing_from(base, now);
+  std::erase_if(e.removed, [&](const Placed& p) { return unreadable[static_cast<std::size_t>(p.slot)]; });
+  e.added = missing_from(now, base);
+  for (auto r = e.removed.begin(); r != e.removed.end();) {
+    auto a = std::find_if(e.added.begin(), e.added.end(), [&](const Placed& p) { return p.slot == r->slot; });
+    if (a == e.added.end()) {
+      ++r;
+      continue;
+    }
+    e.changed.emplace_back(r->round, a->round);
+    e.added.erase(a);
+    r = e.removed.erase(r);
+  }
+  return e;
+}
+
+// Every edit carried from one file into the other.
+void carry_edits(Reconciled& out, const History& base, const std::vector<RoundHash>& base_archive,
+                 const ScoresEdits& edits, bool archive_edited) {
+  Carrier carry(out);
+  if (archive_edited) carry.take_out_of_slots(base);
+  for (const auto& [from, to] : edits.changed) carry.change(from, to);
+  for (const Placed& r : edits.removed) carry.remove(r.round);
+  for (const Placed& a : edits.added) carry.add(a.round);
+  if (!archive_edited) return;
+  const std::vector<bool> fresh = new_since(round_hashes(out.archive), base_archive);
+  for (std::size_t at = 0; at < fresh.size(); ++at)
+    if (fresh[at]) carry.place(at);
+}
+
+}  // namespace
+
 Reconciled reconcile(const RecordOnDisk& disk) {
   Reconciled out;
   out.twenty = disk.scores;
   out.archive = disk.archive;
-  if (!disk.journal || !disk.archive_known) {
-    out.archive = with_slots_added(std::move(out.archive), out.twenty);
-    return out;
-  }
-  const Journal& j = *disk.journal;
-  const std::vector<RoundHash>& hashes = disk.archive_hashes;
-  // The file as storing writes it; most often it is one of the journal's texts as it stands.
-  const bool as_written = disk.scores_bytes == j.scores_after || disk.scores_bytes == j.scores_before;
-  const std::string scores_text = !disk.scores_known ? std::string()
-                                  : as_written       ? disk.scores_bytes
-                                                     : ScoresFile::text_of(disk.scores);
-  // Which of the journal's two states the files are in, or nearest to once edited by hand. The
-  // archive tells, where the save changed it: it is written first.
-  bool after;
-  if (j.archive_before != j.archive_after)
-    after = hashes == j.archive_after ||
-            (hashes != j.archive_before && distance(hashes, j.archive_after) <= distance(hashes, j.archive_before));
-  else
-    after = scores_text == j.scores_after ||
-            (scores_text != j.scores_before &&
-             missing_from(disk.scores, history_of_text(j.scores_after)).size() <=
-                 missing_from(disk.scores, history_of_text(j.scores_before)).size());
-  const std::string& base_text = after ? j.scores_after : j.base ? j.base->scores : j.scores_before;
-  const std::vector<RoundHash>& base_archive = after ? j.archive_after : j.base ? j.base->archive : j.archive_before;
-  out.base = Journal::Base{base_text, base_archive};
-  // Both files as VELK left them: the common case, and nothing to carry.
-  if (disk.scores_known && scores_text == base_text && hashes == base_archive) {
-    out.archive = with_slots_added(std::move(out.archive), out.twenty);
-    return out;
-  }
-  const History base = history_of_text(base_text);
-  std::array<bool, kSlots> unreadable = disk.unreadable;
-  if (!disk.scores_known) {
-    out.twenty = base;
-    unreadable = {};
-  } else if (after && j.archive_before != j.archive_after && j.scores_before != j.scores_after &&
-             scores_text == j.scores_before) {
-    // The archive was written and "scores" was not: the save is finished.
-    out.twenty = base;
-    unreadable = {};
-    out.finished_cut_short_save = true;
-  }
-
-  // "scores" against what VELK last wrote in it; a line that does not read is no removal.
-  std::vector<Placed> removed = missing_from(base, out.twenty);
-  std::erase_if(removed, [&](const Placed& p) { return unreadable[static_cast<std::size_t>(p.slot)]; });
-  std::vector<Placed> added = missing_from(out.twenty, base);
-  // A round whose line was changed in its place is changed in the archive, in its place.
-  std::vector<std::pair<Round, Round>> changed;
-  for (auto r = removed.begin(); r != removed.end();) {
-    auto a = std::find_if(added.begin(), added.end(), [&](const Placed& p) { return p.slot == r->slot; });
-    if (a == added.end()) {
-      ++r;
-      continue;
+  if (disk.journal && disk.archive_known) {
+    const Journal& j = *disk.journal;
+    const std::string scores_text = scores_text_of(disk, j);
+    const bool after = after_the_save(disk, j, scores_text);
+    const std::string& base_text = after ? j.scores_after : j.base ? j.base->scores : j.scores_before;
+    const std::vector<RoundHash>& base_archive =
+        after ? j.archive_after : j.base ? j.base->archive : j.archive_before;
+    out.base = Journal::Base{base_text, base_archive};
+    const bool archive_edited = disk.archive_hashes != base_archive;
+    // Both files as VELK left them, the common case, carry nothing.
+    if (!disk.scores_known || scores_text != base_text || archive_edited) {
+      const History base = history_of_text(base_text);
+      std::array<bool, kSlots> unreadable = disk.unreadable;
+      const bool cut_short = after && j.archive_before != j.archive_after && j.scores_before != j.scores_after &&
+                             scores_text == j.scores_before;
+      // A missing "scores" is made again from the journal; and where the archive was written and
+      // "scores" was not, the save is finished.
+      if (!disk.scores_known || cut_short) {
+        out.twenty = base;
+        unreadable = {};
+        out.finished_cut_short_save = disk.scores_known;
+      }
+      const ScoresEdits edits = scores_edits(base, out.twenty, unreadable);
+      if (archive_edited || !edits.none()) carry_edits(out, base, base_archive, edits, archive_edited);
     }
-    changed.emplace_back(r->round, a->round);
-    added.erase(a);
-    r = removed.erase(r);
   }
-
-  const bool archive_edited = hashes != base_archive;
-  if (!archive_edited && removed.empty() && added.empty() && changed.empty()) {
-    out.archive = with_slots_added(std::move(out.archive), out.twenty);
-    return out;
-  }
-  Carrier carry(out);
-  if (archive_edited) carry.take_out_of_slots(base);
-  for (const auto& [from, to] : changed) carry.change(from, to);
-  for (const Placed& r : removed) carry.remove(r.round);
-  for (const Placed& a : added) carry.add(a.round);
-
-  if (archive_edited) {
-    const std::vector<bool> fresh = new_since(round_hashes(out.archive), base_archive);
-    for (std::size_t at = 0; at < fresh.size(); ++at)
-      if (fresh[at]) carry.place(at);
-  }
+  // Whatever else: every round of the slots the archive lacks joins it.
   out.archive = with_slots_added(std::move(out.archive), out.twenty);
   return out;
 }

@@ -95,80 +95,89 @@ std::string RecordFiles::make_room_for_journal() {
   return {};
 }
 
-Saved RecordFiles::save(const Change& change, SaveHow how) {
-  Files::Hold hold(files_);
-  if (std::string e = hold.take(ScoresFile::kName); !e.empty()) return {Saved::Outcome::kFailed, e};
+Reconciled RecordFiles::read_under_lock(Saved& failed) {
   read_files();
   Reconciled r = reconcile(disk_);
   // A save cut short between its writes is finished first, on its own journal, so that the
   // journal this save writes starts from files that agree.
   if (r.finished_cut_short_save && disk_.archive_hashes == disk_.journal->archive_after) {
     const Stored finished = scores_.save(r.twenty);
-    if (!finished.written()) return {Saved::Outcome::kFailed, finished.reason};
+    if (!finished.written()) failed = {Saved::Outcome::kFailed, finished.reason};
     read_files();
     r = reconcile(disk_);
   }
   adopt(r);
   const ScoresLoad& sl = scores_.last_load();
   // Short enough for one row of the notice, whose next row says that nothing changed.
-  if (sl.status == Files::Read::kFailed) return {Saved::Outcome::kFailed, "the file could not be read (" + sl.unreadable + ")"};
+  if (sl.status == Files::Read::kFailed) failed = {Saved::Outcome::kFailed, "the file could not be read (" + sl.unreadable + ")"};
   if (archive_file_.last_load().status == Files::Read::kFailed)
-    return {Saved::Outcome::kFailed, "the archive could not be read (" + archive_file_.last_load().unreadable + ")"};
+    failed = {Saved::Outcome::kFailed, "the archive could not be read (" + archive_file_.last_load().unreadable + ")"};
+  return r;
+}
 
+Saved RecordFiles::save(const Change& change, SaveHow how) {
+  Files::Hold hold(files_);
+  if (std::string e = hold.take(ScoresFile::kName); !e.empty()) return {Saved::Outcome::kFailed, e};
+  Saved failed{Saved::Outcome::kStored, {}};
+  const Reconciled r = read_under_lock(failed);
+  if (!failed.stored()) return failed;
   History twenty = r.twenty;
   std::vector<ArchivedRound> archive = r.archive;
-  if (std::optional<std::string> refused = change(twenty, archive))
-    return {Saved::Outcome::kRefused, *refused};
+  if (std::optional<std::string> refused = change(twenty, archive)) return {Saved::Outcome::kRefused, *refused};
 
-  std::vector<RoundHash> archive_hashes;
-  const std::string archive_bytes = archive_text(archive, &archive_hashes);
-  const bool archive_changes =
-      archive_bytes != (archive_file_.on_disk() ? archive_file_.bytes() : archive_text({}));
+  Writes w;
+  w.archive_bytes = archive_text(archive, &w.archive_hashes);
+  w.archive = archive_bytes_changed(w.archive_bytes);
   // An empty record is written as erasing writes it, as a first run's is.
-  const bool empty_form = how.erasing || (how.make_scores && count_rounds(twenty) == 0);
-  const std::string scores_bytes = empty_form ? ScoresFile::empty_text() : ScoresFile::text_of(twenty);
-  const bool scores_there = sl.status == Files::Read::kOk;
-  const bool scores_changes =
-      !scores_.holds(scores_bytes) && (scores_there || archive_changes || how.make_scores);
-  if (!archive_changes && !scores_changes) {
+  w.empty_form = how.erasing || (how.make_scores && count_rounds(twenty) == 0);
+  const std::string scores_bytes = w.empty_form ? ScoresFile::empty_text() : ScoresFile::text_of(twenty);
+  const bool scores_there = scores_.last_load().status == Files::Read::kOk;
+  w.scores = !scores_.holds(scores_bytes) && (scores_there || w.archive || how.make_scores);
+  // Rounds about to leave the archive by an erase or a hand edit, or an archive the journal of
+  // the version before replaces: the file as it stands is kept first.
+  w.keep_first = w.archive && (how.keep_archive_first || r.archive_loses_rounds || earlier_taken_);
+  w.erasing = how.keep_archive_first;
+  w.journal = Journal{scores_canon(disk_.scores, scores_there), ScoresFile::text_of(twenty), disk_.archive_hashes,
+                      w.archive_hashes, std::nullopt};
+  if (r.base && (r.base->scores != w.journal.scores_before || r.base->archive != w.journal.archive_before))
+    w.journal.base = r.base;
+  if (!w.archive && !w.scores) {
     twenty_ = twenty;
     return {Saved::Outcome::kStored, {}};
   }
+  return write(w, twenty, std::move(archive));
+}
 
-  // Rounds about to leave the archive by an erase or a hand edit, or an archive the journal of
-  // the version before replaces: the file as it stands is kept first.
+bool RecordFiles::archive_bytes_changed(const std::string& bytes) const {
+  return bytes != (archive_file_.on_disk() ? archive_file_.bytes() : archive_text({}));
+}
+
+Saved RecordFiles::write(const Writes& w, const History& twenty, std::vector<ArchivedRound> archive) {
   std::string kept_first;
-  if (archive_changes && (how.keep_archive_first || r.archive_loses_rounds || earlier_taken_)) {
+  if (w.keep_first) {
     const Stored kept = archive_file_.keep_backup();
     if (!kept.written()) return {Saved::Outcome::kFailed, "the archive could not be kept first (" + kept.reason + ")"};
     kept_first = kept.backup;
   }
   if (std::string e = make_room_for_journal(); !e.empty()) return {Saved::Outcome::kFailed, e};
-  Journal journal{scores_canon(disk_.scores, scores_there), ScoresFile::text_of(twenty), disk_.archive_hashes,
-                  std::move(archive_hashes), std::nullopt};
-  if (r.base && (r.base->scores != journal.scores_before || r.base->archive != journal.archive_before))
-    journal.base = r.base;
-  const Stored journaled = journal_.store(journal_text(journal), false);
+  const Stored journaled = journal_.store(journal_text(w.journal), false);
   // Its failure is the one the files would meet: the same folder, the same disk.
   if (!journaled.written()) return Saved::of(journaled);
   std::string not_durable = journaled.outcome == Stored::Outcome::kNotDurable ? journaled.reason : "";
-
-  if (archive_changes) {
-    const Stored a = archive_file_.save(archive_bytes);
+  if (w.archive) {
+    const Stored a = archive_file_.save(w.archive_bytes);
     if (!a.written()) return Saved::of(a);
     // Named only now that the rounds have left the file.
-    if (!kept_first.empty()) (how.keep_archive_first ? erase_backups_ : edit_backups_).push_back(kept_first);
+    if (!kept_first.empty()) (w.erasing ? erase_backups_ : edit_backups_).push_back(kept_first);
     if (not_durable.empty() && a.outcome == Stored::Outcome::kNotDurable) not_durable = a.reason;
   }
   twenty_ = twenty;
   archive_ = std::move(archive);
-  if (scores_changes) {
-    const Stored s = empty_form ? scores_.save_empty() : scores_.save(twenty);
-    if (!s.written()) {
-      // Nothing of the save is lost: the journal finishes it at the next load.
-      if (archive_changes) return {Saved::Outcome::kScoresBehind, s.reason};
-      return Saved::of(s);
-    }
+  if (w.scores) {
+    const Stored s = w.empty_form ? scores_.save_empty() : scores_.save(twenty);
+    // Nothing of the save is lost where the archive holds it: the journal finishes it at the next
+    // load.
+    if (!s.written()) return w.archive ? Saved{Saved::Outcome::kScoresBehind, s.reason} : Saved::of(s);
     if (not_durable.empty() && s.outcome == Stored::Outcome::kNotDurable) not_durable = s.reason;
   }
   if (!not_durable.empty()) return {Saved::Outcome::kNotDurable, not_durable};

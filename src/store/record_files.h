@@ -105,6 +105,21 @@ class RecordFiles {
   // Reads both files and the journal into disk_ (the folder locked or not, as the caller holds).
   void read_files();
   void adopt(const Reconciled& r);
+  // Reads the files under the lock as a save does, a save cut short finished first; `failed` set
+  // where the save cannot go on.
+  Reconciled read_under_lock(Saved& failed);
+  bool archive_bytes_changed(const std::string& bytes) const;
+  // What a save writes: the journal always, then the archive and "scores" where they change.
+  struct Writes {
+    Journal journal;
+    std::string archive_bytes;
+    std::vector<RoundHash> archive_hashes;
+    bool archive = false, scores = false;
+    bool empty_form = false;  // "scores" as erasing writes it
+    bool keep_first = false;  // the archive kept as a backup before it is replaced
+    bool erasing = false;     // that backup is an erase's
+  };
+  Saved write(const Writes& w, const History& twenty, std::vector<ArchivedRound> archive);
   // Frees the journal's name of whatever is not VELK's own there; empty, or why it could not.
   std::string make_room_for_journal();
 
