@@ -58,6 +58,11 @@ TEST(WhsRecordDifferential, EighteenHolesLessThePlayingConditions) {
       {"a half rounds up: 5.65", 77, 720, 100, 0, 57},
       {"a negative half rounds up, toward the larger: -5.65", 67, 720, 100, 0, -56},
       {"the same half with the pcc taken off", 69, 720, 100, 2, -56},
+      // The ends of every range the fields accept: nothing overflows.
+      {"the largest score, the lowest rating and slope, a pcc of -1: 672000.7", 32767, 600, 55, -1, 672001},
+      {"the largest score, the highest rating, slope and pcc", 32767, 900, 155, 3, 238204},
+      {"the least score, the highest rating, the lowest slope, a pcc of 3: -1540.9", 18, 900, 55, 3, -1541},
+      {"the least score, the lowest rating, the highest slope, a pcc of -1", 18, 600, 155, -1, -299},
   };
   for (const Case& c : cases) {
     std::vector<ArchivedRound> archive = {on_date(day_number(1), 18, c.score, c.rating_tenths, c.course_slope, c.pcc)};
@@ -65,6 +70,15 @@ TEST(WhsRecordDifferential, EighteenHolesLessThePlayingConditions) {
     EXPECT_EQ(rec.rounds[0].differential_tenths, c.tenths) << c.rule;
     EXPECT_EQ(rec.rounds[0].use, RoundUse::kEighteenHoles) << c.rule;
   }
+}
+
+TEST(WhsRecordDifferential, AnAbsurdScoreThatTheFieldsAcceptIsComputedRight) {
+  // 32767 less 72.0 less a pcc of -1 is 32696.0, far above the lowest of 18.0 and 18.0.
+  std::vector<ArchivedRound> archive = {on_date(day_number(1), 18, 90, 720), on_date(day_number(2), 18, 90, 720),
+                                        on_date(day_number(3), 18, 32767, 720, 113, -1)};
+  WhsRecord rec = whs_record(archive);
+  EXPECT_EQ(rec.rounds[2].differential_tenths, 326960);
+  EXPECT_EQ(rec.now.index_tenths, 160);
 }
 
 TEST(WhsRecordNineHoles, WithAnIndexTheExpectedNineIsAddedBeforeRounding) {
@@ -78,6 +92,7 @@ TEST(WhsRecordNineHoles, WithAnIndexTheExpectedNineIsAddedBeforeRounding) {
       {"79.1 + 22.4 = 101.5: a half, up; the pcc in strokes", 20, 44, 360, 100, 1, 102},
       {"50 + 0.52 x 150 + 12 = 140", 150, 40, 350, 113, 0, 140},
       {"a plus index: -33.9 - 15.6 + 12 = -37.5, up to -37", -30, 33, 360, 100, 0, -37},
+      {"the largest score at the lowest slope beside 54.0", 540, 32767, 270, 55, 0, 672951},
   };
   for (const Case& c : cases) {
     // Three rounds on day 1 give the index: the lowest less 2.0.
@@ -105,6 +120,7 @@ TEST(WhsRecordNineHoles, TwoWithoutAnIndexMakeOneEighteen) {
       {"the larger pcc", nine(1, 40, 350, 113, 2), nine(2, 45, 360, 113, -1), 120},
       {"the larger pcc, whichever was played first", nine(1, 45, 360, 113, -1), nine(2, 40, 350, 113, 2), 120},
       {"two nines of one day", nine(2, 40, 350), nine(2, 45, 360), 140},
+      {"two of the largest score: no overflow", nine(1, 32767, 270, 55), nine(2, 32767, 270, 55), 1345316},
   };
   for (const Case& c : cases) {
     std::vector<ArchivedRound> archive = {c.first, c.second};

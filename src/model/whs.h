@@ -16,7 +16,7 @@ namespace velk {
 int rating_tenths(float rating);
 
 // (113 / slope) x (score - rating), rounded to the nearest tenth, a half up.
-int whs_differential(int16_t score, int rating_tenths, int16_t slope);
+int whs_differential(int score, int rating_tenths, int slope);
 
 // How many of the lowest differentials are averaged, and the adjustment in tenths (0 or less).
 struct WhsBand {

@@ -28,8 +28,9 @@ sys_days day_of(const ArchivedRound& r) {
   return sys_days{year{r.year} / month{static_cast<unsigned>(r.month)} / 1} + days{r.day - 1};
 }
 
+// In int64_t throughout: a score of 32767 less a pcc of -1 does not fit a score's 16 bits.
 int eighteen_hole_differential(int score, int rating_tenths, int course_slope, int pcc) {
-  return whs_differential(static_cast<int16_t>(score - pcc), rating_tenths, static_cast<int16_t>(course_slope));
+  return static_cast<int>(round_half_up(113 * (10 * (int64_t{score} - pcc) - rating_tenths), course_slope));
 }
 
 // The nine holes' differential, unrounded, plus 0.52 x index + 1.2, rounded once. In
