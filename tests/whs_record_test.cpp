@@ -89,7 +89,9 @@ TEST(WhsRecordNineHoles, WithAnIndexTheExpectedNineIsAddedBeforeRounding) {
     int tenths;
   } cases[] = {
       {"90.4 + 0.52 x 20 + 12 = 112.8: rounded once, not 90 + 22", 20, 44, 360, 100, 0, 113},
-      {"79.1 + 22.4 = 101.5: a half, up; the pcc in strokes", 20, 44, 360, 100, 1, 102},
+      {"half a pcc of 2 (Rule 5.1b): 7.91 + 1.04 + 1.2 = 10.15, a half, up", 20, 44, 360, 100, 2, 102},
+      {"half a pcc of 2: 8.0 + 0.52 x 18.0 + 1.2 = 18.56", 180, 45, 360, 113, 2, 186},
+      {"half a pcc of -1: 1.13 x 8.5 + 2.24 = 11.845", 20, 44, 360, 100, -1, 118},
       {"50 + 0.52 x 150 + 12 = 140", 150, 40, 350, 113, 0, 140},
       {"a plus index: -33.9 - 15.6 + 12 = -37.5, up to -37", -30, 33, 360, 100, 0, -37},
       {"the largest score at the lowest slope beside 54.0", 540, 32767, 270, 55, 0, 672951},

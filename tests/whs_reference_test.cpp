@@ -141,7 +141,8 @@ Expected second_computation(const std::vector<ArchivedRound>& archive) {
       if (r.holes == 18) {
         own = to_tenth(Fraction(113, r.course_slope) * over);
       } else if (index_today) {
-        own = to_tenth(Fraction(113, r.course_slope) * over + Fraction(52, 100) * *index_today + Fraction(12, 10));
+        const Fraction nine_over = Fraction(r.score) - Fraction(r.rating_tenths, 10) - Fraction(r.pcc, 2);
+        own = to_tenth(Fraction(113, r.course_slope) * nine_over + Fraction(52, 100) * *index_today + Fraction(12, 10));
       } else if (waiting.empty()) {
         waiting.push_back(pos);
         continue;

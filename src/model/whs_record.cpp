@@ -28,17 +28,30 @@ sys_days day_of(const ArchivedRound& r) {
   return sys_days{year{r.year} / month{static_cast<unsigned>(r.month)} / 1} + days{r.day - 1};
 }
 
-// In int64_t throughout: a score of 32767 less a pcc of -1 does not fit a score's 16 bits.
-int eighteen_hole_differential(int score, int rating_tenths, int course_slope, int pcc) {
-  return static_cast<int>(round_half_up(113 * (10 * (int64_t{score} - pcc) - rating_tenths), course_slope));
+// A differential before it is rounded: num / den tenths, den > 0.
+struct Unrounded {
+  int64_t num, den;
+  int rounded() const { return static_cast<int>(round_half_up(num, den)); }
+};
+
+Unrounded operator+(Unrounded a, Unrounded b) { return {a.num * b.den + b.num * a.den, a.den * b.den}; }
+
+// (113 / slope) x (score - rating - pcc). In int64_t throughout: a score of 32767 less a pcc of
+// -1 does not fit a score's 16 bits.
+Unrounded eighteen_holes(const ArchivedRound& r) {
+  return {113 * (10 * (int64_t{r.score} - r.pcc) - r.rating_tenths), r.course_slope};
 }
 
-// The nine holes' differential, unrounded, plus 0.52 x index + 1.2, rounded once. In
-// 1 / (100 x slope) tenths: 11300 x (10 x score - rating - 10 x pcc) + slope x (52 x index + 1200).
-int nine_with_index_differential(const ArchivedRound& r, int index_tenths) {
-  int64_t n = 11300 * (10 * int64_t{r.score} - r.rating_tenths - 10 * int64_t{r.pcc}) +
-              int64_t{r.course_slope} * (52 * int64_t{index_tenths} + 1200);
-  return static_cast<int>(round_half_up(n, 100 * int64_t{r.course_slope}));
+// (113 / slope) x (score - rating - 0.5 x pcc): nine holes take half the day's playing conditions.
+Unrounded nine_holes(const ArchivedRound& r) {
+  return {113 * (20 * int64_t{r.score} - 2 * int64_t{r.rating_tenths} - 10 * int64_t{r.pcc}), 2 * int64_t{r.course_slope}};
+}
+
+// The nine holes expected of an index, 0.52 x index + 1.2 strokes.
+Unrounded expected_nine(int index_tenths) { return {52 * int64_t{index_tenths} + 1200, 100}; }
+
+int eighteen_hole_differential(int score, int rating_tenths, int course_slope, int pcc) {
+  return static_cast<int>(round_half_up(113 * (10 * (int64_t{score} - pcc) - rating_tenths), course_slope));
 }
 
 int paired_nines_differential(const ArchivedRound& first, const ArchivedRound& second) {
@@ -193,10 +206,10 @@ WhsRecord whs_record(std::span<const ArchivedRound> archive) {
       int nines = 0;
       int differential = 0;
       if (r.holes != 9) {
-        differential = eighteen_hole_differential(r.score, r.rating_tenths, r.course_slope, r.pcc);
+        differential = eighteen_holes(r).rounded();
       } else if (in_effect) {
         out.use = RoundUse::kNineWithIndex;
-        differential = nine_with_index_differential(r, *in_effect);
+        differential = (nine_holes(r) + expected_nine(*in_effect)).rounded();
         nines = 1;
       } else if (waiting_nine == kNoRound) {
         out.use = RoundUse::kNineWaiting;
