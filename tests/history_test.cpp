@@ -22,8 +22,8 @@ using test::write_file;
 
 // Two nine-hole rounds before the golfer has an index, combined into one differential; two
 // rounds of one day; a nine-hole round measured against the index; then an exceptional score.
-//   2024-05-01 and 2024-05-03, nine holes: 44 + 46 over 35.5 + 36.0, slope (120 + 125) / 2 = 123,
-//     pcc 1: 113 / 123 x (90 - 71.5 - 1) = 16.08, so 16.1, dated the 3rd. One differential: no index.
+//   2024-05-01 and 2024-05-03, nine holes: 113 / 120 x (44 - 35.5) + 113 / 125 x (46 - 36.0 - 0.5)
+//     = 8.004 + 8.588 = 16.59, so 16.6, dated the 3rd. One differential: no index.
 //   2024-05-10: 13.0 and 18.0. Three differentials: 13.0 less 2.0 = 11.0.
 //   2024-05-20, nine holes: 4.0 + 0.52 x 11.0 + 1.2 = 10.92, so 10.9. Four: 10.9 less 1.0 = 9.9.
 //   2024-06-01: 2.0, 7.9 below 9.9: exceptional, each differential 1.0 lower. Five: the lowest,
@@ -41,8 +41,8 @@ const char* const kHistoryCsv =
     "2024-05-20,9,40,36.0,113,0,10.9,0.0,9.9\r\n"
     "2024-05-10,18,85,72.0,113,0,13.0,0.0,11.0\r\n"
     "2024-05-10,18,90,72.0,113,0,18.0,0.0,11.0\r\n"
-    "2024-05-03,9,46,36.0,125,1,16.1,0.0,\r\n"
-    "2024-05-01,9,44,35.5,120,0,16.1,0.0,\r\n";
+    "2024-05-03,9,46,36.0,125,1,16.6,0.0,\r\n"
+    "2024-05-01,9,44,35.5,120,0,16.6,0.0,\r\n";
 
 std::string recorded(const std::string& dir) {
   for (const AddedRound& r : kRounds) {
@@ -66,8 +66,8 @@ TEST(RoundHistory, EveryRoundWithWhatTheWhsIndexMadeOfIt) {
             "2024-05-20      9     40    36.0    113    0          10.9          0.0    9.9\n"
             "2024-05-10     18     85    72.0    113    0          13.0          0.0   11.0\n"
             "2024-05-10     18     90    72.0    113    0          18.0          0.0   11.0\n"
-            "2024-05-03      9     46    36.0    125    1          16.1          0.0\n"
-            "2024-05-01      9     44    35.5    120    0          16.1          0.0\n");
+            "2024-05-03      9     46    36.0    125    1          16.6          0.0\n"
+            "2024-05-01      9     44    35.5    120    0          16.6          0.0\n");
 
   Outcome json = history(dir.path(), HistoryFormat::kJson);
   const nlohmann::json all = nlohmann::json::parse(json.out);

@@ -117,12 +117,16 @@ TEST(WhsRecordNineHoles, TwoWithoutAnIndexMakeOneEighteen) {
     ArchivedRound first, second;
     int tenths;
   } cases[] = {
-      {"scores and ratings added: 85 - 71.0", nine(1, 40, 350), nine(2, 45, 360), 140},
-      {"slope the average, a half up: 122.5 gives 123, so 128.6", nine(1, 40, 350, 120), nine(2, 45, 360, 125), 129},
-      {"the larger pcc", nine(1, 40, 350, 113, 2), nine(2, 45, 360, 113, -1), 120},
-      {"the larger pcc, whichever was played first", nine(1, 45, 360, 113, -1), nine(2, 40, 350, 113, 2), 120},
+      {"two differentials added (Rule 5.1b): 5.0 + 9.0", nine(1, 40, 350), nine(2, 45, 360), 140},
+      {"each at its own slope: 1.13 x 9 + 0.807 x 9 = 17.434", nine(1, 45, 360, 100), nine(2, 45, 360, 140), 174},
+      {"each at its own slope: 4.708 + 8.136 = 12.844", nine(1, 40, 350, 120), nine(2, 45, 360, 125), 128},
+      {"each less half its own pcc: 4.0 + 9.5", nine(1, 40, 350, 113, 2), nine(2, 45, 360, 113, -1), 135},
+      {"each less half its own pcc, whichever was played first", nine(1, 45, 360, 113, -1), nine(2, 40, 350, 113, 2),
+       135},
+      {"the sum rounded once: 5.65 + 5.65 = 11.3, not 5.7 + 5.7", nine(1, 40, 350, 100), nine(2, 40, 350, 100), 113},
       {"two nines of one day", nine(2, 40, 350), nine(2, 45, 360), 140},
       {"two of the largest score: no overflow", nine(1, 32767, 270, 55), nine(2, 32767, 270, 55), 1345316},
+      {"two of the largest score, a pcc of -1", nine(1, 32767, 270, 55, -1), nine(2, 32767, 270, 55, -1), 1345337},
   };
   for (const Case& c : cases) {
     std::vector<ArchivedRound> archive = {c.first, c.second};

@@ -47,8 +47,6 @@ int64_t floor_of(Fraction x) {
 
 // To the nearest tenth, a half toward the larger number.
 Fraction to_tenth(Fraction x) { return {floor_of(x * Fraction(10) + Fraction(1, 2)), 10}; }
-// To the nearest whole number, a half up.
-Fraction to_whole(Fraction x) { return {floor_of(x + Fraction(1, 2)), 1}; }
 // The same value as a count of tenths, to compare with the module's.
 int tenths_of(Fraction x) {
   Fraction t = x * Fraction(10);
@@ -148,10 +146,9 @@ Expected second_computation(const std::vector<ArchivedRound>& archive) {
         continue;
       } else {
         const ArchivedRound& a = archive[waiting.front()];
-        Fraction slope = to_whole(Fraction(a.course_slope + r.course_slope, 2));
-        Fraction both = Fraction(a.score + r.score) - Fraction(a.rating_tenths + r.rating_tenths, 10) -
-                        Fraction(std::max(a.pcc, r.pcc));
-        own = to_tenth(Fraction(113) / slope * both);
+        const Fraction a_over = Fraction(a.score) - Fraction(a.rating_tenths, 10) - Fraction(a.pcc, 2);
+        const Fraction r_over = Fraction(r.score) - Fraction(r.rating_tenths, 10) - Fraction(r.pcc, 2);
+        own = to_tenth(Fraction(113, a.course_slope) * a_over + Fraction(113, r.course_slope) * r_over);
         partner = waiting.front();
         waiting.clear();
       }

@@ -50,16 +50,6 @@ Unrounded nine_holes(const ArchivedRound& r) {
 // The nine holes expected of an index, 0.52 x index + 1.2 strokes.
 Unrounded expected_nine(int index_tenths) { return {52 * int64_t{index_tenths} + 1200, 100}; }
 
-int eighteen_hole_differential(int score, int rating_tenths, int course_slope, int pcc) {
-  return static_cast<int>(round_half_up(113 * (10 * (int64_t{score} - pcc) - rating_tenths), course_slope));
-}
-
-int paired_nines_differential(const ArchivedRound& first, const ArchivedRound& second) {
-  int slope = static_cast<int>(round_half_up(first.course_slope + second.course_slope, 2));
-  return eighteen_hole_differential(first.score + second.score, first.rating_tenths + second.rating_tenths, slope,
-                                    std::max(first.pcc, second.pcc));
-}
-
 // A differential and the exceptional reductions it carries.
 struct Held {
   int differential_tenths;
@@ -220,7 +210,7 @@ WhsRecord whs_record(std::span<const ArchivedRound> archive) {
         first.use = out.use = RoundUse::kNinePaired;
         first.partner = pos;
         out.partner = waiting_nine;
-        differential = paired_nines_differential(archive[waiting_nine], r);
+        differential = (nine_holes(archive[waiting_nine]) + nine_holes(r)).rounded();
         first.differential_tenths = differential;
         waiting_nine = kNoRound;
         nines = 2;
