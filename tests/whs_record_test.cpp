@@ -506,8 +506,12 @@ TEST(WhsRecordCaps, SoftAboveThreeHardAtFive) {
       {"a plus low index: 4.0 over -2.0 is 1.0 + 1.5", {{d(1), 20, -20}, {d(3), 20, 40}}, 25, -20, WhsCap::kSoft},
       {"the caps come before 54.0: 56.0 over 50.0 is 54.5, then 54.0", {{d(1), 20, 500}, {d(3), 20, 560}}, 540, 500,
        WhsCap::kSoft},
-      {"the caps come before rounding: 13.0625 caps to 13.03, where 13.1 would cap to 13.05",
-       {{d(1), 20, 100}, {d(3), 3, 130}, {d(3), 5, 131}, {d(3), 12, 200}}, 130, 100, WhsCap::kSoft},
+      {"rounded before the caps (Rules 5.2, 5.8): 13.0625 is 13.1, capped 13.05, rounded again 13.1",
+       {{d(1), 20, 100}, {d(3), 3, 130}, {d(3), 5, 131}, {d(3), 12, 200}}, 131, 100, WhsCap::kSoft},
+      {"rounded before the caps: 11.5625 over 6.5 is 11.6, capped 10.55, 10.6",
+       {{d(1), 20, 65}, {d(3), 3, 115}, {d(3), 5, 116}, {d(3), 12, 200}}, 106, 65, WhsCap::kSoft},
+      {"rounded before the caps: 17.0375 over 10.0 is 17.0, soft 15.0, and the hard cap lowers nothing",
+       {{d(1), 20, 100}, {d(3), 5, 170}, {d(3), 3, 171}, {d(3), 12, 300}}, 150, 100, WhsCap::kSoft},
   };
   for (const LowIndexCase& c : cases) expect_standing(c);
 }

@@ -179,7 +179,7 @@ Expected second_computation(const std::vector<ArchivedRound>& archive) {
       Count c = count_for(record.size());
       Fraction sum;
       for (int k = 0; k < c.averaged; ++k) sum = sum + record[static_cast<std::size_t>(k)];
-      Fraction value = sum / Fraction(c.averaged) + c.adjustment;
+      Fraction value = to_tenth(sum / Fraction(c.averaged) + c.adjustment);
       if (low && value - *low > Fraction(3)) {
         value = *low + Fraction(3) + (value - *low - Fraction(3)) / Fraction(2);
         cap = WhsCap::kSoft;

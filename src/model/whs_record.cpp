@@ -98,6 +98,7 @@ class ScoringRecord {
 };
 
 struct Revised {
+  std::optional<int> calculated_tenths;  // before the caps
   std::optional<int> index_tenths;
   std::optional<int> low_index_tenths;
   WhsCap cap = WhsCap::kNone;
@@ -112,15 +113,17 @@ Revised revise(const ScoringRecord& record, std::optional<int> low_index_tenths)
   int64_t sum = 0;
   for (std::size_t k = 0; k < static_cast<std::size_t>(band->used); ++k) sum += record.reduced(record.lowest(k));
   out.averaged = band->used;
-  // The value is num / den tenths until it is rounded.
-  int64_t den = band->used;
-  int64_t num = sum + int64_t{band->adjustment} * den;
+  // Rule 5.2 rounds the average to a tenth, and Rule 5.8 caps that figure.
+  const int64_t calculated = round_half_up(sum + int64_t{band->adjustment} * band->used, band->used);
+  out.calculated_tenths = static_cast<int>(calculated);
+  // The capped value is num / den tenths until it is rounded again.
+  int64_t num = calculated, den = 1;
   if (low_index_tenths) {
     const int64_t soft_from = *low_index_tenths + 30, hard_at = *low_index_tenths + 50;
-    if (num > soft_from * den) {
-      // soft_from + (value - soft_from) / 2 = (value + soft_from) / 2
-      num += soft_from * den;
-      den *= 2;
+    if (calculated > soft_from) {
+      // soft_from + (calculated - soft_from) / 2
+      num = calculated + soft_from;
+      den = 2;
       out.cap = WhsCap::kSoft;
     }
     if (num > hard_at * den) {
