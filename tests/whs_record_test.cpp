@@ -361,6 +361,24 @@ TEST(WhsRecordExceptional, ReducesTheTwentyAtThatMoment) {
        180,  // (10.6 + 7 x 19.0) / 8 = 17.95
        -10,
        -10},
+      {"judged on the unrounded differential (Rule 5.9): 113 / 112 x 12.9 = 13.015 is 6.985 below",
+       {on_date(day_number(21), 18, 85, 721, 112)},
+       {0},
+       191,  // (13.0 + 7 x 20.0) / 8
+       0,
+       0},
+      {"a nine on its unrounded sum: 1.4125 + 10.4 + 1.2 = 13.0125 is 6.9875 below",
+       {nine(21, 37, 360, 80)},
+       {0},
+       191,
+       0,
+       0},
+      {"unrounded, 113 / 140 x 12.4 = 10.009 is 9.991 below: 1.0, not 2.0",
+       {on_date(day_number(21), 18, 85, 726, 140)},
+       {-10},
+       178,  // (9.0 + 7 x 19.0) / 8 = 17.75
+       -10,
+       -10},
   };
   for (const Case& c : cases) {
     std::vector<ArchivedRound> archive;

@@ -134,13 +134,13 @@ Expected second_computation(const std::vector<ArchivedRound>& archive) {
     for (std::size_t pos : todays) {
       const ArchivedRound& r = archive[pos];
       const Fraction over = Fraction(r.score) - Fraction(r.rating_tenths, 10) - Fraction(r.pcc);
-      Fraction own;
+      Fraction unrounded;
       std::size_t partner = pos;
       if (r.holes == 18) {
-        own = to_tenth(Fraction(113, r.course_slope) * over);
+        unrounded = Fraction(113, r.course_slope) * over;
       } else if (index_today) {
         const Fraction nine_over = Fraction(r.score) - Fraction(r.rating_tenths, 10) - Fraction(r.pcc, 2);
-        own = to_tenth(Fraction(113, r.course_slope) * nine_over + Fraction(52, 100) * *index_today + Fraction(12, 10));
+        unrounded = Fraction(113, r.course_slope) * nine_over + Fraction(52, 100) * *index_today + Fraction(12, 10);
       } else if (waiting.empty()) {
         waiting.push_back(pos);
         continue;
@@ -148,13 +148,13 @@ Expected second_computation(const std::vector<ArchivedRound>& archive) {
         const ArchivedRound& a = archive[waiting.front()];
         const Fraction a_over = Fraction(a.score) - Fraction(a.rating_tenths, 10) - Fraction(a.pcc, 2);
         const Fraction r_over = Fraction(r.score) - Fraction(r.rating_tenths, 10) - Fraction(r.pcc, 2);
-        own = to_tenth(Fraction(113, a.course_slope) * a_over + Fraction(113, r.course_slope) * r_over);
+        unrounded = Fraction(113, a.course_slope) * a_over + Fraction(113, r.course_slope) * r_over;
         partner = waiting.front();
         waiting.clear();
       }
-      held.push_back({own, 0, pos, partner});
-      if (index_today && *index_today - own >= Fraction(7)) {
-        Fraction cut = *index_today - own >= Fraction(10) ? Fraction(2) : Fraction(1);
+      held.push_back({to_tenth(unrounded), 0, pos, partner});
+      if (index_today && *index_today - unrounded >= Fraction(7)) {
+        Fraction cut = *index_today - unrounded >= Fraction(10) ? Fraction(2) : Fraction(1);
         e.exceptional[pos] = -tenths_of(cut);
         for (std::size_t k = held.size() > 20 ? held.size() - 20 : 0; k < held.size(); ++k)
           held[k].reduction = held[k].reduction - cut;

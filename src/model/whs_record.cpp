@@ -32,6 +32,10 @@ sys_days day_of(const ArchivedRound& r) {
 struct Unrounded {
   int64_t num, den;
   int rounded() const { return static_cast<int>(round_half_up(num, den)); }
+  // Whether it lies at least `tenths` below `index_tenths`.
+  bool at_least_below(int index_tenths, int tenths) const {
+    return int64_t{index_tenths} * den - num >= int64_t{tenths} * den;
+  }
 };
 
 Unrounded operator+(Unrounded a, Unrounded b) { return {a.num * b.den + b.num * a.den, a.den * b.den}; }
@@ -197,12 +201,12 @@ WhsRecord whs_record(std::span<const ArchivedRound> archive) {
       RoundOutcome& out = rec.rounds[pos];
       out.index_in_effect_tenths = in_effect;
       int nines = 0;
-      int differential = 0;
+      Unrounded own{0, 1};
       if (r.holes != 9) {
-        differential = eighteen_holes(r).rounded();
+        own = eighteen_holes(r);
       } else if (in_effect) {
         out.use = RoundUse::kNineWithIndex;
-        differential = (nine_holes(r) + expected_nine(*in_effect)).rounded();
+        own = nine_holes(r) + expected_nine(*in_effect);
         nines = 1;
       } else if (waiting_nine == kNoRound) {
         out.use = RoundUse::kNineWaiting;
@@ -213,16 +217,20 @@ WhsRecord whs_record(std::span<const ArchivedRound> archive) {
         first.use = out.use = RoundUse::kNinePaired;
         first.partner = pos;
         out.partner = waiting_nine;
-        differential = (nine_holes(archive[waiting_nine]) + nine_holes(r)).rounded();
-        first.differential_tenths = differential;
+        own = nine_holes(archive[waiting_nine]) + nine_holes(r);
+        first.differential_tenths = own.rounded();
         waiting_nine = kNoRound;
         nines = 2;
       }
+      const int differential = own.rounded();
       out.differential_tenths = differential;
       record.add({differential, 0, pos, nines});
-      // With no index in effect a round is never exceptional; a pair always has none.
-      const int below = in_effect ? *in_effect - differential : 0;
-      const int reduction = below >= 100 ? 20 : below >= 70 ? 10 : 0;
+      // Rule 5.9 measures the unrounded differential. With no index in effect a round is never
+      // exceptional; a pair always has none.
+      const int reduction = !in_effect                     ? 0
+                            : own.at_least_below(*in_effect, 100) ? 20
+                            : own.at_least_below(*in_effect, 70)  ? 10
+                                                                   : 0;
       if (reduction) {
         out.exceptional_tenths = -reduction;
         record.reduce(reduction);
