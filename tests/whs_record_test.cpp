@@ -189,8 +189,8 @@ TEST(WhsRecordNineHoles, APairTakesTheLaterRoundsPlace) {
   WhsRecord rec = whs_record(archive);
   EXPECT_EQ(rec.rounds[3].differential_tenths, 10);
   EXPECT_EQ(rec.now.scoring_record.front(), 2u);
-  // Lowest eight: 1.0, 15.0 and six of 20.0: 136.0 / 8.
-  EXPECT_EQ(rec.now.index_tenths, 170);
+  // Lowest eight: 1.0, 15.0 and six of 20.0: 136.0 / 8, before the cap of the low index -1.0.
+  EXPECT_EQ(rec.now.calculated_tenths, 170);
 }
 
 // --- The scoring record and the index ---------------------------------------------------------
@@ -229,12 +229,13 @@ TEST(WhsRecordScoringRecord, TheMostRecentTwentyByDateThenAsRecorded) {
 }
 
 TEST(WhsRecordIndex, FromEachCountOfDifferentials) {
-  // One round a day; none is 7.0 below the index it meets.
+  // One round a day; none is 7.0 below the index it meets. The index before the caps (Rule 5.2):
+  // from twenty on, the low index of the first days caps it.
   const int differentials[] = {120, 150, 57,  180, 200, 101, 250, 300, 102, 220, 210,
                                140, 160, 170, 190, 230, 240, 260, 90,  130, 400};
   struct Case {
     int held;
-    std::optional<int> index_tenths;
+    std::optional<int> calculated_tenths;
     const char* rule;
   } cases[] = {
       {1, kNone, "fewer than three: none"},
@@ -261,7 +262,10 @@ TEST(WhsRecordIndex, FromEachCountOfDifferentials) {
     std::vector<ArchivedRound> archive;
     for (int k = 0; k < c.held; ++k) archive.push_back(eighteen(k + 1, differentials[k]));
     WhsRecord rec = whs_record(archive);
-    EXPECT_EQ(shown(rec.now.index_tenths), shown(c.index_tenths)) << c.rule;
+    EXPECT_EQ(shown(rec.now.calculated_tenths), shown(c.calculated_tenths)) << c.rule;
+    if (c.held < 20) {
+      EXPECT_EQ(rec.now.index_tenths, rec.now.calculated_tenths) << c.rule;
+    }
     EXPECT_EQ(rec.now.differentials, std::min(c.held, 20)) << c.rule;
     for (const RoundOutcome& r : rec.rounds) EXPECT_EQ(r.exceptional_tenths, 0) << c.rule;
   }
@@ -454,23 +458,45 @@ void expect_standing(const LowIndexCase& c) {
   EXPECT_EQ(rec.now.exceptional_tenths, 0) << c.rule;
 }
 
-TEST(WhsRecordLowIndex, TheLowestInEffectOnTheYearBeforeTheLastDay) {
+// One round a day on `count` days from `first`.
+std::vector<Block> one_a_day(year_month_day first, int count, int tenths) {
+  std::vector<Block> blocks;
+  for (int k = 0; k < count; ++k) blocks.push_back({year_month_day{sys_days{first} + days{k}}, 1, tenths});
+  return blocks;
+}
+
+std::vector<Block> then(std::vector<Block> first, const std::vector<Block>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+// The revision at the end of day D looks back from P, the day of the latest score the record held
+// before D's rounds: the lowest index calculated on P - 365 to P - 1, else the one in effect.
+TEST(WhsRecordLowIndex, TheLowestCalculatedInTheYearBeforeTheLatestScore) {
   const auto d = day_number;
   const LowIndexCase cases[] = {
-      {"an index revised the day before is not yet in effect: no low index, no cap",
-       {{d(1), 20, 100}, {d(2), 20, 200}}, 200, kNone, WhsCap::kNone},
-      {"in effect the day before: the low index", {{d(1), 20, 100}, {d(3), 20, 200}}, 150, 100, WhsCap::kHard},
-      {"still in effect after a gap longer than a year", {{d(1), 20, 100}, {d(1001), 20, 200}}, 150, 100,
+      {"8.0 of 3 May, from three differentials, caps the revision of 20 May (Rule 5.7): 16.3 to 13.0",
+       then(one_a_day(2024y / May / 1, 3, 100), one_a_day(2024y / May / 4, 17, 200)), 130, 80, WhsCap::kHard},
+      {"none calculated in the year before P: the index in effect, calculated at the end of P",
+       {{d(1), 20, 100}, {d(2), 20, 200}}, 150, 100, WhsCap::kHard},
+      {"the index calculated at the end of P is not counted when one of the year before it is",
+       {{d(1), 20, 140}, {d(2), 20, 100}, {d(3), 20, 300}}, 190, 140, WhsCap::kHard},
+      {"calculated, not in effect: 10.0 of day 1, in effect up to day 500, is older than P - 365",
+       {{d(1), 20, 100}, {d(500), 20, 140}, {d(501), 20, 300}}, 185, 135, WhsCap::kHard},
+      {"counted back from the score already held, not from D (Interpretation 5.7/1)",
+       {{2020y / March / 1, 20, 100}, {2021y / January / 1, 20, 140}, {2021y / April / 1, 20, 300}}, 150, 100,
        WhsCap::kHard},
-      {"only an index from twenty differentials counts", {{d(1), 19, 100}, {d(5), 20, 200}}, 200, kNone,
-       WhsCap::kNone},
-      // Day 10 gives 13.5 (14.0 soft-capped by 10.0); 10.0 is in effect up to day 10.
-      {"in effect on D-365: counts", {{d(1), 20, 100}, {d(10), 20, 140}, {d(375), 20, 300}}, 150, 100,
+      {"calculated on P - 365: counts", {{d(1), 20, 100}, {d(366), 20, 140}, {d(367), 20, 300}}, 150, 100,
        WhsCap::kHard},
-      {"in effect only up to D-366: gone", {{d(1), 20, 100}, {d(10), 20, 140}, {d(376), 20, 300}}, 185, 135,
+      {"calculated on P - 366: gone", {{d(1), 20, 100}, {d(367), 20, 140}, {d(368), 20, 300}}, 185, 135,
        WhsCap::kHard},
-      {"the lowest of those in effect, not the latest",
+      {"the lowest of those calculated, not the latest",
        {{d(1), 20, 120}, {d(3), 20, 100}, {d(5), 20, 110}, {d(7), 20, 300}}, 150, 100, WhsCap::kHard},
+      {"after a gap longer than a year, the index in effect", {{d(1), 20, 100}, {d(1001), 20, 200}}, 150, 100,
+       WhsCap::kHard},
+      {"no low index below twenty differentials", {{d(1), 3, 100}, {d(2), 16, 300}}, 214, kNone, WhsCap::kNone},
+      {"twenty on the first day: no score before them, no low index", {{d(1), 20, 100}}, 100, kNone,
+       WhsCap::kNone},
   };
   for (const LowIndexCase& c : cases) expect_standing(c);
 }
@@ -478,17 +504,17 @@ TEST(WhsRecordLowIndex, TheLowestInEffectOnTheYearBeforeTheLastDay) {
 TEST(WhsRecordLowIndex, DaysAcrossTheTwentyNinthOfFebruary) {
   const year_month_day common_29th = 2023y / February / 29;  // as the entry field takes it
   const LowIndexCase cases[] = {
-      {"2023-02-28 is D-365 of 2024-02-28",
-       {{2023y / January / 1, 20, 100}, {2023y / February / 28, 20, 140}, {2024y / February / 28, 20, 300}}, 150,
+      {"2023-02-28 is P - 365 of 2024-02-28",
+       {{2023y / February / 28, 20, 100}, {2024y / February / 28, 20, 140}, {2024y / February / 29, 20, 300}}, 150,
        100, WhsCap::kHard},
       {"but not of 2024-02-29",
-       {{2023y / January / 1, 20, 100}, {2023y / February / 28, 20, 140}, {2024y / February / 29, 20, 300}}, 185,
-       135, WhsCap::kHard},
-      {"29 February of a common year is 1 March: D-365 of 2024-02-29",
-       {{2023y / January / 1, 20, 100}, {common_29th, 20, 140}, {2024y / February / 29, 20, 300}}, 150, 100,
+       {{2023y / February / 28, 20, 100}, {2024y / February / 29, 20, 140}, {2024y / March / 1, 20, 300}}, 185, 135,
+       WhsCap::kHard},
+      {"29 February of a common year is 1 March: P - 365 of 2024-02-29",
+       {{common_29th, 20, 100}, {2024y / February / 29, 20, 140}, {2024y / March / 1, 20, 300}}, 150, 100,
        WhsCap::kHard},
       {"and not of 2024-03-01",
-       {{2023y / January / 1, 20, 100}, {common_29th, 20, 140}, {2024y / March / 1, 20, 300}}, 185, 135,
+       {{common_29th, 20, 100}, {2024y / March / 1, 20, 140}, {2024y / March / 2, 20, 300}}, 185, 135,
        WhsCap::kHard},
   };
   for (const LowIndexCase& c : cases) expect_standing(c);

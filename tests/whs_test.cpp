@@ -117,8 +117,9 @@ TEST(WhsIndex, WorkedCasesAtEveryBandEdge) {
       EXPECT_FALSE(w.now.index_tenths) << c.held << " rounds";
       continue;
     }
-    ASSERT_TRUE(w.now.index_tenths) << c.held << " rounds";
-    EXPECT_EQ(whs_index_text(*w.now.index_tenths), c.index) << c.held << " rounds";
+    // Before the caps: from twenty on, the low index of the first days caps it.
+    ASSERT_TRUE(w.now.calculated_tenths) << c.held << " rounds";
+    EXPECT_EQ(whs_index_text(*w.now.calculated_tenths), c.index) << c.held << " rounds";
     EXPECT_EQ(w.now.differentials, static_cast<int>(c.held));
   }
 }

@@ -141,28 +141,24 @@ Revised revise(const ScoringRecord& record, std::optional<int> low_index_tenths)
   return out;
 }
 
-// The lowest index in effect on the days D-365 to D-1, of those computed from twenty
-// differentials, as D moves forward. An index revised at the end of day P is in effect from
-// P+1 up to and including the next day of play Q, so it counts for D while P <= D-2 and
-// Q >= D-365. Both bounds only move forward: a deque of rising indexes gives the lowest.
+// The lowest index calculated on the days from P - 365 to P - 1, where P is the day of the latest
+// score before the revision's own day (Rule 5.7, Interpretations 5.7/1 and 5.7/2). P only moves
+// forward, and so do both ends: a deque of rising indexes gives the lowest.
 class LowIndexWindow {
  public:
-  // A revision from twenty differentials; every later one must be added too.
-  void add(sys_days revised_on, int index_tenths) { revised_.push_back({revised_on, index_tenths}); }
+  // Every index calculated, in order.
+  void add(sys_days calculated_on, int index_tenths) { calculated_.push_back({calculated_on, index_tenths}); }
 
-  std::optional<int> lowest_for(sys_days d) {
+  std::optional<int> lowest_before(sys_days latest_score) {
     using std::chrono::days;
-    for (; entered_ < revised_.size() && revised_[entered_].day <= d - days{2}; ++entered_) {
-      while (!rising_.empty() && revised_[rising_.back()].index_tenths >= revised_[entered_].index_tenths)
+    for (; entered_ < calculated_.size() && calculated_[entered_].day < latest_score; ++entered_) {
+      while (!rising_.empty() && calculated_[rising_.back()].index_tenths >= calculated_[entered_].index_tenths)
         rising_.pop_back();
       rising_.push_back(entered_);
     }
-    // The last revision stays in effect up to d itself.
-    while (!rising_.empty() && rising_.front() + 1 < revised_.size() &&
-           revised_[rising_.front() + 1].day < d - days{365})
-      rising_.pop_front();
+    while (!rising_.empty() && calculated_[rising_.front()].day < latest_score - days{365}) rising_.pop_front();
     if (rising_.empty()) return std::nullopt;
-    return revised_[rising_.front()].index_tenths;
+    return calculated_[rising_.front()].index_tenths;
   }
 
  private:
@@ -170,7 +166,7 @@ class LowIndexWindow {
     sys_days day;
     int index_tenths;
   };
-  std::vector<Entry> revised_;
+  std::vector<Entry> calculated_;
   std::size_t entered_ = 0;
   std::deque<std::size_t> rising_;
 };
@@ -191,9 +187,11 @@ WhsRecord whs_record(std::span<const ArchivedRound> archive) {
   std::optional<int> in_effect;
   LowIndexWindow low_window;
   Revised last;
+  std::optional<sys_days> latest_score;  // the day of the latest differential
 
   for (std::size_t from = 0; from < by_date.size();) {
     const sys_days today = played[by_date[from]];
+    const std::optional<sys_days> latest_before_today = latest_score;
     std::size_t to = from;
     for (; to < by_date.size() && played[by_date[to]] == today; ++to) {
       const std::size_t pos = by_date[to];
@@ -225,6 +223,7 @@ WhsRecord whs_record(std::span<const ArchivedRound> archive) {
       const int differential = own.rounded();
       out.differential_tenths = differential;
       record.add({differential, 0, pos, nines});
+      latest_score = today;
       // Rule 5.9 measures the unrounded differential. With no index in effect a round is never
       // exceptional; a pair always has none.
       const int reduction = !in_effect                     ? 0
@@ -237,10 +236,14 @@ WhsRecord whs_record(std::span<const ArchivedRound> archive) {
       }
     }
 
+    // A low index, and so a cap, once the record holds twenty; none without an earlier score.
     std::optional<int> low;
-    if (record.size() == kScoringRecord) low = low_window.lowest_for(today);
+    if (record.size() == kScoringRecord && latest_before_today) {
+      low = low_window.lowest_before(*latest_before_today);
+      if (!low) low = in_effect;
+    }
     last = revise(record, low);
-    if (record.size() == kScoringRecord) low_window.add(today, *last.index_tenths);
+    if (last.index_tenths) low_window.add(today, *last.index_tenths);
     if (last.index_tenths && waiting_nine != kNoRound) {
       rec.rounds[waiting_nine].use = RoundUse::kNineNeverUsed;
       waiting_nine = kNoRound;
@@ -260,6 +263,7 @@ WhsRecord whs_record(std::span<const ArchivedRound> archive) {
   }
 
   WhsStanding& now = rec.now;
+  now.calculated_tenths = last.calculated_tenths;
   now.index_tenths = last.index_tenths;
   now.low_index_tenths = last.low_index_tenths;
   now.cap = last.cap;
