@@ -32,7 +32,7 @@ velk::Outcome run_command(const velk::Start& s) {
     case velk::Action::kExport:
       return velk::export_rounds(s.dir, s.format == Format::kJson ? velk::ExportFormat::kJson : velk::ExportFormat::kCsv);
     case velk::Action::kImport: return velk::import_rounds(s.dir, s.file);
-    case velk::Action::kReport: return velk::report(s.dir, {s.slope, s.rating, s.par}, s.format == Format::kJson);
+    case velk::Action::kReport: return velk::report(s.dir, {s.slope, s.rating, s.par, s.holes}, s.format == Format::kJson);
     case velk::Action::kChart: return velk::chart(s.dir, s.file);
     case velk::Action::kClub:
       return velk::club(s.operands, s.format == Format::kCsv    ? velk::ClubFormat::kCsv

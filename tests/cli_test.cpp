@@ -205,6 +205,13 @@ TEST(CommandLine, CommandsAndTheirOptions) {
   }
 }
 
+TEST(CommandLine, TheReportTakesTheHolesOfItsCourse) {
+  Start s = decide_start({"report", "--slope=121", "--rating=35.3", "--par=36", "--holes=9", "--json"}, false, false);
+  EXPECT_EQ(s.action, Action::kReport) << s.err;
+  EXPECT_EQ(s.holes, "9");
+  EXPECT_EQ(s.format, Format::kJson);
+}
+
 TEST(CommandLine, TheDirectoryAlsoServesTheFullScreenProgram) {
   Start s = decide_start({"-C", "/some/record"}, true, true);
   EXPECT_EQ(s.action, Action::kRun);
@@ -252,7 +259,7 @@ TEST(CommandLine, HelpFollowsTheGnuLayout) {
   EXPECT_TRUE(has("      --version        output version information and exit"));
   EXPECT_TRUE(has("  export [--csv|--json]  "));
   EXPECT_TRUE(has("  import FILE  "));
-  EXPECT_TRUE(has("  report [--slope=N [--rating=R --par=P]]"));
+  EXPECT_TRUE(has("  report [--slope=N [--rating=R --par=P [--holes=9]]]"));
   EXPECT_TRUE(has("  chart FILE.svg  "));
   EXPECT_TRUE(has("  scores "));
   EXPECT_TRUE(has("  name.fil "));

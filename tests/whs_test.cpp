@@ -191,5 +191,23 @@ TEST(WhsCourseHandicap, RoundedToAWholeNumberWithAHalfUp) {
   }
 }
 
+TEST(WhsCourseHandicap, ForNineHolesHalfTheIndexToATenth) {
+  // Rule 6.1b: half the index, rounded to a tenth, times slope / 113, plus rating less par.
+  struct Case {
+    int index;
+    int slope, rating_tenths, par;
+    int handicap;
+    const char* why;
+  } cases[] = {
+      {87, 121, 353, 36, 4, "the USGA's example: 4.4 x 121 / 113 - 0.7 = 4.01"},
+      {89, 113, 360, 36, 5, "4.45 is 4.5 before the slope, so 5, where 4.45 would give 4"},
+      {-87, 113, 360, 36, -4, "a plus index: -4.35 is -4.3, a half up"},
+      {540, 155, 450, 27, 55, "the ends of the ranges: 27.0 x 155 / 113 + 18 = 55.04"},
+      {-1560, 55, 270, 45, -56, "-78.0 x 55 / 113 - 18 = -55.96"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(whs_nine_hole_course_handicap(c.index, c.slope, c.rating_tenths, c.par), c.handicap) << c.why;
+}
+
 }  // namespace
 }  // namespace velk

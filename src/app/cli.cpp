@@ -35,6 +35,7 @@ constexpr option kReportOptions[] = {
     {"slope", required_argument, nullptr, kSlope},
     {"rating", required_argument, nullptr, kRating},
     {"par", required_argument, nullptr, kPar},
+    {"holes", required_argument, nullptr, kHoles},
     {"json", no_argument, nullptr, kJson},
     {"directory", required_argument, nullptr, kDirectory},
     {"help", no_argument, nullptr, kHelp},

@@ -36,7 +36,8 @@ struct Start {
   std::string file;                    // import's FILE, chart's FILE.svg
   std::vector<std::string> operands;   // club's DIRs; add's DATE, SCORE, RATING and SLOPE
   std::optional<std::string> slope, rating, par;  // report's course, unchecked
-  std::optional<std::string> holes, pcc;          // add's, unchecked
+  std::optional<std::string> holes;               // add's and report's, unchecked
+  std::optional<std::string> pcc;                 // add's, unchecked
 };
 
 // The command line as getopt_long reads it: options before a command word (-C DIR, --help,

@@ -116,24 +116,28 @@ std::string whs_lines(const WhsStanding& w) {
 std::string course_lines(const GolferFigures& g, const Course& c) {
   std::string t;
   if (!c.slope) return t;
-  if (g.classic_course_handicap) {
+  if (c.holes == 9) {
+    t += "Classic course handicap: none (the classic index has none for nine holes)\n";
+  } else if (g.classic_course_handicap) {
     t += "Classic course handicap: " + trimmed(course_handicap_text(*g.classic_course_handicap)) + "\n" +
          wrapped(format("For a slope of %d: the classic index times %d / 113, to a whole number.", *c.slope, *c.slope),
                  2);
   } else {
     t += "Classic course handicap: none (no classic index)\n";
   }
-  if (!c.rating) return t;
-  if (g.whs_course_handicap) {
-    t += "WHS course handicap: " + whole_handicap_text(*g.whs_course_handicap) + "\n" +
-         wrapped(format("For a slope of %d, a rating of %.1f and a par of %d: the WHS index times %d / 113, plus the "
-                        "rating less the par, to a whole number.",
-                        *c.slope, *c.rating, *c.par, *c.slope),
-                 2);
-  } else {
-    t += "WHS course handicap: none (no WHS index)\n";
-  }
-  return t;
+  if (!c.rating_tenths) return t;
+  if (!g.whs_course_handicap) return t + "WHS course handicap: none (no WHS index)\n";
+  const std::string rating = tenths_text(*c.rating_tenths);
+  t += "WHS course handicap: " + whole_handicap_text(*g.whs_course_handicap) + "\n";
+  if (c.holes == 9)
+    return t + wrapped(format("For nine holes of a slope of %d, a rating of %s and a par of %d: half the WHS index "
+                              "to a tenth, %s, times %d / 113, plus the rating less the par, to a whole number.",
+                              *c.slope, rating.c_str(), *c.par, tenths_text(*g.half_index_tenths).c_str(), *c.slope),
+                       2);
+  return t + wrapped(format("For a slope of %d, a rating of %s and a par of %d: the WHS index times %d / 113, plus the "
+                            "rating less the par, to a whole number.",
+                            *c.slope, rating.c_str(), *c.par, *c.slope),
+                     2);
 }
 
 const char* const kWhsSaid =

@@ -58,6 +58,12 @@ int whs_course_handicap(int index_tenths, int16_t slope, int rating_tenths, int 
   return static_cast<int>(round_half_up(n, 1130));
 }
 
+int half_index_tenths(int index_tenths) { return static_cast<int>(round_half_up(index_tenths, 2)); }
+
+int whs_nine_hole_course_handicap(int index_tenths, int slope, int rating_tenths, int par) {
+  return whs_course_handicap(half_index_tenths(index_tenths), static_cast<int16_t>(slope), rating_tenths, par);
+}
+
 std::string whole_handicap_text(int handicap) {
   return handicap < 0 ? format("+%d", -handicap) : format("%d", handicap);
 }

@@ -34,8 +34,12 @@ std::string tenths_text(int tenths);
 // The index as shown: "12.3"; a plus index (below zero) as "+1.2".
 std::string whs_index_text(int tenths);
 
-// index x slope / 113 + (rating - par), rounded to a whole number, a half up.
+// index x slope / 113 + (rating - par), rounded to a whole number, a half up (Rule 6.1a).
 int whs_course_handicap(int index_tenths, int16_t slope, int rating_tenths, int par);
+// For nine holes (Rule 6.1b): half the index, rounded to a tenth with a half up, in place of the
+// index; the rating and par are the nine holes'.
+int whs_nine_hole_course_handicap(int index_tenths, int slope, int rating_tenths, int par);
+int half_index_tenths(int index_tenths);
 // The course handicap as shown: "14"; a plus handicap as "+2".
 std::string whole_handicap_text(int handicap);
 
