@@ -246,6 +246,8 @@ TEST(Report, TheCourseIsChecked) {
       {{"125", none, "72"}, "velk: --rating and --par go together, and with --slope"},
       {{none, "71.3", "72"}, "velk: --rating and --par go together, and with --slope"},
       {{"125", "35.3", "36", "9"}, ""},
+      {{"0125", "071.3", "072", "018"}, ""},
+      {{"0125", "035.3", "036", "09"}, ""},
       {{"125", "35.3", "36", "18"}, "velk: invalid rating '35.3': 60.0 to 90.0, with at most one decimal"},
       {{"125", "71.3", "36", "9"}, "velk: invalid rating '71.3': 27.0 to 45.0, with at most one decimal, for nine holes"},
       {{"125", "45.1", "36", "9"}, "velk: invalid rating '45.1': 27.0 to 45.0, with at most one decimal, for nine holes"},

@@ -15,7 +15,8 @@ namespace {
 constexpr int kLowestPar = 50, kHighestPar = 90;
 constexpr int kLowestNineHolePar = 27, kHighestNineHolePar = 45;
 
-std::optional<int> whole_par(std::string_view t, int lowest, int highest) {
+std::optional<int> whole_par(std::string_view text, int lowest, int highest) {
+  const std::string t = without_leading_zeros(text);
   if (t.empty() || t.size() > 2) return std::nullopt;
   int v = 0;
   for (char ch : t) {

@@ -22,6 +22,10 @@ bool calendar_date(const Round& round);
 // A date written YYYY-MM-DD that the date field would take.
 std::optional<Date> parse_iso_date(std::string_view text);
 
+// A number's text without its leading zeros, so that every field reads "088", "03" and "-01" as
+// it reads 88, 3 and -1; a zero before a point, or alone, stays.
+std::string without_leading_zeros(std::string_view text);
+
 // The entry fields' values from a text that holds the value and nothing else: the fields
 // themselves ignore what follows the characters they read, which in a file would hide a
 // mistake. A rating may carry zeros after its tenth ("71.30").
