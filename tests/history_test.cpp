@@ -179,5 +179,32 @@ TEST(Add, TheCommandLineAsksForEveryArgumentAndKnowsItsOptions) {
   EXPECT_EQ(s.pcc, "2");
 }
 
+TEST(Add, ANegativeNumberIsAValueNotAnOption) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::vector<std::string> operands;
+    std::optional<std::string> pcc;
+  } cases[] = {
+      {{"add", "2024-01-01", "-5", "72.0", "113"}, {"2024-01-01", "-5", "72.0", "113"}, {}},
+      {{"add", "2024-01-01", "88", "-72.0", "-113", "--pcc", "-1"}, {"2024-01-01", "88", "-72.0", "-113"}, "-1"},
+      {{"add", "--pcc", "-1", "2024-01-01", "88", "72.0", "113"}, {"2024-01-01", "88", "72.0", "113"}, "-1"},
+      {{"add", "2024-01-01", "88", "72.0", "113", "--pcc=-1"}, {"2024-01-01", "88", "72.0", "113"}, "-1"},
+      {{"add", "-C", "-5", "2024-01-01", "88", "72.0", "113"}, {"2024-01-01", "88", "72.0", "113"}, {}},
+  };
+  for (const Case& c : cases) {
+    Start s = decide_start(c.args, false, false);
+    EXPECT_EQ(s.action, Action::kAdd) << s.err;
+    EXPECT_EQ(s.operands, c.operands);
+    EXPECT_EQ(s.pcc, c.pcc);
+  }
+  EXPECT_EQ(decide_start({"add", "-C", "-5", "2024-01-01", "88", "72.0", "113"}, false, false).dir, "-5");
+  // The score is then judged as any other, and a dash before a letter is still an option.
+  TempDir dir;
+  EXPECT_EQ(add_round(dir.path(), {"2024-01-01", "-5", "72.0", "113", {}, {}}).err,
+            "velk: the score '-5' is not a whole number from 18 to 32767\n");
+  Start x = decide_start({"add", "2024-01-01", "-x", "72.0", "113"}, false, false);
+  EXPECT_EQ(x.err, "velk: invalid option -- 'x'\nTry 'velk add --help' for more information.\n");
+}
+
 }  // namespace
 }  // namespace velk
