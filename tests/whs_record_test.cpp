@@ -519,7 +519,8 @@ TEST(WhsRecordLowIndex, DaysAcrossTheTwentyNinthOfFebruary) {
   };
   for (const LowIndexCase& c : cases) expect_standing(c);
 
-  // It is one day with 1 March, between 28 February and 2 March.
+  // It is one day with 1 March, between 28 February and 2 March, and comes before the rounds of
+  // 1 March, as the screens sort dates.
   std::vector<ArchivedRound> archive = archive_of({{2023y / March / 2, 1, 100},
                                                    {2023y / March / 1, 1, 110},
                                                    {common_29th, 1, 120},
@@ -530,7 +531,7 @@ TEST(WhsRecordLowIndex, DaysAcrossTheTwentyNinthOfFebruary) {
   EXPECT_EQ(rec.revisions[1].day, 2023y / March / 1);
   EXPECT_EQ(rec.revisions[1].differentials, 3);
   EXPECT_EQ(rec.revisions[1].index_tenths, 90);  // 11.0 less 2.0
-  EXPECT_EQ(rec.now.scoring_record, (std::vector<std::size_t>{3, 1, 2, 0}));
+  EXPECT_EQ(rec.now.scoring_record, (std::vector<std::size_t>{3, 2, 1, 0}));
 }
 
 TEST(WhsRecordCaps, SoftAboveThreeHardAtFive) {

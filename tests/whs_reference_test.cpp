@@ -147,9 +147,10 @@ Expected second_computation(const std::vector<ArchivedRound>& archive) {
   e.exceptional.assign(n, 0);
   e.reduced_by.assign(n, 0);
 
-  // By day, then as recorded.
-  std::vector<std::tuple<int, std::size_t>> order;
-  for (std::size_t k = 0; k < n; ++k) order.push_back({day_count(archive[k]), k});
+  // By day, then by the date as written (a 29 February that the year lacks before 1 March, as the
+  // screens sort them), then as recorded.
+  std::vector<std::tuple<int, int, std::size_t>> order;
+  for (std::size_t k = 0; k < n; ++k) order.push_back({day_count(archive[k]), archive[k].month, k});
   std::sort(order.begin(), order.end());
   e.first_day = std::get<0>(order.front());
   const int last_day = std::get<0>(order.back());
@@ -177,7 +178,7 @@ Expected second_computation(const std::vector<ArchivedRound>& archive) {
     const std::optional<int> latest_before_today = latest_score_day;
 
     std::vector<std::size_t> todays;
-    for (; next < order.size() && std::get<0>(order[next]) == today; ++next) todays.push_back(std::get<1>(order[next]));
+    for (; next < order.size() && std::get<0>(order[next]) == today; ++next) todays.push_back(std::get<2>(order[next]));
     for (std::size_t pos : todays) {
       const ArchivedRound& r = archive[pos];
       Fraction unrounded;

@@ -180,7 +180,12 @@ WhsRecord whs_record(std::span<const ArchivedRound> archive) {
   for (std::size_t k = 0; k < archive.size(); ++k) played[k] = day_of(archive[k]);
   std::vector<std::size_t> by_date(archive.size());
   std::iota(by_date.begin(), by_date.end(), std::size_t{0});
-  std::stable_sort(by_date.begin(), by_date.end(), [&](std::size_t a, std::size_t b) { return played[a] < played[b]; });
+  // A 29 February that the year lacks is one day with 1 March, and comes before its rounds, as the
+  // screens sort dates.
+  std::stable_sort(by_date.begin(), by_date.end(), [&](std::size_t a, std::size_t b) {
+    if (played[a] != played[b]) return played[a] < played[b];
+    return archive[a].month < archive[b].month;
+  });
 
   ScoringRecord record(archive.size());
   std::size_t waiting_nine = kNoRound;

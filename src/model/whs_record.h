@@ -93,7 +93,8 @@ struct WhsRecord {
 };
 
 // The record of an archive given in the order recorded, oldest first. It takes the rounds by
-// date, those of one date in the order recorded.
+// date, those of one date in the order recorded; a 29 February that the year lacks counts as
+// 1 March, before the rounds dated 1 March.
 WhsRecord whs_record(std::span<const ArchivedRound> archive);
 
 }  // namespace velk
