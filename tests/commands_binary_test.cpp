@@ -152,6 +152,29 @@ TEST(VelkCommands, ImportFromStandardInputThenExportGivesTheSameRows) {
   EXPECT_EQ(read_file(history.path() + "/scores"), before);
 }
 
+TEST(VelkCommands, AddRefusesWhatCannotHaveBeenPlayedAndImportSaysSo) {
+  TempDir cwd;
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;  // the start of standard error
+  } cases[] = {
+      {{"add", "2099-12-31", "88", "71.3", "128"}, "velk: the date 2099-12-31 is after today, "},
+      {{"add", "2023-02-29", "88", "71.3", "128"}, "velk: the date 2023-02-29 is no calendar date (2023 has no 29 February)\n"},
+      {{"add", "2024-01-01", "-5", "72.0", "113"}, "velk: the score '-5' is not a whole number from 18 to 32767\n"},
+  };
+  for (const Case& c : cases) {
+    Ran r = velk(c.args, cwd.path());
+    EXPECT_EQ(r.status, 1) << c.args[1] << r.err;
+    EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_TRUE(test::names_in(cwd.path()).empty()) << "nothing stored";
+  }
+  Ran r = velk({"import", "-"}, cwd.path(), "date,score,rating,slope\n2099-12-31,88,71.3,128\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.err.starts_with("velk: standard input:2: 2099-12-31 is after today, ")) << r.err;
+  EXPECT_EQ(r.out, "1 round imported, 0 already recorded\n");
+}
+
 TEST(VelkCommands, FileNamesAreTakenFromTheCurrentDirectory) {
   TempDir cwd, history;
   write_file(history.path() + "/scores", sample());

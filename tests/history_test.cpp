@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -131,6 +132,10 @@ TEST(Add, OneRoundAsAnImportOfOneRowWould) {
       {"pcc", {"2024-06-20", "88", "71.3", "128", {}, "4"}, 1, "velk: the pcc '4' is not a whole number from -1 to 3\n"},
       {"a date", {"2024-02-30", "88", "71.3", "128", {}, {}}, 1,
        "velk: the date '2024-02-30' is not a date from 1970-01-01 to 2099-12-31 (YYYY-MM-DD)\n"},
+      {"a date the calendar lacks, which the screens take", {"2023-02-29", "88", "71.3", "128", {}, {}}, 1,
+       "velk: the date 2023-02-29 is no calendar date (2023 has no 29 February)\n"},
+      {"the 29th of February of a leap year", {"2024-02-29", "88", "71.3", "128", {}, {}}, 0, ""},
+      {"leading zeros", {"2024-06-20", "088", "071.3", "0128", "018", "00"}, 0, ""},
       {"a differential below -10.0", {"2024-06-20", "61", "72.0", "113", {}, {}}, 0,
        "velk: the differential -11.00 is below -10.0: is it a nine-hole score entered against an eighteen-hole "
        "rating?\n"},
@@ -149,6 +154,55 @@ TEST(Add, OneRoundAsAnImportOfOneRowWould) {
     } else {
       EXPECT_TRUE(test::names_in(dir.path()).empty()) << "nothing stored";
     }
+  }
+}
+
+TEST(Add, ADateAfterTodayIsRefused) {
+  using namespace std::chrono;
+  struct Case {
+    const char* date;
+    year_month_day today;
+    const char* err;  // "": recorded
+  } cases[] = {
+      {"2024-06-20", 2024y / June / 20, ""},
+      {"2024-06-21", 2024y / June / 20, "velk: the date 2024-06-21 is after today, 2024-06-20\n"},
+      {"2025-01-01", 2024y / December / 31, "velk: the date 2025-01-01 is after today, 2024-12-31\n"},
+      {"2023-02-28", 2023y / February / 28, ""},
+      {"2023-02-29", 2023y / March / 1, "velk: the date 2023-02-29 is no calendar date (2023 has no 29 February)\n"},
+      {"2024-02-29", 2024y / February / 28, "velk: the date 2024-02-29 is after today, 2024-02-28\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    TempDir dir;
+    Outcome o = add_round(dir.path(), {c.date, "88", "71.3", "128", {}, {}}, c.today);
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_EQ(o.status, *c.err ? 1 : 0);
+    if (*c.err) {
+      EXPECT_TRUE(test::names_in(dir.path()).empty()) << "nothing stored";
+    }
+  }
+}
+
+TEST(RoundHistory, ADateTheCalendarLacksIsNamedAndListedWhereTheScreensPutIt) {
+  TempDir dir;
+  write_file(dir.path() + "/archive.csv",
+             "date,holes,score,rating,slope,pcc\r\n2023-03-01,18,90,72.0,113,0\r\n2023-02-29,18,89,72.0,113,0\r\n"
+             "2023-02-28,18,88,72.0,113,0\r\n2023-02-29,9,45,36.0,113,0\r\n");
+  for (HistoryFormat kind : {HistoryFormat::kCsv, HistoryFormat::kJson, HistoryFormat::kText}) {
+    Outcome o = history(dir.path(), kind);
+    EXPECT_EQ(o.status, 0) << "the rounds are sound; only their dates are odd";
+    const std::string said = "velk: " + dir.path() +
+                             "/archive.csv: 2023-02-29 is no calendar date (2023 has no 29 February); the round is "
+                             "listed with the date as recorded\n";
+    EXPECT_EQ(o.err, said + said);
+    if (kind != HistoryFormat::kCsv) continue;
+    // Newest first: 1 March, then the two of 29 February as recorded, then 28 February.
+    EXPECT_EQ(o.out,
+              "date,holes,score,rating,slope,pcc,differential,exceptional,index\r\n"
+              "2023-03-01,18,90,72.0,113,0,18.0,0.0,14.0\r\n"
+              "2023-02-29,18,89,72.0,113,0,17.0,0.0,14.0\r\n"
+              "2023-02-29,9,45,36.0,113,0,,0.0,14.0\r\n"
+              "2023-02-28,18,88,72.0,113,0,16.0,0.0,\r\n");
   }
 }
 

@@ -87,9 +87,16 @@ Outcome history(const std::string& dir, HistoryFormat kind) {
   if (!record.archive_error.empty()) return with_faults(failure(record.archive_error), record.lost);
   const WhsRecord whs = whs_record(record.archive);
   std::vector<Line> lines;
-  for (std::size_t k : newest_first(record.archive)) lines.push_back({record.archive[k], whs.rounds[k]});
+  // As export does: a date the calendar lacks is listed as recorded, and said.
+  std::string odd_dates;
+  const std::string archive_path = Files(dir).shown_path(ArchiveFile::kName);
+  for (std::size_t k : newest_first(record.archive)) {
+    lines.push_back({record.archive[k], whs.rounds[k]});
+    if (std::string odd = no_calendar_date(record.archive[k]); !odd.empty())
+      odd_dates += "velk: " + archive_path + ": " + odd + "; the round is listed with the date as recorded\n";
+  }
   const std::string out = kind == HistoryFormat::kCsv ? csv(lines) : kind == HistoryFormat::kJson ? json(lines) : text(lines);
-  return with_faults(Outcome{0, out, ""}, record.lost);
+  return with_faults(Outcome{0, out, odd_dates}, record.lost);
 }
 
 }  // namespace velk

@@ -1,6 +1,7 @@
 #include "model/round_text.h"
 
 #include <chrono>
+#include <tuple>
 
 #include "base/format.h"
 #include "base/text.h"
@@ -31,6 +32,26 @@ bool calendar_date(const Round& round) {
   using namespace std::chrono;
   return year_month_day{year{round.year}, month{static_cast<unsigned>(round.month)}, day{static_cast<unsigned>(round.day)}}
       .ok();
+}
+
+bool calendar_date(const ArchivedRound& r) {
+  using namespace std::chrono;
+  return year_month_day{year{r.year}, month{static_cast<unsigned>(r.month)}, day{static_cast<unsigned>(r.day)}}.ok();
+}
+
+std::string no_calendar_date(const ArchivedRound& r) {
+  // The date field takes no other day that the calendar lacks.
+  if (calendar_date(r)) return {};
+  return iso_date(r) + format(" is no calendar date (%d has no 29 February)", r.year);
+}
+
+std::string after_today(const ArchivedRound& r, std::chrono::year_month_day today) {
+  // Compared as the screens sort dates, so that a 29 February the year lacks follows the 28th.
+  const int ty = static_cast<int>(today.year());
+  const unsigned tm = static_cast<unsigned>(today.month()), td = static_cast<unsigned>(today.day());
+  const auto played = std::make_tuple(int{r.year}, static_cast<unsigned>(r.month), static_cast<unsigned>(r.day));
+  if (played <= std::make_tuple(ty, tm, td)) return {};
+  return iso_date(r) + format(" is after today, %04d-%02d-%02d", ty, tm, td);
 }
 
 std::optional<Date> parse_iso_date(std::string_view t) {

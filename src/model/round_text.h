@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,12 @@ std::string iso_date(const ArchivedRound& r);
 // Whether the round's date is one of the calendar's: the date field also takes 29 February in a
 // year that has none.
 bool calendar_date(const Round& round);
+
+bool calendar_date(const ArchivedRound& round);
+// What is wrong with a round's date, as a message says it, or empty: "2023-02-29 is no calendar
+// date (2023 has no 29 February)"; "2099-12-31 is after today, 2027-01-02".
+std::string no_calendar_date(const ArchivedRound& round);
+std::string after_today(const ArchivedRound& round, std::chrono::year_month_day today);
 
 // A date written YYYY-MM-DD that the date field would take.
 std::optional<Date> parse_iso_date(std::string_view text);
