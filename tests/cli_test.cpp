@@ -96,7 +96,7 @@ const ArgCase kArgCases[] = {
     {{"import"}, Answer::kError, "velk: import needs a FILE to read (- for standard input)", "import"},
     {{"import", "a.csv", "b.csv"}, Answer::kError, "velk: unexpected argument 'b.csv'", "import"},
     {{"import", "-x"}, Answer::kError, "velk: invalid option -- 'x'", "import"},
-    {{"chart"}, Answer::kError, "velk: chart needs a FILE.svg to write", "chart"},
+    {{"chart", "a.svg", "b.svg"}, Answer::kError, "velk: unexpected argument 'b.svg'", "chart"},
     {{"report", "--slope"}, Answer::kError, "velk: option '--slope' requires an argument", "report"},
     {{"report", "-C"}, Answer::kError, "velk: option requires an argument -- 'C'", "report"},
     {{"report", "120"}, Answer::kError, "velk: unexpected argument '120'", "report"},
@@ -179,6 +179,7 @@ TEST(CommandLine, CommandsAndTheirOptions) {
       {{"import", "--", "--odd.csv"}, Action::kImport, ".", "--odd.csv", std::nullopt, none, none, none},
       {{"import", "r.csv", "-C", "rec"}, Action::kImport, "rec", "r.csv", std::nullopt, none, none, none},
       {{"chart", "t.svg"}, Action::kChart, ".", "t.svg", std::nullopt, none, none, none},
+      {{"chart"}, Action::kChart, ".", "", std::nullopt, none, none, none},
       {{"report"}, Action::kReport, ".", "", std::nullopt, none, none, none},
       {{"report", "--slope=125"}, Action::kReport, ".", "", std::nullopt, "125", none, none},
       {{"report", "--s", "125", "--r=71.3", "--p", "72"}, Action::kReport, ".", "", std::nullopt, "125", "71.3", "72"},
@@ -260,7 +261,7 @@ TEST(CommandLine, HelpFollowsTheGnuLayout) {
   EXPECT_TRUE(has("  export [--csv|--json]  "));
   EXPECT_TRUE(has("  import FILE  "));
   EXPECT_TRUE(has("  report [--slope=N [--rating=R --par=P [--holes=9]]]"));
-  EXPECT_TRUE(has("  chart FILE.svg  "));
+  EXPECT_TRUE(has("  chart [FILE.svg]  "));
   EXPECT_TRUE(has("  scores "));
   EXPECT_TRUE(has("  name.fil "));
   EXPECT_NE(help_text().find("VELK_PRINTER"), std::string::npos);

@@ -188,12 +188,27 @@ TEST(VelkCommands, FileNamesAreTakenFromTheCurrentDirectory) {
   EXPECT_TRUE(read_file(history.path() + "/scores").starts_with("2026 10 12 88  71.3  128 14.74\n"));
 }
 
+TEST(VelkCommands, AChartWithoutAFileGoesToStandardOutput) {
+  TempDir cwd;
+  write_file(cwd.path() + "/scores", sample());
+  write_file(cwd.path() + "/c.svg", "");
+  // As the shell runs `velk chart > c.svg`.
+  const std::string out = cwd.path() + "/c.svg";
+  Ran r = velk({"chart"}, cwd.path(), "", out.c_str());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string svg = read_file(out);
+  EXPECT_TRUE(svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ")) << svg.substr(0, 80);
+  EXPECT_TRUE(svg.ends_with("</svg>\n"));
+  EXPECT_EQ(velk({"chart", "-"}, cwd.path()).out, svg);
+}
+
 TEST(VelkCommands, AnOutputThatCannotBeWritten) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   TempDir cwd;
   write_file(cwd.path() + "/scores", sample());
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"export"}, {"export", "--json"}, {"report"}, {"chart", "-"}}) {
+       {std::vector<std::string>{"export"}, {"export", "--json"}, {"report"}, {"chart", "-"}, {"chart"}}) {
     Ran r = velk(args, cwd.path(), "", "/dev/full");
     EXPECT_EQ(r.status, 1) << args[0];
     EXPECT_EQ(r.err, "velk: write error: No space left on device\n") << args[0];

@@ -155,7 +155,7 @@ constexpr Command kCommands[] = {
     {"export", Action::kExport, kFormatOptions, 0, 0, nullptr},
     {"import", Action::kImport, kFileOptions, 1, 1, "a FILE to read (- for standard input)"},
     {"report", Action::kReport, kReportOptions, 0, 0, nullptr},
-    {"chart", Action::kChart, kFileOptions, 1, 1, "a FILE.svg to write"},
+    {"chart", Action::kChart, kFileOptions, 0, 1, nullptr},
     {"club", Action::kClub, kFormatOptions, 1, kAny, "the DIR of at least one golfer's record"},
     {"add", Action::kAdd, kAddOptions, 4, 4, "DATE SCORE RATING SLOPE"},
     {"history", Action::kHistory, kFormatOptions, 0, 0, nullptr},

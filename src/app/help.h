@@ -35,8 +35,9 @@ inline constexpr std::string_view kProgramHelp =
     "                         the rounds, the classic index beside the World\n"
     "                         Handicap System index and, for a course, the\n"
     "                         course handicaps; --json for scripts\n"
-    "  chart FILE.svg         draw each round's differential and both indexes over\n"
-    "                         time as an SVG picture (- writes standard output)\n"
+    "  chart [FILE.svg]       draw each round's differential and both indexes over\n"
+    "                         time as an SVG picture (without FILE.svg, or with -,\n"
+    "                         on standard output)\n"
     "  club [--csv|--json] DIR...\n"
     "                         a club's table: each golfer's name, rounds and\n"
     "                         indexes, one record folder a line\n"
@@ -162,11 +163,12 @@ inline constexpr CommandHelp kCommandHelp[] = {
      "report is of the rest), or the output cannot be written; 2 for a wrong\n"
      "argument or a value out of its range.\n"},
     {"chart",
-     "Usage: velk [-C DIR] chart FILE.svg\n"
+     "Usage: velk [-C DIR] chart [FILE.svg]\n"
      "Draw each round's differential and both indexes over time as an SVG picture:\n"
      "the rounds the classic index uses filled, the classic index of the twenty\n"
      "slots on each of their dates, and the WHS index of the archive on each day it\n"
-     "changed. FILE.svg is replaced whole; - writes the picture to standard output.\n"
+     "changed. FILE.svg is replaced whole; without it, or with -, the picture goes\n"
+     "to standard output.\n"
      "\n"
      "  -C, --directory=DIR  use the record in DIR instead of the current directory\n"
      "      --help           display this help and exit\n"
@@ -174,7 +176,7 @@ inline constexpr CommandHelp kCommandHelp[] = {
      "Exit status: 0 when the picture was written; 1 when there are no rounds to\n"
      "draw, \"scores\" cannot be read or holds lines that do not read as rounds\n"
      "(each is named on standard error; the picture is of the rest), or FILE.svg\n"
-     "cannot be written; 2 for a wrong argument.\n"},
+     "or standard output cannot be written; 2 for a wrong argument.\n"},
     {"add",
      "Usage: velk [-C DIR] add DATE SCORE RATING SLOPE [--holes=9] [--pcc=N]\n"
      "Record one round, as an import of one row would, with the same checks and\n"
