@@ -8,9 +8,13 @@ class Reader {
   explicit Reader(std::string_view text) : t_(text) {}
 
   std::optional<CsvError> records(std::vector<CsvRecord>& out) {
+    // Room for as many fields as the record before had: a long file's records are held in
+    // vectors of their own size, not of the next power of two.
+    std::size_t fields = 1;
     while (i_ < t_.size()) {
       CsvRecord r;
       r.line = line_;
+      r.fields.reserve(fields);
       for (;;) {
         std::string field;
         bool opens_quote = i_ < t_.size() && t_[i_] == '"';
@@ -23,6 +27,7 @@ class Reader {
         if (auto e = record_end()) return e;
         break;
       }
+      fields = r.fields.size();
       if (r.fields.size() > 1 || !r.fields[0].empty()) out.push_back(std::move(r));
     }
     return std::nullopt;
