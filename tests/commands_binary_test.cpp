@@ -208,7 +208,8 @@ TEST(VelkCommands, AnOutputThatCannotBeWritten) {
   TempDir cwd;
   write_file(cwd.path() + "/scores", sample());
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"export"}, {"export", "--json"}, {"report"}, {"chart", "-"}, {"chart"}}) {
+       {std::vector<std::string>{"export"}, {"export", "--json"}, {"report"}, {"chart", "-"}, {"chart"},
+        {"history", "--json"}, {"history", "--csv"}, {"history"}}) {
     Ran r = velk(args, cwd.path(), "", "/dev/full");
     EXPECT_EQ(r.status, 1) << args[0];
     EXPECT_EQ(r.err, "velk: write error: No space left on device\n") << args[0];

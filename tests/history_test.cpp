@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/cli.h"
+#include "base/format.h"
 #include "commands/add.h"
 #include "commands/import.h"
 #include "commands/report.h"
@@ -81,6 +83,27 @@ TEST(RoundHistory, EveryRoundWithWhatTheWhsIndexMadeOfIt) {
   EXPECT_EQ(read_file(dir.path() + "/scores"),
             test::stored({"2024  6  1 74  72.0  113  2.00", "2024  5 10 90  72.0  113 18.00",
                           "2024  5 10 85  72.0  113 13.00"}));
+}
+
+TEST(RoundHistory, WrittenAsItGoesInTheBytesOfTheWholeListing) {
+  // An archive of some thousands of rounds, long enough to pass many of the sink's blocks.
+  TempDir dir, none;
+  std::string archive = "date,holes,score,rating,slope,pcc\r\n";
+  for (int k = 0; k < 3000; ++k)
+    archive += format("%04d-%02d-%02d,%d,%d,%d.%d,%d,%d\r\n", 1990 + k / 100, 1 + k % 12, 1 + k % 28,
+                      k % 5 == 0 ? 9 : 18, k % 5 == 0 ? 40 + k % 7 : 80 + k % 13, k % 5 == 0 ? 35 : 70 + k % 4, k % 10,
+                      100 + k % 40, k % 5 - 1);
+  write_file(dir.path() + "/archive.csv", archive);
+  const Outcome json = history(dir.path(), HistoryFormat::kJson);
+  ASSERT_EQ(json.status, 0) << json.err;
+  // As nlohmann's dump of the whole array gives it.
+  EXPECT_TRUE(json.out == nlohmann::ordered_json::parse(json.out).dump(2) + "\n");
+  EXPECT_EQ(nlohmann::json::parse(json.out).size(), 3000u);
+  EXPECT_EQ(history(none.path(), HistoryFormat::kJson).out, "[]\n");
+  const Outcome csv = history(dir.path(), HistoryFormat::kCsv);
+  EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 3001);
+  EXPECT_EQ(history(none.path(), HistoryFormat::kText).out,
+            "Date        Holes  Score  Rating  Slope  PCC  Differential  Exceptional  Index\nNo rounds in the archive.\n");
 }
 
 TEST(RoundHistory, ItsCsvImportedIntoAnEmptyFolderGivesItBack) {

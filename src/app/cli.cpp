@@ -222,8 +222,14 @@ Start decide_start(const std::vector<std::string_view>& args, bool stdin_tty, bo
 }
 
 int deliver(int status, std::string_view out, std::string_view err, int out_fd, int err_fd) {
-  if (!write_all(out_fd, out)) {
-    std::string why = std::string("velk: write error: ") + std::strerror(errno) + "\n";
+  Sink sink(out_fd);
+  sink.put(out);
+  return deliver(status, sink, err, err_fd);
+}
+
+int deliver(int status, Sink& out, std::string_view err, int err_fd) {
+  if (!out.flush()) {
+    std::string why = std::string("velk: write error: ") + std::strerror(out.error()) + "\n";
     write_all(err_fd, std::string(err) + why);
     return 1;
   }

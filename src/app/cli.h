@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/sink.h"
+
 namespace velk {
 
 // What the command line asks for.
@@ -51,6 +53,8 @@ Start decide_start(const std::vector<std::string_view>& args, bool stdin_tty, bo
 // Writes `out` and `err` to these descriptors and returns `status`, or 1 with a message on
 // `err_fd` when `out` could not be written.
 int deliver(int status, std::string_view out, std::string_view err, int out_fd, int err_fd);
+// The same for what a command put into `out` as it went: flushes it first.
+int deliver(int status, Sink& out, std::string_view err, int err_fd);
 inline int deliver(const Start& s, int out_fd, int err_fd) { return deliver(s.status, s.out, s.err, out_fd, err_fd); }
 
 // The program's own help, and each command's (empty for a word that is no command).
