@@ -22,7 +22,8 @@ while [ $# -gt 0 ]; do
 done
 target_ms=5  # "a few milliseconds"
 
-velk_need_packages "${VELK_BUILD_PACKAGES[@]}"
+# GNU time gives a command's peak resident memory.
+velk_need_packages "${VELK_BUILD_PACKAGES[@]}" time
 build="$VELK_ROOT/build-bench"
 cmake -S "$VELK_ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELK_TESTS=OFF >/dev/null
 cmake --build "$build" --target velk -j 2 >/dev/null
@@ -64,6 +65,19 @@ for n in 1000 10000; do
     }
   }' >"$work/archive$n/archive.csv"
 done
+
+# An archive of 100,000 rounds, six a day from 1980, for the peak memory of the commands that
+# read it all.
+mkdir "$work/archive100000"
+cp "$work/record/scores" "$work/record/name.fil" "$work/archive100000/"
+awk -v n=100000 'BEGIN {
+  printf "date,holes,score,rating,slope,pcc\r\n"
+  for (k = 0; k < n; k++) {
+    day = int(k / 6); y = 1980 + int(day / 336); m = 1 + int((day % 336) / 28); d = 1 + day % 28
+    if (k % 7 == 3) printf "%04d-%02d-%02d,9,%d,35.%d,%d,0\r\n", y, m, d, 40 + k % 9, k % 10, 113 + k % 20
+    else printf "%04d-%02d-%02d,18,%d,7%d.%d,%d,%d\r\n", y, m, d, 78 + k % 17, k % 4, k % 10, 110 + k % 30, k % 3 - 1
+  }
+}' >"$work/archive100000/archive.csv"
 
 # median_ms CMD...: the median of $runs runs, in milliseconds with two decimals.
 median_ms() {
@@ -114,6 +128,32 @@ runs=$runs_saved
 for n in 1000 10000; do
   row "report, an archive of $n rounds" "$(median_ms "$velk" -C "$work/archive$n" report)" 50
   row "history --csv, an archive of $n rounds" "$(median_ms "$velk" -C "$work/archive$n" history --csv)" 50
+done
+echo
+# peak_kb CMD...: the most resident memory of one run, in kB.
+peak_kb() {
+  /usr/bin/time -f '%M' -o "$work/peak" "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
+  cat "$work/peak"
+}
+# What the rounds cost: the peak less that of the same command on a record of twenty rounds and
+# no archive beyond them, beside the size of the archive's file.
+mkdir "$work/twenty"
+cp "$work/record/scores" "$work/record/name.fil" "$work/twenty/"
+echo "Peak resident memory, one run each: the peak, the same command's on a record of twenty"
+echo "rounds, and what lies between them beside the size of archive.csv"
+echo
+printf '| %-36s | %10s | %10s | %11s | %9s |\n' "Command" "peak" "twenty" "archive.csv" "above / size"
+printf '|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..38})" "------------" "------------" "-------------" "--------------"
+for n in 10000 100000; do
+  size_kb=$(($(stat -c %s "$work/archive$n/archive.csv") / 1024))
+  for cmd in "history --json" "history --csv" "history" "report" "export"; do
+    # shellcheck disable=SC2086
+    kb=$(peak_kb "$velk" -C "$work/archive$n" $cmd)
+    # shellcheck disable=SC2086
+    base_kb=$(peak_kb "$velk" -C "$work/twenty" $cmd)
+    ratio=$(awk -v a="$kb" -v b="$base_kb" -v s="$size_kb" 'BEGIN { printf "%.1f x", (a - b) / s }')
+    printf '| %-36s | %7s kB | %7s kB | %8s kB | %12s |\n' "$cmd, $n rounds" "$kb" "$base_kb" "$size_kb" "$ratio"
+  done
 done
 echo
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
