@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "base/format.h"
 #include "support/program.h"
 #include "support/records.h"
 
@@ -228,6 +229,57 @@ TEST(Report, ANineHoleCourseHandicap) {
   const nlohmann::json figures = nlohmann::json::parse(json.out);
   EXPECT_EQ(figures["whs"]["course_handicap"], 7);
   EXPECT_TRUE(figures["classic"]["course_handicap"].is_null());
+}
+
+TEST(Report, SaysHowTheCapsActedOnTheIndex) {
+  auto rounds = [](int count, const char* date, const char* score_rating) {
+    std::string t;
+    for (int k = 0; k < count; ++k) t += std::string(date) + ",18," + score_rating + ",113,0\r\n";
+    return t;
+  };
+  auto daily = [](int first, int last, const char* score_rating) {
+    std::string t;
+    for (int day = first; day <= last; ++day) t += format("2024-05-%02d,18,%s,113,0\r\n", day, score_rating);
+    return t;
+  };
+  struct Case {
+    const char* what;
+    std::string rounds;
+    const char* lines;
+    const char* json;
+  } cases[] = {
+      {"the soft cap: 11.5625 is 11.6, 9.5 + (11.6 - 9.5) / 2 = 10.55, 10.6",
+       rounds(20, "2024-05-01", "78,71.5") + rounds(3, "2024-05-03", "83,71.5") + rounds(5, "2024-05-03", "83,71.4") +
+           rounds(12, "2024-05-03", "92,72.0"),
+       "WHS index: 10.6\n"
+       "  The average of the 8 lowest of the 20 WHS differentials of the record, to a\n"
+       "  tenth, 11.6; its rise over the low index 6.5 halved beyond 3.0 (the soft cap),\n"
+       "  to a tenth again.\n",
+       R"({"index":10.6,"course_handicap":null,"low_index":6.5,"cap":"soft","exceptional":0.0})"},
+      {"the hard cap: 8.0 of 3 May, from three rounds, caps 16.3 to 13.0",
+       daily(1, 3, "82,72.0") + daily(4, 20, "92,72.0"),
+       "WHS index: 13.0\n"
+       "  The average of the 8 lowest of the 20 WHS differentials of the record, to a\n"
+       "  tenth, 16.3; at most 5.0 over the low index 8.0 (the hard cap).\n",
+       R"({"index":13.0,"course_handicap":null,"low_index":8.0,"cap":"hard","exceptional":0.0})"},
+      {"no cap: 10.625 is 10.6, 2.6 over the low index", daily(1, 3, "82,72.0") + daily(4, 20, "83,72.0"),
+       "WHS index: 10.6\n"
+       "  The average of the 8 lowest of the 20 WHS differentials of the record, to a\n"
+       "  tenth.\n"
+       "  The low index, the lowest calculated in the year before the day of play before\n"
+       "  the last, is 8.0; no cap lowered the index.\n",
+       R"({"index":10.6,"course_handicap":null,"low_index":8.0,"cap":"none","exceptional":0.0})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir.path() + "/archive.csv", "date,holes,score,rating,slope,pcc\r\n" + c.rounds);
+    Outcome o = report(dir.path(), {});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find(c.lines), std::string::npos) << o.out;
+    Outcome json = report(dir.path(), {}, true);
+    EXPECT_EQ(nlohmann::ordered_json::parse(json.out)["whs"].dump(), c.json);
+  }
 }
 
 TEST(Report, TheCourseIsChecked) {

@@ -91,16 +91,19 @@ std::string whs_lines(const WhsStanding& w) {
                                     : format("The average of the %d lowest of the %d WHS differentials of the record",
                                              band->used, w.differentials);
   if (band->adjustment) how += ", less " + tenths_text(-band->adjustment);
-  if (w.cap == WhsCap::kSoft)
-    how += ", its rise over the low index " + tenths_text(*w.low_index_tenths) + " halved beyond 3.0 (the soft cap)";
-  if (w.cap == WhsCap::kHard)
-    how += ", at most 5.0 over the low index " + tenths_text(*w.low_index_tenths) + " (the hard cap)";
   how += ", to a tenth";
+  // The caps act on the index rounded to a tenth, and what they give is rounded again.
+  if (w.cap != WhsCap::kNone) how += ", " + whs_index_text(*w.calculated_tenths) + ";";
+  if (w.cap == WhsCap::kSoft)
+    how += " its rise over the low index " + whs_index_text(*w.low_index_tenths) +
+           " halved beyond 3.0 (the soft cap), to a tenth again";
+  if (w.cap == WhsCap::kHard)
+    how += " at most 5.0 over the low index " + whs_index_text(*w.low_index_tenths) + " (the hard cap)";
   if (*w.index_tenths == kWhsIndexCap) how += ", at most " + tenths_text(kWhsIndexCap);
   std::string t = "WHS index: " + whs_index_shown(w) + "\n" + wrapped(how + ".", 2);
   if (w.low_index_tenths && w.cap == WhsCap::kNone)
-    t += wrapped("The low index of the year before the last round is " + whs_index_text(*w.low_index_tenths) +
-                     "; no cap lowered the index.",
+    t += wrapped("The low index, the lowest calculated in the year before the day of play before the last, is " +
+                     whs_index_text(*w.low_index_tenths) + "; no cap lowered the index.",
                  2);
   if (w.exceptional_tenths != 0)
     t += wrapped("Exceptional scores took " + tenths_text(-w.exceptional_tenths) +
