@@ -44,7 +44,8 @@ struct Start {
 
 // The command line as getopt_long reads it: options before a command word (-C DIR, --help,
 // --version), then the command and its own options. Long options may be shortened to any
-// unambiguous prefix; "--" ends the options. --help and --version answer as soon as they are
+// unambiguous prefix; "--" ends the options. After the command word, a dash before a digit ("-5")
+// is a value, an operand or an option's, never a short option. --help and --version answer as soon as they are
 // met: before a command word the program's own help, after it the command's. Without a command
 // the full-screen program runs, and only when standard input and standard output are both
 // terminals; the commands need no terminal.
