@@ -45,7 +45,7 @@ TEST(WhsDifferential, IsRoundedToATenthWithAHalfUp) {
       {200, 60.0f, 55, 2876},  // 113 x 140 / 55 = 287.636
   };
   for (const Case& c : cases)
-    EXPECT_EQ(whs_differential(c.score, rating_tenths(c.rating), c.slope), c.tenths)
+    EXPECT_EQ(whs_record(archive_of({{c.score, c.rating, c.slope}})).rounds[0].differential_tenths, c.tenths)
         << c.score << " at " << c.rating << "/" << c.slope;
 }
 

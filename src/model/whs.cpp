@@ -23,11 +23,6 @@ int rating_tenths(float rating) {
   return static_cast<int>(tenths < 0 ? tenths - 0.5 : tenths + 0.5);
 }
 
-int whs_differential(int score, int rating_tenths, int slope) {
-  // In tenths: 113 x (10 x score - rating in tenths) / slope.
-  return static_cast<int>(round_half_up(113 * (10 * int64_t{score} - rating_tenths), slope));
-}
-
 std::optional<WhsBand> whs_band(int held) {
   if (held < 3) return std::nullopt;
   if (held == 3) return WhsBand{1, -20};

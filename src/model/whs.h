@@ -15,9 +15,6 @@ namespace velk {
 // A course rating in tenths, as it is recorded with one decimal.
 int rating_tenths(float rating);
 
-// (113 / slope) x (score - rating), rounded to the nearest tenth, a half up.
-int whs_differential(int score, int rating_tenths, int slope);
-
 // How many of the lowest differentials are averaged, and the adjustment in tenths (0 or less).
 struct WhsBand {
   int used = 0;
