@@ -266,8 +266,7 @@ TEST(Report, SaysHowTheCapsActedOnTheIndex) {
        "WHS index: 10.6\n"
        "  The average of the 8 lowest of the 20 WHS differentials of the record, to a\n"
        "  tenth.\n"
-       "  The low index, the lowest calculated in the year before the day of play before\n"
-       "  the last, is 8.0; no cap lowered the index.\n",
+       "  The low index is 8.0; no cap lowered the index.\n",
        R"({"index":10.6,"course_handicap":null,"low_index":8.0,"cap":"none","exceptional":0.0})"},
   };
   for (const Case& c : cases) {

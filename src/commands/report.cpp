@@ -102,9 +102,7 @@ std::string whs_lines(const WhsStanding& w) {
   if (*w.index_tenths == kWhsIndexCap) how += ", at most " + tenths_text(kWhsIndexCap);
   std::string t = "WHS index: " + whs_index_shown(w) + "\n" + wrapped(how + ".", 2);
   if (w.low_index_tenths && w.cap == WhsCap::kNone)
-    t += wrapped("The low index, the lowest calculated in the year before the day of play before the last, is " +
-                     whs_index_text(*w.low_index_tenths) + "; no cap lowered the index.",
-                 2);
+    t += wrapped("The low index is " + whs_index_text(*w.low_index_tenths) + "; no cap lowered the index.", 2);
   if (w.exceptional_tenths != 0)
     t += wrapped("Exceptional scores took " + tenths_text(-w.exceptional_tenths) +
                      " off the differentials of the record, in all.",
