@@ -22,7 +22,7 @@ while [ $# -gt 0 ]; do
 done
 target_ms=5  # "a few milliseconds"
 
-# GNU time gives each command's peak memory.
+# GNU time gives a command's peak resident memory.
 velk_need_packages "${VELK_BUILD_PACKAGES[@]}" time
 build="$VELK_ROOT/build-bench"
 cmake -S "$VELK_ROOT" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVELK_TESTS=OFF >/dev/null
@@ -79,6 +79,18 @@ awk 'BEGIN {
     else printf "%04d-%02d-%02d,18,%d,%d.%d,%d,%d\r\n", y, m, d, 70 + k % 40, 65 + k % 20, k % 10, 55 + k % 100, k % 5 - 1
   }
 }' >"$work/archive1000000/archive.csv"
+# An archive of 100,000 rounds, six a day from 1980, for the peak memory of the commands that
+# read it all.
+mkdir "$work/archive100000"
+cp "$work/record/scores" "$work/record/name.fil" "$work/archive100000/"
+awk -v n=100000 'BEGIN {
+  printf "date,holes,score,rating,slope,pcc\r\n"
+  for (k = 0; k < n; k++) {
+    day = int(k / 6); y = 1980 + int(day / 336); m = 1 + int((day % 336) / 28); d = 1 + day % 28
+    if (k % 7 == 3) printf "%04d-%02d-%02d,9,%d,35.%d,%d,0\r\n", y, m, d, 40 + k % 9, k % 10, 113 + k % 20
+    else printf "%04d-%02d-%02d,18,%d,7%d.%d,%d,%d\r\n", y, m, d, 78 + k % 17, k % 4, k % 10, 110 + k % 30, k % 3 - 1
+  }
+}' >"$work/archive100000/archive.csv"
 
 # median_ms CMD...: the median of $runs runs, in milliseconds with two decimals.
 median_ms() {
@@ -138,29 +150,52 @@ add_once() {
   added=$((added + 1))
   "$@" -C "$big" add "$(printf '2026-%02d-%02d' $((1 + added / 28 % 12)) $((1 + added % 28)))" 88 71.3 128
 }
-# The peak resident memory of one run, in kB (a shell function gets the program to time as its
-# first argument).
+# peak_kb CMD...: the most resident memory of one run, in kB.
 peak_kb() {
-  if [ "$(type -t "$1")" = function ]; then
-    "$1" /usr/bin/time -f %M "${@:2}" 2>&1 >/dev/null | tail -n 1
-  else
-    /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1
-  fi
+  /usr/bin/time -f '%M' -o "$work/peak" "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
+  cat "$work/peak"
 }
 runs_saved=$runs
 runs=5
-big_row() {  # big_row NAME CMD...
-  local ms kb
-  ms=$(median_ms "${@:2}")
-  kb=$(peak_kb "${@:2}")
+big_row() {  # big_row NAME MEDIAN_CMD... -- PEAK_CMD...
+  local ms kb cmd=() peak=()
+  shift_to=0
+  for a in "${@:2}"; do
+    if [ "$a" = "--" ]; then shift_to=1; continue; fi
+    if [ $shift_to -eq 0 ]; then cmd+=("$a"); else peak+=("$a"); fi
+  done
+  [ ${#peak[@]} -eq 0 ] && peak=("${cmd[@]}")
+  ms=$(median_ms "${cmd[@]}")
+  kb=$(peak_kb "${peak[@]}")
   printf '| %-44s | %7s ms | %7s kB peak | %-13s | %s |\n' "$1" "$ms" "$kb" "under 1000 ms" \
     "$(awk -v ms="$ms" 'BEGIN { print (ms < 1000) ? "met" : "MISSED" }')"
 }
 echo
 echo "an archive of 1,000,000 rounds ($(du -h "$big/archive.csv" | cut -f1)), $runs runs each, medians"
-big_row "add DATE SCORE RATING SLOPE (stored)" add_once "$velk"
+big_row "add DATE SCORE RATING SLOPE (stored)" add_once "$velk" -- "$velk" -C "$big" add 2026-12-31 88 71.3 128
 big_row "report" "$velk" -C "$big" report
 big_row "history --csv" "$velk" -C "$big" history --csv
 runs=$runs_saved
+echo
+# What the rounds cost: the peak less that of the same command on a record of twenty rounds and
+# no archive beyond them, beside the size of the archive's file.
+mkdir "$work/twenty"
+cp "$work/record/scores" "$work/record/name.fil" "$work/twenty/"
+echo "Peak resident memory, one run each: the peak, the same command's on a record of twenty"
+echo "rounds, and what lies between them beside the size of archive.csv"
+echo
+printf '| %-36s | %10s | %10s | %11s | %9s |\n' "Command" "peak" "twenty" "archive.csv" "above / size"
+printf '|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..38})" "------------" "------------" "-------------" "--------------"
+for n in 10000 100000; do
+  size_kb=$(($(stat -c %s "$work/archive$n/archive.csv") / 1024))
+  for cmd in "history --json" "history --csv" "history" "report" "export"; do
+    # shellcheck disable=SC2086
+    kb=$(peak_kb "$velk" -C "$work/archive$n" $cmd)
+    # shellcheck disable=SC2086
+    base_kb=$(peak_kb "$velk" -C "$work/twenty" $cmd)
+    ratio=$(awk -v a="$kb" -v b="$base_kb" -v s="$size_kb" 'BEGIN { printf "%.1f x", (a - b) / s }')
+    printf '| %-36s | %7s kB | %7s kB | %8s kB | %12s |\n' "$cmd, $n rounds" "$kb" "$base_kb" "$size_kb" "$ratio"
+  done
+done
 echo
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

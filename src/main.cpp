@@ -26,13 +26,14 @@
 
 namespace {
 
-velk::Outcome run_command(const velk::Start& s) {
+// Runs the command; what it has for standard output goes into `out`, as it goes or at the end.
+velk::Outcome run_command(const velk::Start& s, velk::Sink& out) {
   using velk::Format;
   switch (s.action) {
     case velk::Action::kExport:
       return velk::export_rounds(s.dir, s.format == Format::kJson ? velk::ExportFormat::kJson : velk::ExportFormat::kCsv);
     case velk::Action::kImport: return velk::import_rounds(s.dir, s.file);
-    case velk::Action::kReport: return velk::report(s.dir, {s.slope, s.rating, s.par}, s.format == Format::kJson);
+    case velk::Action::kReport: return velk::report(s.dir, {s.slope, s.rating, s.par, s.holes}, s.format == Format::kJson);
     case velk::Action::kChart: return velk::chart(s.dir, s.file);
     case velk::Action::kClub:
       return velk::club(s.operands, s.format == Format::kCsv    ? velk::ClubFormat::kCsv
@@ -41,9 +42,11 @@ velk::Outcome run_command(const velk::Start& s) {
     case velk::Action::kAdd:
       return velk::add_round(s.dir, {s.operands[0], s.operands[1], s.operands[2], s.operands[3], s.holes, s.pcc});
     case velk::Action::kHistory:
-      return velk::history(s.dir, s.format == Format::kCsv    ? velk::HistoryFormat::kCsv
-                                  : s.format == Format::kJson ? velk::HistoryFormat::kJson
-                                                              : velk::HistoryFormat::kText);
+      return velk::history(s.dir,
+                           s.format == Format::kCsv    ? velk::HistoryFormat::kCsv
+                           : s.format == Format::kJson ? velk::HistoryFormat::kJson
+                                                       : velk::HistoryFormat::kText,
+                           out);
     default: return {};
   }
 }
@@ -88,6 +91,8 @@ int main(int argc, char** argv) {
   if (start.action == velk::Action::kRun) return run_program(start);
   // A reader that goes away ends the command with a write error, not a signal.
   ::signal(SIGPIPE, SIG_IGN);
-  velk::Outcome o = run_command(start);
-  return velk::deliver(o.status, o.out, o.err, STDOUT_FILENO, STDERR_FILENO);
+  velk::Sink out(STDOUT_FILENO);
+  velk::Outcome o = run_command(start, out);
+  out.put(o.out);
+  return velk::deliver(o.status, out, o.err, STDERR_FILENO);
 }

@@ -96,7 +96,7 @@ const ArgCase kArgCases[] = {
     {{"import"}, Answer::kError, "velk: import needs a FILE to read (- for standard input)", "import"},
     {{"import", "a.csv", "b.csv"}, Answer::kError, "velk: unexpected argument 'b.csv'", "import"},
     {{"import", "-x"}, Answer::kError, "velk: invalid option -- 'x'", "import"},
-    {{"chart"}, Answer::kError, "velk: chart needs a FILE.svg to write", "chart"},
+    {{"chart", "a.svg", "b.svg"}, Answer::kError, "velk: unexpected argument 'b.svg'", "chart"},
     {{"report", "--slope"}, Answer::kError, "velk: option '--slope' requires an argument", "report"},
     {{"report", "-C"}, Answer::kError, "velk: option requires an argument -- 'C'", "report"},
     {{"report", "120"}, Answer::kError, "velk: unexpected argument '120'", "report"},
@@ -179,6 +179,7 @@ TEST(CommandLine, CommandsAndTheirOptions) {
       {{"import", "--", "--odd.csv"}, Action::kImport, ".", "--odd.csv", std::nullopt, none, none, none},
       {{"import", "r.csv", "-C", "rec"}, Action::kImport, "rec", "r.csv", std::nullopt, none, none, none},
       {{"chart", "t.svg"}, Action::kChart, ".", "t.svg", std::nullopt, none, none, none},
+      {{"chart"}, Action::kChart, ".", "", std::nullopt, none, none, none},
       {{"report"}, Action::kReport, ".", "", std::nullopt, none, none, none},
       {{"report", "--slope=125"}, Action::kReport, ".", "", std::nullopt, "125", none, none},
       {{"report", "--s", "125", "--r=71.3", "--p", "72"}, Action::kReport, ".", "", std::nullopt, "125", "71.3", "72"},
@@ -203,6 +204,13 @@ TEST(CommandLine, CommandsAndTheirOptions) {
       EXPECT_EQ(s.out + s.err, "") << what;
     }
   }
+}
+
+TEST(CommandLine, TheReportTakesTheHolesOfItsCourse) {
+  Start s = decide_start({"report", "--slope=121", "--rating=35.3", "--par=36", "--holes=9", "--json"}, false, false);
+  EXPECT_EQ(s.action, Action::kReport) << s.err;
+  EXPECT_EQ(s.holes, "9");
+  EXPECT_EQ(s.format, Format::kJson);
 }
 
 TEST(CommandLine, TheDirectoryAlsoServesTheFullScreenProgram) {
@@ -252,8 +260,8 @@ TEST(CommandLine, HelpFollowsTheGnuLayout) {
   EXPECT_TRUE(has("      --version        output version information and exit"));
   EXPECT_TRUE(has("  export [--csv|--json]  "));
   EXPECT_TRUE(has("  import FILE  "));
-  EXPECT_TRUE(has("  report [--slope=N [--rating=R --par=P]]"));
-  EXPECT_TRUE(has("  chart FILE.svg  "));
+  EXPECT_TRUE(has("  report [--slope=N [--rating=R --par=P [--holes=9]]]"));
+  EXPECT_TRUE(has("  chart [FILE.svg]  "));
   EXPECT_TRUE(has("  scores "));
   EXPECT_TRUE(has("  name.fil "));
   EXPECT_NE(help_text().find("VELK_PRINTER"), std::string::npos);
@@ -271,7 +279,7 @@ TEST(CommandLine, TheManualAndTheReadmeDescribeEveryCommandAndOption) {
     EXPECT_NE(readme.find("velk " + word), std::string::npos) << word;
     EXPECT_NE(help_text().find("  " + word + " "), std::string::npos) << word;
   }
-  for (const char* option : {"csv", "json", "slope", "rating", "par", "directory"}) {
+  for (const char* option : {"csv", "json", "slope", "rating", "par", "holes", "pcc", "directory"}) {
     EXPECT_NE(page.find(std::string("\\-\\-") + option), std::string::npos) << option;
     EXPECT_NE(readme.find(std::string("--") + option), std::string::npos) << option;
     EXPECT_NE(help_text().find(std::string("--") + option), std::string::npos) << option;
@@ -306,6 +314,8 @@ TEST(CommandLine, EachCommandHasItsOwnHelp) {
       {"report", "a whole number from 50 to 90", "a whole number from 50 to 90", "a whole number from 50 to 90"},
       {"import", "a whole number from 18 to 32767", "a whole number from 18 to 32767",
        "a whole number from 18 to 32767"},
+      {"report", "27.0 to 45.0 and a par from 27 to 45", "27.0 to 45.0 with at most one decimal and its par a whole "
+       "number from 27 to 45", "27.0 to 45.0 with at most one decimal and the par a whole number from 27 to 45"},
   };
   auto flat = [](std::string t) {  // the words, whatever the line breaks
     for (char& ch : t)
@@ -320,6 +330,32 @@ TEST(CommandLine, EachCommandHasItsOwnHelp) {
     EXPECT_NE(flat(readme).find(r.readme), std::string::npos) << "README: " << r.readme;
     EXPECT_NE(flat(page).find(r.page), std::string::npos) << "velk.1: " << r.page;
   }
+}
+
+TEST(CommandLine, TheHelpTheReadmeAndTheManualCiteTheRulesTheWhsIndexFollows) {
+  auto flat = [](std::string t) {
+    for (char& ch : t)
+      if (ch == '\n') ch = ' ';
+    std::string out;
+    for (char ch : t)
+      if (!(ch == ' ' && !out.empty() && out.back() == ' ')) out += ch;
+    return out;
+  };
+  const std::string help = flat(command_help_text("report")), readme = flat(source_file("README.md")),
+                    page = flat(source_file("docs/velk.1"));
+  for (const char* rule : {"Rules 5.1a and 5.6", "Rule 5.1b", "Rule 5.2", "Rules 5.3 and 5.4", "Rule 5.9",
+                           "Rule 5.7, Interpretations 5.7/1 and 5.7/2", "Rule 5.8", "Rule 6.1a", "Rule 6.1b",
+                           "USGA's linear", "54 holes"}) {
+    EXPECT_NE(help.find(rule), std::string::npos) << "report --help: " << rule;
+    EXPECT_NE(readme.find(rule == std::string("Rules 5.1a and 5.6") ? "Rule 5.1a, the pcc by Rule 5.6" : rule),
+              std::string::npos)
+        << "README: " << rule;
+    EXPECT_NE(page.find(rule == std::string("Rules 5.1a and 5.6") ? "Rule 5.1a, the pcc by Rule 5.6" : rule),
+              std::string::npos)
+        << "velk.1: " << rule;
+  }
+  for (const char* word : {"history", "add"})
+    EXPECT_NE(flat(command_help_text(word)).find("Rule 5.1b"), std::string::npos) << word;
 }
 
 TEST(CommandLine, VersionNamesTheProjectVersionAndLicence) {

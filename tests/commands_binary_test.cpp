@@ -152,6 +152,29 @@ TEST(VelkCommands, ImportFromStandardInputThenExportGivesTheSameRows) {
   EXPECT_EQ(read_file(history.path() + "/scores"), before);
 }
 
+TEST(VelkCommands, AddRefusesWhatCannotHaveBeenPlayedAndImportSaysSo) {
+  TempDir cwd;
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;  // the start of standard error
+  } cases[] = {
+      {{"add", "2099-12-31", "88", "71.3", "128"}, "velk: the date 2099-12-31 is after today, "},
+      {{"add", "2023-02-29", "88", "71.3", "128"}, "velk: the date 2023-02-29 is no calendar date (2023 has no 29 February)\n"},
+      {{"add", "2024-01-01", "-5", "72.0", "113"}, "velk: the score '-5' is not a whole number from 18 to 32767\n"},
+  };
+  for (const Case& c : cases) {
+    Ran r = velk(c.args, cwd.path());
+    EXPECT_EQ(r.status, 1) << c.args[1] << r.err;
+    EXPECT_TRUE(r.err.starts_with(c.err)) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_TRUE(test::names_in(cwd.path()).empty()) << "nothing stored";
+  }
+  Ran r = velk({"import", "-"}, cwd.path(), "date,score,rating,slope\n2099-12-31,88,71.3,128\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.err.starts_with("velk: standard input:2: 2099-12-31 is after today, ")) << r.err;
+  EXPECT_EQ(r.out, "1 round imported, 0 already recorded\n");
+}
+
 TEST(VelkCommands, FileNamesAreTakenFromTheCurrentDirectory) {
   TempDir cwd, history;
   write_file(history.path() + "/scores", sample());
@@ -165,12 +188,28 @@ TEST(VelkCommands, FileNamesAreTakenFromTheCurrentDirectory) {
   EXPECT_TRUE(read_file(history.path() + "/scores").starts_with("2026 10 12 88  71.3  128 14.74\n"));
 }
 
+TEST(VelkCommands, AChartWithoutAFileGoesToStandardOutput) {
+  TempDir cwd;
+  write_file(cwd.path() + "/scores", sample());
+  write_file(cwd.path() + "/c.svg", "");
+  // As the shell runs `velk chart > c.svg`.
+  const std::string out = cwd.path() + "/c.svg";
+  Ran r = velk({"chart"}, cwd.path(), "", out.c_str());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const std::string svg = read_file(out);
+  EXPECT_TRUE(svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ")) << svg.substr(0, 80);
+  EXPECT_TRUE(svg.ends_with("</svg>\n"));
+  EXPECT_EQ(velk({"chart", "-"}, cwd.path()).out, svg);
+}
+
 TEST(VelkCommands, AnOutputThatCannotBeWritten) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   TempDir cwd;
   write_file(cwd.path() + "/scores", sample());
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"export"}, {"export", "--json"}, {"report"}, {"chart", "-"}}) {
+       {std::vector<std::string>{"export"}, {"export", "--json"}, {"report"}, {"chart", "-"}, {"chart"},
+        {"history", "--json"}, {"history", "--csv"}, {"history"}}) {
     Ran r = velk(args, cwd.path(), "", "/dev/full");
     EXPECT_EQ(r.status, 1) << args[0];
     EXPECT_EQ(r.err, "velk: write error: No space left on device\n") << args[0];

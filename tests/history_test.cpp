@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/cli.h"
+#include "base/format.h"
 #include "commands/add.h"
 #include "commands/import.h"
 #include "commands/report.h"
@@ -24,8 +26,8 @@ using test::write_file;
 
 // Two nine-hole rounds before the golfer has an index, combined into one differential; two
 // rounds of one day; a nine-hole round measured against the index; then an exceptional score.
-//   2024-05-01 and 2024-05-03, nine holes: 44 + 46 over 35.5 + 36.0, slope (120 + 125) / 2 = 123,
-//     pcc 1: 113 / 123 x (90 - 71.5 - 1) = 16.08, so 16.1, dated the 3rd. One differential: no index.
+//   2024-05-01 and 2024-05-03, nine holes: 113 / 120 x (44 - 35.5) + 113 / 125 x (46 - 36.0 - 0.5)
+//     = 8.004 + 8.588 = 16.59, so 16.6, dated the 3rd. One differential: no index.
 //   2024-05-10: 13.0 and 18.0. Three differentials: 13.0 less 2.0 = 11.0.
 //   2024-05-20, nine holes: 4.0 + 0.52 x 11.0 + 1.2 = 10.92, so 10.9. Four: 10.9 less 1.0 = 9.9.
 //   2024-06-01: 2.0, 7.9 below 9.9: exceptional, each differential 1.0 lower. Five: the lowest,
@@ -43,8 +45,8 @@ const char* const kHistoryCsv =
     "2024-05-20,9,40,36.0,113,0,10.9,0.0,9.9\r\n"
     "2024-05-10,18,85,72.0,113,0,13.0,0.0,11.0\r\n"
     "2024-05-10,18,90,72.0,113,0,18.0,0.0,11.0\r\n"
-    "2024-05-03,9,46,36.0,125,1,16.1,0.0,\r\n"
-    "2024-05-01,9,44,35.5,120,0,16.1,0.0,\r\n";
+    "2024-05-03,9,46,36.0,125,1,16.6,0.0,\r\n"
+    "2024-05-01,9,44,35.5,120,0,16.6,0.0,\r\n";
 
 std::string recorded(const std::string& dir) {
   for (const AddedRound& r : kRounds) {
@@ -68,8 +70,8 @@ TEST(RoundHistory, EveryRoundWithWhatTheWhsIndexMadeOfIt) {
             "2024-05-20      9     40    36.0    113    0          10.9          0.0    9.9\n"
             "2024-05-10     18     85    72.0    113    0          13.0          0.0   11.0\n"
             "2024-05-10     18     90    72.0    113    0          18.0          0.0   11.0\n"
-            "2024-05-03      9     46    36.0    125    1          16.1          0.0\n"
-            "2024-05-01      9     44    35.5    120    0          16.1          0.0\n");
+            "2024-05-03      9     46    36.0    125    1          16.6          0.0\n"
+            "2024-05-01      9     44    35.5    120    0          16.6          0.0\n");
 
   Outcome json = history(dir.path(), HistoryFormat::kJson);
   const nlohmann::json all = nlohmann::json::parse(json.out);
@@ -82,6 +84,27 @@ TEST(RoundHistory, EveryRoundWithWhatTheWhsIndexMadeOfIt) {
   EXPECT_EQ(read_file(dir.path() + "/scores"),
             test::stored({"2024  6  1 74  72.0  113  2.00", "2024  5 10 90  72.0  113 18.00",
                           "2024  5 10 85  72.0  113 13.00"}));
+}
+
+TEST(RoundHistory, WrittenAsItGoesInTheBytesOfTheWholeListing) {
+  // An archive of some thousands of rounds, long enough to pass many of the sink's blocks.
+  TempDir dir, none;
+  std::string archive = "date,holes,score,rating,slope,pcc\r\n";
+  for (int k = 0; k < 3000; ++k)
+    archive += format("%04d-%02d-%02d,%d,%d,%d.%d,%d,%d\r\n", 1990 + k / 100, 1 + k % 12, 1 + k % 28,
+                      k % 5 == 0 ? 9 : 18, k % 5 == 0 ? 40 + k % 7 : 80 + k % 13, k % 5 == 0 ? 35 : 70 + k % 4, k % 10,
+                      100 + k % 40, k % 5 - 1);
+  write_file(dir.path() + "/archive.csv", archive);
+  const Outcome json = history(dir.path(), HistoryFormat::kJson);
+  ASSERT_EQ(json.status, 0) << json.err;
+  // As nlohmann's dump of the whole array gives it.
+  EXPECT_TRUE(json.out == nlohmann::ordered_json::parse(json.out).dump(2) + "\n");
+  EXPECT_EQ(nlohmann::json::parse(json.out).size(), 3000u);
+  EXPECT_EQ(history(none.path(), HistoryFormat::kJson).out, "[]\n");
+  const Outcome csv = history(dir.path(), HistoryFormat::kCsv);
+  EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 3001);
+  EXPECT_EQ(history(none.path(), HistoryFormat::kText).out,
+            "Date        Holes  Score  Rating  Slope  PCC  Differential  Exceptional  Index\nNo rounds in the archive.\n");
 }
 
 TEST(RoundHistory, ItsCsvImportedIntoAnEmptyFolderGivesItBack) {
@@ -133,6 +156,10 @@ TEST(Add, OneRoundAsAnImportOfOneRowWould) {
       {"pcc", {"2024-06-20", "88", "71.3", "128", {}, "4"}, 1, "velk: the pcc '4' is not a whole number from -1 to 3\n"},
       {"a date", {"2024-02-30", "88", "71.3", "128", {}, {}}, 1,
        "velk: the date '2024-02-30' is not a date from 1970-01-01 to 2099-12-31 (YYYY-MM-DD)\n"},
+      {"a date the calendar lacks, which the screens take", {"2023-02-29", "88", "71.3", "128", {}, {}}, 1,
+       "velk: the date 2023-02-29 is no calendar date (2023 has no 29 February)\n"},
+      {"the 29th of February of a leap year", {"2024-02-29", "88", "71.3", "128", {}, {}}, 0, ""},
+      {"leading zeros", {"2024-06-20", "088", "071.3", "0128", "018", "00"}, 0, ""},
       {"a differential below -10.0", {"2024-06-20", "61", "72.0", "113", {}, {}}, 0,
        "velk: the differential -11.00 is below -10.0: is it a nine-hole score entered against an eighteen-hole "
        "rating?\n"},
@@ -151,6 +178,55 @@ TEST(Add, OneRoundAsAnImportOfOneRowWould) {
     } else {
       EXPECT_TRUE(test::names_in(dir.path()).empty()) << "nothing stored";
     }
+  }
+}
+
+TEST(Add, ADateAfterTodayIsRefused) {
+  using namespace std::chrono;
+  struct Case {
+    const char* date;
+    year_month_day today;
+    const char* err;  // "": recorded
+  } cases[] = {
+      {"2024-06-20", 2024y / June / 20, ""},
+      {"2024-06-21", 2024y / June / 20, "velk: the date 2024-06-21 is after today, 2024-06-20\n"},
+      {"2025-01-01", 2024y / December / 31, "velk: the date 2025-01-01 is after today, 2024-12-31\n"},
+      {"2023-02-28", 2023y / February / 28, ""},
+      {"2023-02-29", 2023y / March / 1, "velk: the date 2023-02-29 is no calendar date (2023 has no 29 February)\n"},
+      {"2024-02-29", 2024y / February / 28, "velk: the date 2024-02-29 is after today, 2024-02-28\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    TempDir dir;
+    Outcome o = add_round(dir.path(), {c.date, "88", "71.3", "128", {}, {}}, c.today);
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_EQ(o.status, *c.err ? 1 : 0);
+    if (*c.err) {
+      EXPECT_TRUE(test::names_in(dir.path()).empty()) << "nothing stored";
+    }
+  }
+}
+
+TEST(RoundHistory, ADateTheCalendarLacksIsNamedAndListedWhereTheScreensPutIt) {
+  TempDir dir;
+  write_file(dir.path() + "/archive.csv",
+             "date,holes,score,rating,slope,pcc\r\n2023-03-01,18,90,72.0,113,0\r\n2023-02-29,18,89,72.0,113,0\r\n"
+             "2023-02-28,18,88,72.0,113,0\r\n2023-02-29,9,45,36.0,113,0\r\n");
+  for (HistoryFormat kind : {HistoryFormat::kCsv, HistoryFormat::kJson, HistoryFormat::kText}) {
+    Outcome o = history(dir.path(), kind);
+    EXPECT_EQ(o.status, 0) << "the rounds are sound; only their dates are odd";
+    const std::string said = "velk: " + dir.path() +
+                             "/archive.csv: 2023-02-29 is no calendar date (2023 has no 29 February); the round is "
+                             "listed with the date as recorded\n";
+    EXPECT_EQ(o.err, said + said);
+    if (kind != HistoryFormat::kCsv) continue;
+    // Newest first: 1 March, then the two of 29 February as recorded, then 28 February.
+    EXPECT_EQ(o.out,
+              "date,holes,score,rating,slope,pcc,differential,exceptional,index\r\n"
+              "2023-03-01,18,90,72.0,113,0,18.0,0.0,14.0\r\n"
+              "2023-02-29,18,89,72.0,113,0,17.0,0.0,14.0\r\n"
+              "2023-02-29,9,45,36.0,113,0,,0.0,14.0\r\n"
+              "2023-02-28,18,88,72.0,113,0,16.0,0.0,\r\n");
   }
 }
 
@@ -179,6 +255,33 @@ TEST(Add, TheCommandLineAsksForEveryArgumentAndKnowsItsOptions) {
   EXPECT_EQ(s.operands, (std::vector<std::string>{"2024-06-20", "44", "35.5", "120"}));
   EXPECT_EQ(s.holes, "9");
   EXPECT_EQ(s.pcc, "2");
+}
+
+TEST(Add, ANegativeNumberIsAValueNotAnOption) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::vector<std::string> operands;
+    std::optional<std::string> pcc;
+  } cases[] = {
+      {{"add", "2024-01-01", "-5", "72.0", "113"}, {"2024-01-01", "-5", "72.0", "113"}, {}},
+      {{"add", "2024-01-01", "88", "-72.0", "-113", "--pcc", "-1"}, {"2024-01-01", "88", "-72.0", "-113"}, "-1"},
+      {{"add", "--pcc", "-1", "2024-01-01", "88", "72.0", "113"}, {"2024-01-01", "88", "72.0", "113"}, "-1"},
+      {{"add", "2024-01-01", "88", "72.0", "113", "--pcc=-1"}, {"2024-01-01", "88", "72.0", "113"}, "-1"},
+      {{"add", "-C", "-5", "2024-01-01", "88", "72.0", "113"}, {"2024-01-01", "88", "72.0", "113"}, {}},
+  };
+  for (const Case& c : cases) {
+    Start s = decide_start(c.args, false, false);
+    EXPECT_EQ(s.action, Action::kAdd) << s.err;
+    EXPECT_EQ(s.operands, c.operands);
+    EXPECT_EQ(s.pcc, c.pcc);
+  }
+  EXPECT_EQ(decide_start({"add", "-C", "-5", "2024-01-01", "88", "72.0", "113"}, false, false).dir, "-5");
+  // The score is then judged as any other, and a dash before a letter is still an option.
+  TempDir dir;
+  EXPECT_EQ(add_round(dir.path(), {"2024-01-01", "-5", "72.0", "113", {}, {}}).err,
+            "velk: the score '-5' is not a whole number from 18 to 32767\n");
+  Start x = decide_start({"add", "2024-01-01", "-x", "72.0", "113"}, false, false);
+  EXPECT_EQ(x.err, "velk: invalid option -- 'x'\nTry 'velk add --help' for more information.\n");
 }
 
 }  // namespace

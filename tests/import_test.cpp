@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "base/text.h"
@@ -26,11 +27,13 @@ struct Folder {
   TempDir dir;
   std::string path(const char* name) const { return dir.path() + "/" + name; }
   std::string scores() const { return read_file(path("scores")); }
-  // Imports `csv` from a file beside the record.
+  // Imports `csv` from a file beside the record, on the last day of 2026.
   Outcome import(std::string_view csv) {
     write_file(path("in.csv"), csv);
-    return import_rounds(dir.path(), path("in.csv"));
+    return import_rounds(dir.path(), path("in.csv"), std::chrono::year_month_day{kToday});
   }
+  static constexpr std::chrono::year_month_day kToday{std::chrono::year{2026}, std::chrono::December,
+                                                      std::chrono::day{31}};
 };
 
 ino_t inode_of(const std::string& path) {
@@ -241,19 +244,42 @@ TEST(Import, WhatIsOddButNoFaultIsSaidAndTheRoundsRecorded) {
       {"a differential of exactly -10.0", "date,score,rating,slope\n2024-06-21,62,72.0,113\n", ""},
       {"a differential below -10.0", "date,score,rating,slope\n2024-06-20,88,71.3,128\n2024-06-21,61,72.0,113\n",
        ":3: the differential -11.00 is below -10.0: is it a nine-hole score entered against an eighteen-hole rating?"},
+      {"a date the calendar lacks", "date,score,rating,slope\n2024-06-20,88,71.3,128\n2023-02-29,88,71.3,128\n",
+       ":3: 2023-02-29 is no calendar date (2023 has no 29 February); the round is recorded with the date as given"},
+      {"today", "date,score,rating,slope\n2026-12-31,88,71.3,128\n", ""},
+      {"a date after today", "date,score,rating,slope\n2027-01-01,88,71.3,128\n",
+       ":2: 2027-01-01 is after today, 2026-12-31; the round is recorded, and is the latest round every index counts "
+       "from"},
+      {"both, for a nine-hole round", "date,holes,score,rating,slope\n2027-02-29,9,44,35.5,120\n",
+       ":2: 2027-02-29 is no calendar date (2027 has no 29 February); the round is recorded with the date as given\n"
+       "velk: FILE:2: 2027-02-29 is after today, 2026-12-31; the round is recorded, and is the latest round every "
+       "index counts from"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Folder f;
     Outcome o = f.import(c.csv);
     EXPECT_EQ(o.status, 0) << "a warning never fails the import";
-    EXPECT_EQ(o.err, c.warnings.empty() ? "" : "velk: " + f.path("in.csv") + c.warnings + "\n");
+    std::string warnings = c.warnings;
+    for (std::size_t at; (at = warnings.find("FILE")) != std::string::npos;) warnings.replace(at, 4, f.path("in.csv"));
+    EXPECT_EQ(o.err, warnings.empty() ? "" : "velk: " + f.path("in.csv") + warnings + "\n");
     EXPECT_TRUE(o.out.find(" imported, 0 already recorded") != std::string::npos) << o.out;
     if (c.csv.find("2024-06-20") != std::string::npos) {
       EXPECT_NE(f.scores().find("2024  6 20 88  71.3  128 14.74\n"), std::string::npos)
           << "the computed differential is the one stored\n" << f.scores();
     }
   }
+}
+
+TEST(Import, ADateTheCalendarLacksStandsWhereTheScreensPutIt) {
+  const std::vector<Round> rounds = {played(2023, 3, 1, 90, 72.0f, 113), played(2023, 2, 29, 89, 72.0f, 113),
+                                     played(2023, 2, 28, 88, 72.0f, 113), played(2023, 3, 2, 87, 72.0f, 113)};
+  Folder f;
+  Outcome o = f.import(
+      "date,score,rating,slope\n2023-03-01,90,72.0,113\n2023-02-29,89,72.0,113\n2023-02-28,88,72.0,113\n"
+      "2023-03-02,87,72.0,113\n");
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(f.scores(), test::typed_scores(rounds));
 }
 
 TEST(Import, AFileThatCannotBeRead) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "base/format.h"
 #include "support/program.h"
 #include "support/records.h"
 
@@ -148,7 +149,8 @@ TEST(Report, EveryLineFitsEightyColumns) {
       {"plus rounds", 62, 72.0f, 155},
   };
   const std::vector<ReportCourse> courses = {{}, {"55", std::nullopt, std::nullopt}, {"155", "90.0", "50"},
-                                             {"55", "60.0", "90"}};
+                                             {"55", "60.0", "90"}, {"155", "45.0", "27", "9"},
+                                             {"55", "27.0", "45", "9"}};
   for (const Kind& k : kinds) {
     for (int held = 0; held <= kSlots; ++held) {
       std::vector<Round> rounds;
@@ -208,6 +210,77 @@ TEST(Report, JsonGivesTheSameFiguresForScripts) {
   }
 }
 
+TEST(Report, ANineHoleCourseHandicap) {
+  // The example record's WHS index is 12.7: half of it is 6.35, to a tenth 6.4. For slope 125,
+  // rating 35.5 and par 36: 6.4 x 125 / 113 - 0.5 = 6.58, so 7 (Rule 6.1b).
+  const std::string sample = read_file(std::string(VELK_SOURCE_DIR) + "/docs/pictures/sample.scores");
+  Outcome o = report_of(sample, {"125", "35.5", "36", "9"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(after(o.out, "Classic course handicap: "), "none (the classic index has none for nine holes)");
+  EXPECT_EQ(after(o.out, "WHS course handicap: "), "7");
+  EXPECT_NE(o.out.find("  For nine holes of a slope of 125, a rating of 35.5 and a par of 36: half the\n"
+                       "  WHS index to a tenth, 6.4, times 125 / 113, plus the rating less the par, to a\n"
+                       "  whole number.\n"),
+            std::string::npos)
+      << o.out;
+  TempDir dir;
+  write_file(dir.path() + "/scores", sample);
+  Outcome json = report(dir.path(), {"125", "35.5", "36", "9"}, true);
+  const nlohmann::json figures = nlohmann::json::parse(json.out);
+  EXPECT_EQ(figures["whs"]["course_handicap"], 7);
+  EXPECT_TRUE(figures["classic"]["course_handicap"].is_null());
+}
+
+TEST(Report, SaysHowTheCapsActedOnTheIndex) {
+  auto rounds = [](int count, const char* date, const char* score_rating) {
+    std::string t;
+    for (int k = 0; k < count; ++k) t += std::string(date) + ",18," + score_rating + ",113,0\r\n";
+    return t;
+  };
+  auto daily = [](int first, int last, const char* score_rating) {
+    std::string t;
+    for (int day = first; day <= last; ++day) t += format("2024-05-%02d,18,%s,113,0\r\n", day, score_rating);
+    return t;
+  };
+  struct Case {
+    const char* what;
+    std::string rounds;
+    const char* lines;
+    const char* json;
+  } cases[] = {
+      {"the soft cap: 11.5625 is 11.6, 9.5 + (11.6 - 9.5) / 2 = 10.55, 10.6",
+       rounds(20, "2024-05-01", "78,71.5") + rounds(3, "2024-05-03", "83,71.5") + rounds(5, "2024-05-03", "83,71.4") +
+           rounds(12, "2024-05-03", "92,72.0"),
+       "WHS index: 10.6\n"
+       "  The average of the 8 lowest of the 20 WHS differentials of the record, to a\n"
+       "  tenth, 11.6; its rise over the low index 6.5 halved beyond 3.0 (the soft cap),\n"
+       "  to a tenth again.\n",
+       R"({"index":10.6,"course_handicap":null,"low_index":6.5,"cap":"soft","exceptional":0.0})"},
+      {"the hard cap: 8.0 of 3 May, from three rounds, caps 16.3 to 13.0",
+       daily(1, 3, "82,72.0") + daily(4, 20, "92,72.0"),
+       "WHS index: 13.0\n"
+       "  The average of the 8 lowest of the 20 WHS differentials of the record, to a\n"
+       "  tenth, 16.3; at most 5.0 over the low index 8.0 (the hard cap).\n",
+       R"({"index":13.0,"course_handicap":null,"low_index":8.0,"cap":"hard","exceptional":0.0})"},
+      {"no cap: 10.625 is 10.6, 2.6 over the low index", daily(1, 3, "82,72.0") + daily(4, 20, "83,72.0"),
+       "WHS index: 10.6\n"
+       "  The average of the 8 lowest of the 20 WHS differentials of the record, to a\n"
+       "  tenth.\n"
+       "  The low index is 8.0; no cap lowered the index.\n",
+       R"({"index":10.6,"course_handicap":null,"low_index":8.0,"cap":"none","exceptional":0.0})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir.path() + "/archive.csv", "date,holes,score,rating,slope,pcc\r\n" + c.rounds);
+    Outcome o = report(dir.path(), {});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find(c.lines), std::string::npos) << o.out;
+    Outcome json = report(dir.path(), {}, true);
+    EXPECT_EQ(nlohmann::ordered_json::parse(json.out)["whs"].dump(), c.json);
+  }
+}
+
 TEST(Report, TheCourseIsChecked) {
   struct Case {
     ReportCourse course;
@@ -223,10 +296,26 @@ TEST(Report, TheCourseIsChecked) {
       {{"125", "71.3", none}, "velk: --rating and --par go together, and with --slope"},
       {{"125", none, "72"}, "velk: --rating and --par go together, and with --slope"},
       {{none, "71.3", "72"}, "velk: --rating and --par go together, and with --slope"},
+      {{"125", "35.3", "36", "9"}, ""},
+      {{"0125", "071.3", "072", "018"}, ""},
+      {{"0125", "035.3", "036", "09"}, ""},
+      {{"125", "35.3", "36", "18"}, "velk: invalid rating '35.3': 60.0 to 90.0, with at most one decimal"},
+      {{"125", "71.3", "36", "9"}, "velk: invalid rating '71.3': 27.0 to 45.0, with at most one decimal, for nine holes"},
+      {{"125", "45.1", "36", "9"}, "velk: invalid rating '45.1': 27.0 to 45.0, with at most one decimal, for nine holes"},
+      {{"125", "35.3", "26", "9"}, "velk: invalid par '26': a whole number from 27 to 45, for nine holes"},
+      {{"125", "35.3", "46", "9"}, "velk: invalid par '46': a whole number from 27 to 45, for nine holes"},
+      {{"125", "35.3", "72", "9"}, "velk: invalid par '72': a whole number from 27 to 45, for nine holes"},
+      {{"125", none, none, "9"}, "velk: --holes=9 goes with --slope, --rating and --par"},
+      {{none, "35.3", "36", "9"}, "velk: --holes=9 goes with --slope, --rating and --par"},
+      {{"125", "71.3", "72", "12"}, "velk: invalid holes '12': 18 or 9"},
   };
   for (const Case& c : cases) {
     TempDir dir;
     Outcome o = report(dir.path(), c.course);
+    if (c.error.empty()) {
+      EXPECT_EQ(o.status, 0) << o.err;
+      continue;
+    }
     EXPECT_EQ(o.status, 2) << c.error;
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err, c.error + "\nTry 'velk report --help' for more information.\n");

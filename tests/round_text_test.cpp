@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/format.h"
+#include "model/whs.h"
 
 namespace velk {
 namespace {
@@ -114,7 +115,7 @@ TEST(WholeValues, NineHoleRoundsHolesAndPlayingConditions) {
       {"36.50", no, 365, no, no},   {"36.", no, no, no, no},      {"3", no, no, no, 3},
       {"-1", no, no, no, -1},       {"0", no, no, no, 0},         {"4", no, no, no, no},
       {"-2", no, no, no, no},       {"+1", no, no, no, no},       {"", no, no, no, no},
-      {"09", 9, no, no, no},        {"99999", no, no, no, no},
+      {"09", 9, no, 9, no},         {"99999", no, no, no, no},
   };
   auto value = [](auto v) { return v ? std::optional<int>(*v) : std::nullopt; };
   for (const Case& c : cases) {
@@ -122,6 +123,37 @@ TEST(WholeValues, NineHoleRoundsHolesAndPlayingConditions) {
     EXPECT_EQ(whole_nine_hole_rating_tenths(c.text), c.rating_tenths) << c.text;
     EXPECT_EQ(whole_holes(c.text), c.holes) << c.text;
     EXPECT_EQ(whole_pcc(c.text), c.pcc) << c.text;
+  }
+}
+
+TEST(WholeValues, LeadingZerosAreReadAlikeInEveryField) {
+  struct Case {
+    const char* field;
+    const char* text;
+    std::optional<int> value;
+  };
+  const std::optional<int> no;
+  const Case cases[] = {
+      {"score", "088", 88},        {"score", "000088", 88},     {"score", "0000032767", 32767},
+      {"score", "00", no},         {"slope", "0128", 128},      {"slope", "0000155", 155},
+      {"rating", "071.3", 713},    {"rating", "0071.30", 713},  {"rating", "00", no},
+      {"nine score", "009", 9},    {"nine rating", "035.5", 355}, {"nine rating", "0036", 360},
+      {"holes", "018", 18},        {"holes", "09", 9},          {"holes", "0009", 9},
+      {"pcc", "03", 3},            {"pcc", "00", 0},            {"pcc", "-01", -1},
+      {"pcc", "0003", 3},          {"pcc", "-0", no},           {"pcc", "--1", no},
+  };
+  auto value = [](auto v) { return v ? std::optional<int>(*v) : std::nullopt; };
+  for (const Case& c : cases) {
+    const std::string field = c.field;
+    std::optional<int> got;
+    if (field == "score") got = value(whole_score(c.text));
+    if (field == "slope") got = value(whole_slope(c.text));
+    if (field == "rating") got = whole_rating(c.text) ? std::optional<int>(rating_tenths(*whole_rating(c.text))) : no;
+    if (field == "nine score") got = value(whole_nine_hole_score(c.text));
+    if (field == "nine rating") got = whole_nine_hole_rating_tenths(c.text);
+    if (field == "holes") got = whole_holes(c.text);
+    if (field == "pcc") got = whole_pcc(c.text);
+    EXPECT_EQ(got, c.value) << c.field << " " << c.text;
   }
 }
 

@@ -58,6 +58,11 @@ TEST(WhsRecordDifferential, EighteenHolesLessThePlayingConditions) {
       {"a half rounds up: 5.65", 77, 720, 100, 0, 57},
       {"a negative half rounds up, toward the larger: -5.65", 67, 720, 100, 0, -56},
       {"the same half with the pcc taken off", 69, 720, 100, 2, -56},
+      // The ends of every range the fields accept: nothing overflows.
+      {"the largest score, the lowest rating and slope, a pcc of -1: 672000.7", 32767, 600, 55, -1, 672001},
+      {"the largest score, the highest rating, slope and pcc", 32767, 900, 155, 3, 238204},
+      {"the least score, the highest rating, the lowest slope, a pcc of 3: -1540.9", 18, 900, 55, 3, -1541},
+      {"the least score, the lowest rating, the highest slope, a pcc of -1", 18, 600, 155, -1, -299},
   };
   for (const Case& c : cases) {
     std::vector<ArchivedRound> archive = {on_date(day_number(1), 18, c.score, c.rating_tenths, c.course_slope, c.pcc)};
@@ -65,6 +70,15 @@ TEST(WhsRecordDifferential, EighteenHolesLessThePlayingConditions) {
     EXPECT_EQ(rec.rounds[0].differential_tenths, c.tenths) << c.rule;
     EXPECT_EQ(rec.rounds[0].use, RoundUse::kEighteenHoles) << c.rule;
   }
+}
+
+TEST(WhsRecordDifferential, AnAbsurdScoreThatTheFieldsAcceptIsComputedRight) {
+  // 32767 less 72.0 less a pcc of -1 is 32696.0, far above the lowest of 18.0 and 18.0.
+  std::vector<ArchivedRound> archive = {on_date(day_number(1), 18, 90, 720), on_date(day_number(2), 18, 90, 720),
+                                        on_date(day_number(3), 18, 32767, 720, 113, -1)};
+  WhsRecord rec = whs_record(archive);
+  EXPECT_EQ(rec.rounds[2].differential_tenths, 326960);
+  EXPECT_EQ(rec.now.index_tenths, 160);
 }
 
 TEST(WhsRecordNineHoles, WithAnIndexTheExpectedNineIsAddedBeforeRounding) {
@@ -75,9 +89,12 @@ TEST(WhsRecordNineHoles, WithAnIndexTheExpectedNineIsAddedBeforeRounding) {
     int tenths;
   } cases[] = {
       {"90.4 + 0.52 x 20 + 12 = 112.8: rounded once, not 90 + 22", 20, 44, 360, 100, 0, 113},
-      {"79.1 + 22.4 = 101.5: a half, up; the pcc in strokes", 20, 44, 360, 100, 1, 102},
+      {"half a pcc of 2 (Rule 5.1b): 7.91 + 1.04 + 1.2 = 10.15, a half, up", 20, 44, 360, 100, 2, 102},
+      {"half a pcc of 2: 8.0 + 0.52 x 18.0 + 1.2 = 18.56", 180, 45, 360, 113, 2, 186},
+      {"half a pcc of -1: 1.13 x 8.5 + 2.24 = 11.845", 20, 44, 360, 100, -1, 118},
       {"50 + 0.52 x 150 + 12 = 140", 150, 40, 350, 113, 0, 140},
       {"a plus index: -33.9 - 15.6 + 12 = -37.5, up to -37", -30, 33, 360, 100, 0, -37},
+      {"the largest score at the lowest slope beside 54.0", 540, 32767, 270, 55, 0, 672951},
   };
   for (const Case& c : cases) {
     // Three rounds on day 1 give the index: the lowest less 2.0.
@@ -100,11 +117,16 @@ TEST(WhsRecordNineHoles, TwoWithoutAnIndexMakeOneEighteen) {
     ArchivedRound first, second;
     int tenths;
   } cases[] = {
-      {"scores and ratings added: 85 - 71.0", nine(1, 40, 350), nine(2, 45, 360), 140},
-      {"slope the average, a half up: 122.5 gives 123, so 128.6", nine(1, 40, 350, 120), nine(2, 45, 360, 125), 129},
-      {"the larger pcc", nine(1, 40, 350, 113, 2), nine(2, 45, 360, 113, -1), 120},
-      {"the larger pcc, whichever was played first", nine(1, 45, 360, 113, -1), nine(2, 40, 350, 113, 2), 120},
+      {"two differentials added (Rule 5.1b): 5.0 + 9.0", nine(1, 40, 350), nine(2, 45, 360), 140},
+      {"each at its own slope: 1.13 x 9 + 0.807 x 9 = 17.434", nine(1, 45, 360, 100), nine(2, 45, 360, 140), 174},
+      {"each at its own slope: 4.708 + 8.136 = 12.844", nine(1, 40, 350, 120), nine(2, 45, 360, 125), 128},
+      {"each less half its own pcc: 4.0 + 9.5", nine(1, 40, 350, 113, 2), nine(2, 45, 360, 113, -1), 135},
+      {"each less half its own pcc, whichever was played first", nine(1, 45, 360, 113, -1), nine(2, 40, 350, 113, 2),
+       135},
+      {"the sum rounded once: 5.65 + 5.65 = 11.3, not 5.7 + 5.7", nine(1, 40, 350, 100), nine(2, 40, 350, 100), 113},
       {"two nines of one day", nine(2, 40, 350), nine(2, 45, 360), 140},
+      {"two of the largest score: no overflow", nine(1, 32767, 270, 55), nine(2, 32767, 270, 55), 1345316},
+      {"two of the largest score, a pcc of -1", nine(1, 32767, 270, 55, -1), nine(2, 32767, 270, 55, -1), 1345337},
   };
   for (const Case& c : cases) {
     std::vector<ArchivedRound> archive = {c.first, c.second};
@@ -167,8 +189,8 @@ TEST(WhsRecordNineHoles, APairTakesTheLaterRoundsPlace) {
   WhsRecord rec = whs_record(archive);
   EXPECT_EQ(rec.rounds[3].differential_tenths, 10);
   EXPECT_EQ(rec.now.scoring_record.front(), 2u);
-  // Lowest eight: 1.0, 15.0 and six of 20.0: 136.0 / 8.
-  EXPECT_EQ(rec.now.index_tenths, 170);
+  // Lowest eight: 1.0, 15.0 and six of 20.0: 136.0 / 8, before the cap of the low index -1.0.
+  EXPECT_EQ(rec.now.calculated_tenths, 170);
 }
 
 // --- The scoring record and the index ---------------------------------------------------------
@@ -207,12 +229,13 @@ TEST(WhsRecordScoringRecord, TheMostRecentTwentyByDateThenAsRecorded) {
 }
 
 TEST(WhsRecordIndex, FromEachCountOfDifferentials) {
-  // One round a day; none is 7.0 below the index it meets.
+  // One round a day; none is 7.0 below the index it meets. The index before the caps (Rule 5.2):
+  // from twenty on, the low index of the first days caps it.
   const int differentials[] = {120, 150, 57,  180, 200, 101, 250, 300, 102, 220, 210,
                                140, 160, 170, 190, 230, 240, 260, 90,  130, 400};
   struct Case {
     int held;
-    std::optional<int> index_tenths;
+    std::optional<int> calculated_tenths;
     const char* rule;
   } cases[] = {
       {1, kNone, "fewer than three: none"},
@@ -239,7 +262,10 @@ TEST(WhsRecordIndex, FromEachCountOfDifferentials) {
     std::vector<ArchivedRound> archive;
     for (int k = 0; k < c.held; ++k) archive.push_back(eighteen(k + 1, differentials[k]));
     WhsRecord rec = whs_record(archive);
-    EXPECT_EQ(shown(rec.now.index_tenths), shown(c.index_tenths)) << c.rule;
+    EXPECT_EQ(shown(rec.now.calculated_tenths), shown(c.calculated_tenths)) << c.rule;
+    if (c.held < 20) {
+      EXPECT_EQ(rec.now.index_tenths, rec.now.calculated_tenths) << c.rule;
+    }
     EXPECT_EQ(rec.now.differentials, std::min(c.held, 20)) << c.rule;
     for (const RoundOutcome& r : rec.rounds) EXPECT_EQ(r.exceptional_tenths, 0) << c.rule;
   }
@@ -339,6 +365,24 @@ TEST(WhsRecordExceptional, ReducesTheTwentyAtThatMoment) {
        180,  // (10.6 + 7 x 19.0) / 8 = 17.95
        -10,
        -10},
+      {"judged on the unrounded differential (Rule 5.9): 113 / 112 x 12.9 = 13.015 is 6.985 below",
+       {on_date(day_number(21), 18, 85, 721, 112)},
+       {0},
+       191,  // (13.0 + 7 x 20.0) / 8
+       0,
+       0},
+      {"a nine on its unrounded sum: 1.4125 + 10.4 + 1.2 = 13.0125 is 6.9875 below",
+       {nine(21, 37, 360, 80)},
+       {0},
+       191,
+       0,
+       0},
+      {"unrounded, 113 / 140 x 12.4 = 10.009 is 9.991 below: 1.0, not 2.0",
+       {on_date(day_number(21), 18, 85, 726, 140)},
+       {-10},
+       178,  // (9.0 + 7 x 19.0) / 8 = 17.75
+       -10,
+       -10},
   };
   for (const Case& c : cases) {
     std::vector<ArchivedRound> archive;
@@ -414,23 +458,45 @@ void expect_standing(const LowIndexCase& c) {
   EXPECT_EQ(rec.now.exceptional_tenths, 0) << c.rule;
 }
 
-TEST(WhsRecordLowIndex, TheLowestInEffectOnTheYearBeforeTheLastDay) {
+// One round a day on `count` days from `first`.
+std::vector<Block> one_a_day(year_month_day first, int count, int tenths) {
+  std::vector<Block> blocks;
+  for (int k = 0; k < count; ++k) blocks.push_back({year_month_day{sys_days{first} + days{k}}, 1, tenths});
+  return blocks;
+}
+
+std::vector<Block> then(std::vector<Block> first, const std::vector<Block>& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+// The revision at the end of day D looks back from P, the day of the latest score the record held
+// before D's rounds: the lowest index calculated on P - 365 to P - 1, else the one in effect.
+TEST(WhsRecordLowIndex, TheLowestCalculatedInTheYearBeforeTheLatestScore) {
   const auto d = day_number;
   const LowIndexCase cases[] = {
-      {"an index revised the day before is not yet in effect: no low index, no cap",
-       {{d(1), 20, 100}, {d(2), 20, 200}}, 200, kNone, WhsCap::kNone},
-      {"in effect the day before: the low index", {{d(1), 20, 100}, {d(3), 20, 200}}, 150, 100, WhsCap::kHard},
-      {"still in effect after a gap longer than a year", {{d(1), 20, 100}, {d(1001), 20, 200}}, 150, 100,
+      {"8.0 of 3 May, from three differentials, caps the revision of 20 May (Rule 5.7): 16.3 to 13.0",
+       then(one_a_day(2024y / May / 1, 3, 100), one_a_day(2024y / May / 4, 17, 200)), 130, 80, WhsCap::kHard},
+      {"none calculated in the year before P: the index in effect, calculated at the end of P",
+       {{d(1), 20, 100}, {d(2), 20, 200}}, 150, 100, WhsCap::kHard},
+      {"the index calculated at the end of P is not counted when one of the year before it is",
+       {{d(1), 20, 140}, {d(2), 20, 100}, {d(3), 20, 300}}, 190, 140, WhsCap::kHard},
+      {"calculated, not in effect: 10.0 of day 1, in effect up to day 500, is older than P - 365",
+       {{d(1), 20, 100}, {d(500), 20, 140}, {d(501), 20, 300}}, 185, 135, WhsCap::kHard},
+      {"counted back from the score already held, not from D (Interpretation 5.7/1)",
+       {{2020y / March / 1, 20, 100}, {2021y / January / 1, 20, 140}, {2021y / April / 1, 20, 300}}, 150, 100,
        WhsCap::kHard},
-      {"only an index from twenty differentials counts", {{d(1), 19, 100}, {d(5), 20, 200}}, 200, kNone,
-       WhsCap::kNone},
-      // Day 10 gives 13.5 (14.0 soft-capped by 10.0); 10.0 is in effect up to day 10.
-      {"in effect on D-365: counts", {{d(1), 20, 100}, {d(10), 20, 140}, {d(375), 20, 300}}, 150, 100,
+      {"calculated on P - 365: counts", {{d(1), 20, 100}, {d(366), 20, 140}, {d(367), 20, 300}}, 150, 100,
        WhsCap::kHard},
-      {"in effect only up to D-366: gone", {{d(1), 20, 100}, {d(10), 20, 140}, {d(376), 20, 300}}, 185, 135,
+      {"calculated on P - 366: gone", {{d(1), 20, 100}, {d(367), 20, 140}, {d(368), 20, 300}}, 185, 135,
        WhsCap::kHard},
-      {"the lowest of those in effect, not the latest",
+      {"the lowest of those calculated, not the latest",
        {{d(1), 20, 120}, {d(3), 20, 100}, {d(5), 20, 110}, {d(7), 20, 300}}, 150, 100, WhsCap::kHard},
+      {"after a gap longer than a year, the index in effect", {{d(1), 20, 100}, {d(1001), 20, 200}}, 150, 100,
+       WhsCap::kHard},
+      {"no low index below twenty differentials", {{d(1), 3, 100}, {d(2), 16, 300}}, 214, kNone, WhsCap::kNone},
+      {"twenty on the first day: no score before them, no low index", {{d(1), 20, 100}}, 100, kNone,
+       WhsCap::kNone},
   };
   for (const LowIndexCase& c : cases) expect_standing(c);
 }
@@ -438,22 +504,23 @@ TEST(WhsRecordLowIndex, TheLowestInEffectOnTheYearBeforeTheLastDay) {
 TEST(WhsRecordLowIndex, DaysAcrossTheTwentyNinthOfFebruary) {
   const year_month_day common_29th = 2023y / February / 29;  // as the entry field takes it
   const LowIndexCase cases[] = {
-      {"2023-02-28 is D-365 of 2024-02-28",
-       {{2023y / January / 1, 20, 100}, {2023y / February / 28, 20, 140}, {2024y / February / 28, 20, 300}}, 150,
+      {"2023-02-28 is P - 365 of 2024-02-28",
+       {{2023y / February / 28, 20, 100}, {2024y / February / 28, 20, 140}, {2024y / February / 29, 20, 300}}, 150,
        100, WhsCap::kHard},
       {"but not of 2024-02-29",
-       {{2023y / January / 1, 20, 100}, {2023y / February / 28, 20, 140}, {2024y / February / 29, 20, 300}}, 185,
-       135, WhsCap::kHard},
-      {"29 February of a common year is 1 March: D-365 of 2024-02-29",
-       {{2023y / January / 1, 20, 100}, {common_29th, 20, 140}, {2024y / February / 29, 20, 300}}, 150, 100,
+       {{2023y / February / 28, 20, 100}, {2024y / February / 29, 20, 140}, {2024y / March / 1, 20, 300}}, 185, 135,
+       WhsCap::kHard},
+      {"29 February of a common year is 1 March: P - 365 of 2024-02-29",
+       {{common_29th, 20, 100}, {2024y / February / 29, 20, 140}, {2024y / March / 1, 20, 300}}, 150, 100,
        WhsCap::kHard},
       {"and not of 2024-03-01",
-       {{2023y / January / 1, 20, 100}, {common_29th, 20, 140}, {2024y / March / 1, 20, 300}}, 185, 135,
+       {{common_29th, 20, 100}, {2024y / March / 1, 20, 140}, {2024y / March / 2, 20, 300}}, 185, 135,
        WhsCap::kHard},
   };
   for (const LowIndexCase& c : cases) expect_standing(c);
 
-  // It is one day with 1 March, between 28 February and 2 March.
+  // It is one day with 1 March, between 28 February and 2 March, and comes before the rounds of
+  // 1 March, as the screens sort dates.
   std::vector<ArchivedRound> archive = archive_of({{2023y / March / 2, 1, 100},
                                                    {2023y / March / 1, 1, 110},
                                                    {common_29th, 1, 120},
@@ -464,7 +531,7 @@ TEST(WhsRecordLowIndex, DaysAcrossTheTwentyNinthOfFebruary) {
   EXPECT_EQ(rec.revisions[1].day, 2023y / March / 1);
   EXPECT_EQ(rec.revisions[1].differentials, 3);
   EXPECT_EQ(rec.revisions[1].index_tenths, 90);  // 11.0 less 2.0
-  EXPECT_EQ(rec.now.scoring_record, (std::vector<std::size_t>{3, 1, 2, 0}));
+  EXPECT_EQ(rec.now.scoring_record, (std::vector<std::size_t>{3, 2, 1, 0}));
 }
 
 TEST(WhsRecordCaps, SoftAboveThreeHardAtFive) {
@@ -484,8 +551,12 @@ TEST(WhsRecordCaps, SoftAboveThreeHardAtFive) {
       {"a plus low index: 4.0 over -2.0 is 1.0 + 1.5", {{d(1), 20, -20}, {d(3), 20, 40}}, 25, -20, WhsCap::kSoft},
       {"the caps come before 54.0: 56.0 over 50.0 is 54.5, then 54.0", {{d(1), 20, 500}, {d(3), 20, 560}}, 540, 500,
        WhsCap::kSoft},
-      {"the caps come before rounding: 13.0625 caps to 13.03, where 13.1 would cap to 13.05",
-       {{d(1), 20, 100}, {d(3), 3, 130}, {d(3), 5, 131}, {d(3), 12, 200}}, 130, 100, WhsCap::kSoft},
+      {"rounded before the caps (Rules 5.2, 5.8): 13.0625 is 13.1, capped 13.05, rounded again 13.1",
+       {{d(1), 20, 100}, {d(3), 3, 130}, {d(3), 5, 131}, {d(3), 12, 200}}, 131, 100, WhsCap::kSoft},
+      {"rounded before the caps: 11.5625 over 6.5 is 11.6, capped 10.55, 10.6",
+       {{d(1), 20, 65}, {d(3), 3, 115}, {d(3), 5, 116}, {d(3), 12, 200}}, 106, 65, WhsCap::kSoft},
+      {"rounded before the caps: 17.0375 over 10.0 is 17.0, soft 15.0, and the hard cap lowers nothing",
+       {{d(1), 20, 100}, {d(3), 5, 170}, {d(3), 3, 171}, {d(3), 12, 300}}, 150, 100, WhsCap::kSoft},
   };
   for (const LowIndexCase& c : cases) expect_standing(c);
 }

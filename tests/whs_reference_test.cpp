@@ -1,16 +1,16 @@
-// A long random archive against a second computation of the WHS index, written here on its own:
-// exact fractions of strokes, every calendar day looked at one by one, nothing shared with the
-// module but the archive.
+// A long random archive against a second computation of the WHS index, written here on its own
+// from the Rules of Handicapping as VELK reads them: exact fractions of strokes, every calendar
+// day looked at one by one, nothing shared with the module but the archive.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <numeric>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "model/whs_record.h"
@@ -39,6 +39,7 @@ Fraction operator/(Fraction a, Fraction b) { return {a.num * b.den, a.den * b.nu
 bool operator<(Fraction a, Fraction b) { return a.num * b.den < b.num * a.den; }
 bool operator>(Fraction a, Fraction b) { return b < a; }
 bool operator>=(Fraction a, Fraction b) { return !(a < b); }
+bool operator==(Fraction a, Fraction b) { return a.num == b.num && a.den == b.den; }
 
 int64_t floor_of(Fraction x) {
   int64_t q = x.num / x.den;
@@ -47,16 +48,18 @@ int64_t floor_of(Fraction x) {
 
 // To the nearest tenth, a half toward the larger number.
 Fraction to_tenth(Fraction x) { return {floor_of(x * Fraction(10) + Fraction(1, 2)), 10}; }
-// To the nearest whole number, a half up.
-Fraction to_whole(Fraction x) { return {floor_of(x + Fraction(1, 2)), 1}; }
 // The same value as a count of tenths, to compare with the module's.
 int tenths_of(Fraction x) {
   Fraction t = x * Fraction(10);
   EXPECT_EQ(t.den, 1) << "not a whole number of tenths";
   return static_cast<int>(t.num);
 }
+std::optional<int> tenths_of(const std::optional<Fraction>& x) {
+  if (!x) return std::nullopt;
+  return tenths_of(*x);
+}
 
-// --- The second computation -------------------------------------------------------------------
+// --- The Rules --------------------------------------------------------------------------------
 
 int day_count(const ArchivedRound& r) {
   const year_month_day date{year{r.year}, month{static_cast<unsigned>(r.month)}, day{static_cast<unsigned>(r.day)}};
@@ -64,6 +67,54 @@ int day_count(const ArchivedRound& r) {
   // 29 February of a common year: the day after the 28th.
   EXPECT_TRUE(r.month == 2 && r.day == 29);
   return static_cast<int>(sys_days{year{r.year} / February / 28}.time_since_epoch().count()) + 1;
+}
+
+// Strokes over the rating: the score less the rating less the share of the playing conditions
+// calculation, the whole of it for eighteen holes and half of it for nine (Rule 5.1b).
+Fraction over_the_rating(const ArchivedRound& r) {
+  return Fraction(r.score) - Fraction(r.rating_tenths, 10) - Fraction(r.pcc, r.holes == 9 ? 2 : 1);
+}
+
+// The score differential before it is rounded: (113 / slope) x strokes over the rating (Rules 5.1a
+// and 5.1b).
+Fraction unrounded_differential(const ArchivedRound& r) { return Fraction(113, r.course_slope) * over_the_rating(r); }
+
+// The nine holes expected of an index: the USGA's 0.52 x index + 1.2.
+Fraction expected_nine(Fraction index) { return Fraction(52, 100) * index + Fraction(12, 10); }
+
+// How many of the lowest differentials the index averages, and the adjustment (Rule 5.2).
+struct Count {
+  int averaged;
+  Fraction adjustment;
+};
+Count count_for(std::size_t held) {
+  const Count table[21] = {{0, 0},  {0, 0},  {0, 0},  {1, -2}, {1, -1}, {1, 0},  {2, -1},
+                           {2, 0},  {2, 0},  {3, 0},  {3, 0},  {3, 0},  {4, 0},  {4, 0},
+                           {4, 0},  {5, 0},  {5, 0},  {6, 0},  {6, 0},  {7, 0},  {8, 0}};
+  return table[std::min<std::size_t>(held, 20)];
+}
+
+// The reduction of an exceptional score, 0, 1 or 2 strokes, judged on the unrounded differential
+// (Rule 5.9).
+Fraction reduction_for(Fraction index, Fraction unrounded) {
+  if (index - unrounded >= Fraction(10)) return 2;
+  if (index - unrounded >= Fraction(7)) return 1;
+  return 0;
+}
+
+// The soft cap halves the rise beyond 3.0 over the low index, the hard cap stops it at 5.0
+// (Rule 5.8).
+Fraction capped(Fraction calculated, Fraction low, WhsCap& cap) {
+  Fraction value = calculated;
+  if (value - low > Fraction(3)) {
+    value = low + Fraction(3) + (value - low - Fraction(3)) / Fraction(2);
+    cap = WhsCap::kSoft;
+  }
+  if (value > low + Fraction(5)) {
+    value = low + Fraction(5);
+    cap = WhsCap::kHard;
+  }
+  return value;
 }
 
 struct Expected {
@@ -77,6 +128,9 @@ struct Expected {
   // The index in effect on every calendar day from the first day of play to the day after the last.
   int first_day = 0;
   std::vector<std::optional<int>> in_effect;
+  // How often each reading decided a figure, so that the test knows the archives reach it.
+  int half_pcc = 0, pairs_of_two_slopes = 0, rounded_before_caps = 0, unrounded_verdicts = 0;
+  int low_from_fewer_than_twenty = 0, low_in_effect = 0, exceptional_scores = 0, soft = 0, hard = 0, at_most = 0;
 };
 
 struct Differential {
@@ -84,18 +138,6 @@ struct Differential {
   std::size_t round;
   std::size_t partner;  // the round itself unless it is a pair
 };
-
-// The rounds averaged and the adjustment, for each number of differentials held.
-struct Count {
-  int averaged;
-  Fraction adjustment;
-};
-Count count_for(std::size_t held) {
-  const Count table[21] = {{0, 0},  {0, 0},  {0, 0},  {1, -2}, {1, -1}, {1, 0},  {2, -1},
-                           {2, 0},  {2, 0},  {3, 0},  {3, 0},  {3, 0},  {4, 0},  {4, 0},
-                           {4, 0},  {5, 0},  {5, 0},  {6, 0},  {6, 0},  {7, 0},  {8, 0}};
-  return table[std::min<std::size_t>(held, 20)];
-}
 
 Expected second_computation(const std::vector<ArchivedRound>& archive) {
   Expected e;
@@ -105,108 +147,129 @@ Expected second_computation(const std::vector<ArchivedRound>& archive) {
   e.exceptional.assign(n, 0);
   e.reduced_by.assign(n, 0);
 
-  std::vector<std::pair<int, std::size_t>> order;  // (day, position recorded)
-  for (std::size_t k = 0; k < n; ++k) order.push_back({day_count(archive[k]), k});
+  // By day, then by the date as written (a 29 February that the year lacks before 1 March, as the
+  // screens sort them), then as recorded.
+  std::vector<std::tuple<int, int, std::size_t>> order;
+  for (std::size_t k = 0; k < n; ++k) order.push_back({day_count(archive[k]), archive[k].month, k});
   std::sort(order.begin(), order.end());
-  e.first_day = order.front().first;
-  const int last_day = order.back().first;
+  e.first_day = std::get<0>(order.front());
+  const int last_day = std::get<0>(order.back());
+  const std::size_t calendar_days = static_cast<std::size_t>(last_day - e.first_day + 2);
 
-  // By calendar day: the index in effect, and whether it came from twenty differentials.
-  std::vector<std::optional<Fraction>> effect(static_cast<std::size_t>(last_day - e.first_day + 2));
-  std::vector<bool> effect_from_twenty(effect.size(), false);
-  std::optional<Fraction> revised;
-  bool revised_from_twenty = false;
+  // By calendar day: the index calculated at its end (on days of play), and the one in effect.
+  std::vector<std::optional<Fraction>> calculated(calendar_days), effect(calendar_days);
+  std::vector<int> calculated_from(calendar_days, 0);  // how many differentials
+  auto at = [&](int day) { return static_cast<std::size_t>(day - e.first_day); };
+  std::optional<Fraction> latest_index;
   int filled_to = e.first_day - 1;
+  std::optional<int> latest_score_day;
 
   std::vector<Differential> held;
-  std::vector<std::size_t> waiting;  // a nine with no partner yet, or none
+  constexpr std::size_t kNoNine = static_cast<std::size_t>(-1);
+  std::size_t waiting = kNoNine;  // a nine played with no index, with no partner yet
   std::size_t next = 0;
   while (next < order.size()) {
-    const int today = order[next].first;
-    for (int x = filled_to + 1; x <= today; ++x) {
-      effect[static_cast<std::size_t>(x - e.first_day)] = revised;
-      effect_from_twenty[static_cast<std::size_t>(x - e.first_day)] = revised_from_twenty;
-    }
+    const int today = std::get<0>(order[next]);
+    // Revised at the end of each day of play, in effect from the next day on (Rules 5.3, 5.4).
+    for (int x = filled_to + 1; x <= today; ++x) effect[at(x)] = latest_index;
     filled_to = today;
-    const std::optional<Fraction> index_today = effect[static_cast<std::size_t>(today - e.first_day)];
-    if (index_today) waiting.clear();  // never used
+    const std::optional<Fraction> index_today = effect[at(today)];
+    if (index_today) waiting = kNoNine;  // never used
+    const std::optional<int> latest_before_today = latest_score_day;
 
     std::vector<std::size_t> todays;
-    for (; next < order.size() && order[next].first == today; ++next) todays.push_back(order[next].second);
+    for (; next < order.size() && std::get<0>(order[next]) == today; ++next) todays.push_back(std::get<2>(order[next]));
     for (std::size_t pos : todays) {
       const ArchivedRound& r = archive[pos];
-      const Fraction over = Fraction(r.score) - Fraction(r.rating_tenths, 10) - Fraction(r.pcc);
-      Fraction own;
+      Fraction unrounded;
       std::size_t partner = pos;
       if (r.holes == 18) {
-        own = to_tenth(Fraction(113, r.course_slope) * over);
+        unrounded = unrounded_differential(r);
       } else if (index_today) {
-        own = to_tenth(Fraction(113, r.course_slope) * over + Fraction(52, 100) * *index_today + Fraction(12, 10));
-      } else if (waiting.empty()) {
-        waiting.push_back(pos);
+        // The nine holes played and the nine expected of the index, rounded once (Rule 5.1b).
+        unrounded = unrounded_differential(r) + expected_nine(*index_today);
+        e.half_pcc += r.pcc % 2 != 0;
+      } else if (waiting == kNoNine) {
+        waiting = pos;
         continue;
       } else {
-        const ArchivedRound& a = archive[waiting.front()];
-        Fraction slope = to_whole(Fraction(a.course_slope + r.course_slope, 2));
-        Fraction both = Fraction(a.score + r.score) - Fraction(a.rating_tenths + r.rating_tenths, 10) -
-                        Fraction(std::max(a.pcc, r.pcc));
-        own = to_tenth(Fraction(113) / slope * both);
-        partner = waiting.front();
-        waiting.clear();
+        // Two nines before an index: their two differentials added, rounded once (Rule 5.1b).
+        const ArchivedRound& first = archive[waiting];
+        unrounded = unrounded_differential(first) + unrounded_differential(r);
+        e.pairs_of_two_slopes += first.course_slope != r.course_slope;
+        partner = waiting;
+        waiting = kNoNine;
       }
-      held.push_back({own, 0, pos, partner});
-      if (index_today && *index_today - own >= Fraction(7)) {
-        Fraction cut = *index_today - own >= Fraction(10) ? Fraction(2) : Fraction(1);
-        e.exceptional[pos] = -tenths_of(cut);
-        for (std::size_t k = held.size() > 20 ? held.size() - 20 : 0; k < held.size(); ++k)
-          held[k].reduction = held[k].reduction - cut;
-      }
+      held.push_back({to_tenth(unrounded), 0, pos, partner});
+      latest_score_day = today;
+      if (!index_today) continue;
+      const Fraction cut = reduction_for(*index_today, unrounded);
+      e.unrounded_verdicts += !(cut == reduction_for(*index_today, to_tenth(unrounded)));
+      if (cut == Fraction(0)) continue;
+      // Each of the most recent twenty differentials, this one among them.
+      e.exceptional[pos] = -tenths_of(cut);
+      ++e.exceptional_scores;
+      for (std::size_t k = held.size() > 20 ? held.size() - 20 : 0; k < held.size(); ++k)
+        held[k].reduction = held[k].reduction - cut;
     }
 
-    // The revision at the end of the day.
+    // The revision at the end of the day, from the scoring record: the most recent twenty.
     std::vector<Fraction> record;
     for (std::size_t k = held.size() > 20 ? held.size() - 20 : 0; k < held.size(); ++k)
       record.push_back(held[k].strokes + held[k].reduction);
     std::optional<Fraction> low;
-    if (record.size() == 20)
-      for (int x = today - 365; x <= today - 1; ++x) {
-        if (x < e.first_day) continue;
-        const std::size_t at = static_cast<std::size_t>(x - e.first_day);
-        if (effect[at] && effect_from_twenty[at] && (!low || *effect[at] < *low)) low = effect[at];
-      }
     WhsCap cap = WhsCap::kNone;
-    revised.reset();
+    latest_index.reset();
     if (record.size() >= 3) {
       std::sort(record.begin(), record.end());
-      Count c = count_for(record.size());
+      const Count c = count_for(record.size());
       Fraction sum;
       for (int k = 0; k < c.averaged; ++k) sum = sum + record[static_cast<std::size_t>(k)];
-      Fraction value = sum / Fraction(c.averaged) + c.adjustment;
-      if (low && value - *low > Fraction(3)) {
-        value = *low + Fraction(3) + (value - *low - Fraction(3)) / Fraction(2);
-        cap = WhsCap::kSoft;
+      // Rounded to a tenth: the calculated index (Rule 5.2).
+      const Fraction unrounded_average = sum / Fraction(c.averaged) + c.adjustment;
+      const Fraction calculation = to_tenth(unrounded_average);
+      // The low index, once the record holds twenty (Rule 5.7, Interpretations 5.7/1 and 5.7/2):
+      // the lowest calculated on the 365 days before the latest score the record held before
+      // today's, whatever it was calculated from; if none was, the index in effect today.
+      if (record.size() == 20 && latest_before_today) {
+        int from_fewer = 0;
+        for (int x = *latest_before_today - 365; x <= *latest_before_today - 1; ++x) {
+          if (x < e.first_day || !calculated[at(x)]) continue;
+          if (!low || *calculated[at(x)] < *low) {
+            low = calculated[at(x)];
+            from_fewer = calculated_from[at(x)] < 20;
+          }
+        }
+        e.low_from_fewer_than_twenty += from_fewer;
+        if (!low) {
+          low = index_today;
+          e.low_in_effect += low.has_value();
+        }
       }
-      if (low && value > *low + Fraction(5)) {
-        value = *low + Fraction(5);
-        cap = WhsCap::kHard;
+      Fraction value = calculation;
+      if (low) {
+        value = to_tenth(capped(calculation, *low, cap));
+        WhsCap unused = WhsCap::kNone;
+        e.rounded_before_caps += !(value == to_tenth(capped(unrounded_average, *low, unused)));
       }
-      value = to_tenth(value);
-      if (value > Fraction(54)) value = Fraction(54);
-      revised = value;
+      if (value > Fraction(54)) {
+        value = Fraction(54);
+        ++e.at_most;
+      }
+      latest_index = value;
+      calculated[at(today)] = value;
+      calculated_from[at(today)] = static_cast<int>(record.size());
     }
-    revised_from_twenty = record.size() == 20;
+    e.soft += cap == WhsCap::kSoft;
+    e.hard += cap == WhsCap::kHard;
 
-    auto as_tenths = [](std::optional<Fraction> f) -> std::optional<int> {
-      if (!f) return std::nullopt;
-      return tenths_of(*f);
-    };
-    for (std::size_t pos : todays) e.index_after_day[pos] = as_tenths(revised);
+    for (std::size_t pos : todays) e.index_after_day[pos] = tenths_of(latest_index);
     e.play_days.push_back(today);
-    e.index.push_back(as_tenths(revised));
-    e.low_index.push_back(as_tenths(low));
+    e.index.push_back(tenths_of(latest_index));
+    e.low_index.push_back(tenths_of(low));
     e.cap.push_back(cap);
   }
-  effect.back() = revised;
+  effect.back() = latest_index;
 
   for (const Differential& d : held) {
     for (std::size_t pos : {d.round, d.partner}) {
@@ -214,7 +277,7 @@ Expected second_computation(const std::vector<ArchivedRound>& archive) {
       e.reduced_by[pos] = tenths_of(d.reduction);
     }
   }
-  for (const std::optional<Fraction>& f : effect) e.in_effect.push_back(f ? std::optional<int>{tenths_of(*f)} : std::nullopt);
+  for (const std::optional<Fraction>& f : effect) e.in_effect.push_back(tenths_of(f));
   return e;
 }
 
@@ -232,6 +295,7 @@ class Random {
   }
   int between(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<uint64_t>(hi - lo + 1)); }
   bool one_in(int n) { return between(1, n) == 1; }
+  int either(int a, int b) { return one_in(2) ? a : b; }
 
  private:
   uint64_t state_;
@@ -277,6 +341,13 @@ std::vector<ArchivedRound> random_archive(uint64_t seed, int rounds) {
     int over = (form + rnd.between(-4, 8)) / nine;
     if (rnd.one_in(20)) over = (form - rnd.between(8, 16)) / nine;  // a round far better than the index
     r.score = static_cast<int16_t>(std::max(r.rating_tenths / 10 + over, r.holes == 9 ? 9 : 18));
+    if (rnd.one_in(300)) {
+      // A round at the ends of the fields' ranges, absurd as it may be.
+      r.score = static_cast<int16_t>(rnd.either(r.holes == 9 ? 9 : 18, 32767));
+      r.rating_tenths = r.holes == 9 ? rnd.either(270, 450) : rnd.either(600, 900);
+      r.course_slope = static_cast<int16_t>(rnd.either(55, 155));
+      r.pcc = rnd.either(-1, 3);
+    }
     archive.push_back(r);
     // Some rounds of one day swapped in the order recorded.
     if (archive.size() >= 2 && rnd.one_in(10)) std::swap(archive[archive.size() - 1], archive[archive.size() - 2]);
@@ -290,9 +361,12 @@ const char* cap_name(WhsCap cap) {
 std::string shown(std::optional<int> tenths) { return tenths ? std::to_string(*tenths) : "none"; }
 
 TEST(WhsReference, LongRandomArchivesDayByDay) {
-  int exceptional = 0, soft = 0, hard = 0, paired = 0, never_used = 0, at_most = 0, low_gone = 0;
-  for (uint64_t seed = 1; seed <= 8; ++seed) {
-    const std::vector<ArchivedRound> archive = random_archive(seed, 2500);
+  Expected reached;
+  int paired = 0, never_used = 0;
+  // Eight long histories, and many short ones for the first rounds of a record, where nine-hole
+  // rounds pair.
+  for (uint64_t seed = 1; seed <= 208; ++seed) {
+    const std::vector<ArchivedRound> archive = random_archive(seed, seed <= 8 ? 2500 : 40);
     const Expected e = second_computation(archive);
     const WhsRecord rec = whs_record(archive);
 
@@ -302,7 +376,6 @@ TEST(WhsReference, LongRandomArchivesDayByDay) {
       ASSERT_EQ(got.exceptional_tenths, e.exceptional[k]) << "seed " << seed << ", round " << k;
       ASSERT_EQ(got.reduced_by_tenths, e.reduced_by[k]) << "seed " << seed << ", round " << k;
       ASSERT_EQ(shown(got.index_tenths_after_day), shown(e.index_after_day[k])) << "seed " << seed << ", round " << k;
-      exceptional += got.exceptional_tenths != 0;
       paired += got.use == RoundUse::kNinePaired;
       never_used += got.use == RoundUse::kNineNeverUsed;
     }
@@ -314,10 +387,6 @@ TEST(WhsReference, LongRandomArchivesDayByDay) {
       ASSERT_EQ(shown(got.index_tenths), shown(e.index[k])) << "seed " << seed << ", day " << k;
       ASSERT_EQ(shown(got.low_index_tenths), shown(e.low_index[k])) << "seed " << seed << ", day " << k;
       ASSERT_STREQ(cap_name(got.cap), cap_name(e.cap[k])) << "seed " << seed << ", day " << k;
-      soft += got.cap == WhsCap::kSoft;
-      hard += got.cap == WhsCap::kHard;
-      at_most += got.index_tenths == 540;
-      low_gone += got.differentials == 20 && !got.low_index_tenths;
     }
 
     // Every calendar day, from the revisions as the chart reads them.
@@ -330,15 +399,31 @@ TEST(WhsReference, LongRandomArchivesDayByDay) {
       ASSERT_EQ(shown(in_effect), shown(e.in_effect[x])) << "seed " << seed << ", day " << today;
     }
     EXPECT_EQ(shown(rec.now.index_tenths), shown(e.index.back())) << "seed " << seed;
+
+    reached.half_pcc += e.half_pcc;
+    reached.pairs_of_two_slopes += e.pairs_of_two_slopes;
+    reached.rounded_before_caps += e.rounded_before_caps;
+    reached.unrounded_verdicts += e.unrounded_verdicts;
+    reached.low_from_fewer_than_twenty += e.low_from_fewer_than_twenty;
+    reached.low_in_effect += e.low_in_effect;
+    reached.exceptional_scores += e.exceptional_scores;
+    reached.soft += e.soft;
+    reached.hard += e.hard;
+    reached.at_most += e.at_most;
   }
-  // The archives reach every rule.
-  EXPECT_GT(exceptional, 0);
-  EXPECT_GT(soft, 0);
-  EXPECT_GT(hard, 0);
+  // The archives reach every rule, and each reading decides some figure.
+  EXPECT_GT(reached.half_pcc, 0);
+  EXPECT_GT(reached.pairs_of_two_slopes, 0);
+  EXPECT_GT(reached.rounded_before_caps, 0);
+  EXPECT_GT(reached.unrounded_verdicts, 0);
+  EXPECT_GT(reached.low_from_fewer_than_twenty, 0);
+  EXPECT_GT(reached.low_in_effect, 0);
+  EXPECT_GT(reached.exceptional_scores, 0);
+  EXPECT_GT(reached.soft, 0);
+  EXPECT_GT(reached.hard, 0);
+  EXPECT_GT(reached.at_most, 0);
   EXPECT_GT(paired, 0);
   EXPECT_GT(never_used, 0);
-  EXPECT_GT(at_most, 0);
-  EXPECT_GT(low_gone, 0);
 }
 
 }  // namespace

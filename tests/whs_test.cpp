@@ -45,7 +45,7 @@ TEST(WhsDifferential, IsRoundedToATenthWithAHalfUp) {
       {200, 60.0f, 55, 2876},  // 113 x 140 / 55 = 287.636
   };
   for (const Case& c : cases)
-    EXPECT_EQ(whs_differential(c.score, rating_tenths(c.rating), c.slope), c.tenths)
+    EXPECT_EQ(whs_record(archive_of({{c.score, c.rating, c.slope}})).rounds[0].differential_tenths, c.tenths)
         << c.score << " at " << c.rating << "/" << c.slope;
 }
 
@@ -117,8 +117,9 @@ TEST(WhsIndex, WorkedCasesAtEveryBandEdge) {
       EXPECT_FALSE(w.now.index_tenths) << c.held << " rounds";
       continue;
     }
-    ASSERT_TRUE(w.now.index_tenths) << c.held << " rounds";
-    EXPECT_EQ(whs_index_text(*w.now.index_tenths), c.index) << c.held << " rounds";
+    // Before the caps: from twenty on, the low index of the first days caps it.
+    ASSERT_TRUE(w.now.calculated_tenths) << c.held << " rounds";
+    EXPECT_EQ(whs_index_text(*w.now.calculated_tenths), c.index) << c.held << " rounds";
     EXPECT_EQ(w.now.differentials, static_cast<int>(c.held));
   }
 }
@@ -188,6 +189,24 @@ TEST(WhsCourseHandicap, RoundedToAWholeNumberWithAHalfUp) {
     EXPECT_EQ(h, c.handicap) << c.index << " " << c.slope;
     EXPECT_EQ(whole_handicap_text(h), c.shown);
   }
+}
+
+TEST(WhsCourseHandicap, ForNineHolesHalfTheIndexToATenth) {
+  // Rule 6.1b: half the index, rounded to a tenth, times slope / 113, plus rating less par.
+  struct Case {
+    int index;
+    int slope, rating_tenths, par;
+    int handicap;
+    const char* why;
+  } cases[] = {
+      {87, 121, 353, 36, 4, "the USGA's example: 4.4 x 121 / 113 - 0.7 = 4.01"},
+      {89, 113, 360, 36, 5, "4.45 is 4.5 before the slope, so 5, where 4.45 would give 4"},
+      {-87, 113, 360, 36, -4, "a plus index: -4.35 is -4.3, a half up"},
+      {540, 155, 450, 27, 55, "the ends of the ranges: 27.0 x 155 / 113 + 18 = 55.04"},
+      {-1560, 55, 270, 45, -56, "-78.0 x 55 / 113 - 18 = -55.96"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(whs_nine_hole_course_handicap(c.index, c.slope, c.rating_tenths, c.par), c.handicap) << c.why;
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ constexpr option kReportOptions[] = {
     {"slope", required_argument, nullptr, kSlope},
     {"rating", required_argument, nullptr, kRating},
     {"par", required_argument, nullptr, kPar},
+    {"holes", required_argument, nullptr, kHoles},
     {"json", no_argument, nullptr, kJson},
     {"directory", required_argument, nullptr, kDirectory},
     {"help", no_argument, nullptr, kHelp},
@@ -68,21 +69,34 @@ Start answer(std::string text) {
 }
 
 // A writable argv for getopt_long, which reorders it: "velk" or the command word, then `args`
-// from `from` on.
+// from `from` on. With `numbers_are_operands`, a word such as "-5" is an operand (or an option's
+// value), never a cluster of short options: getopt_long sees it without its dash, and operator[]
+// and original() give it back as given.
 class Argv {
  public:
-  Argv(std::string_view first, const std::vector<std::string_view>& args, std::size_t from) {
-    text_.emplace_back(first);
-    for (std::size_t k = from; k < args.size(); ++k) text_.emplace_back(args[k]);
+  Argv(std::string_view first, const std::vector<std::string_view>& args, std::size_t from,
+       bool numbers_are_operands = false) {
+    given_.emplace_back(first);
+    for (std::size_t k = from; k < args.size(); ++k) given_.emplace_back(args[k]);
+    for (const std::string& g : given_) {
+      const bool number = numbers_are_operands && g.size() >= 2 && g[0] == '-' && g[1] >= '0' && g[1] <= '9';
+      text_.push_back(number ? g.substr(1) : g);
+    }
     for (std::string& t : text_) ptrs_.push_back(t.data());
     ptrs_.push_back(nullptr);
   }
   int argc() const { return static_cast<int>(ptrs_.size()) - 1; }
   char** argv() { return ptrs_.data(); }
-  std::string_view operator[](int k) const { return ptrs_[static_cast<std::size_t>(k)]; }
+  std::string_view operator[](int k) const { return original(ptrs_[static_cast<std::size_t>(k)]); }
+  // The word as given for a pointer getopt_long handed out: an element, or a part of one.
+  std::string_view original(const char* p) const {
+    for (std::size_t k = 0; k < text_.size(); ++k)
+      if (p == text_[k].data()) return given_[k];
+    return p;
+  }
 
  private:
-  std::vector<std::string> text_;
+  std::vector<std::string> given_, text_;
   std::vector<char*> ptrs_;
 };
 
@@ -110,7 +124,7 @@ std::optional<Start> read_options(Argv& a, const char* shorts, const option* tab
     if (got == '?' || got == ':') return usage_error(option_error(got, a, table), command);
     if (got == kHelp) return answer(command.empty() ? help_text() : command_help_text(command));
     if (got == kVersion) return answer(version_text());
-    take(got, std::string(optarg ? optarg : ""));
+    take(got, std::string(optarg ? a.original(optarg) : std::string_view()));
   }
   return std::nullopt;
 }
@@ -141,7 +155,7 @@ constexpr Command kCommands[] = {
     {"export", Action::kExport, kFormatOptions, 0, 0, nullptr},
     {"import", Action::kImport, kFileOptions, 1, 1, "a FILE to read (- for standard input)"},
     {"report", Action::kReport, kReportOptions, 0, 0, nullptr},
-    {"chart", Action::kChart, kFileOptions, 1, 1, "a FILE.svg to write"},
+    {"chart", Action::kChart, kFileOptions, 0, 1, nullptr},
     {"club", Action::kClub, kFormatOptions, 1, kAny, "the DIR of at least one golfer's record"},
     {"add", Action::kAdd, kAddOptions, 4, 4, "DATE SCORE RATING SLOPE"},
     {"history", Action::kHistory, kFormatOptions, 0, 0, nullptr},
@@ -187,7 +201,8 @@ Start decide_start(const std::vector<std::string_view>& args, bool stdin_tty, bo
     if (word == c.word) cmd = &c;
   if (!cmd) return usage_error("unknown command '" + echoed(word) + "'");
 
-  Argv own(word, args, word_at + 1);
+  // A negative number is a value, as "add 2024-01-01 -5 ..." gives the score; no option is a digit.
+  Argv own(word, args, word_at + 1, true);
   if (auto decided = read_options(own, ":C:", cmd->table, word, take)) return *decided;
   std::vector<std::string> operands;
   for (int k = optind; k < own.argc(); ++k) operands.emplace_back(own[k]);
@@ -207,8 +222,14 @@ Start decide_start(const std::vector<std::string_view>& args, bool stdin_tty, bo
 }
 
 int deliver(int status, std::string_view out, std::string_view err, int out_fd, int err_fd) {
-  if (!write_all(out_fd, out)) {
-    std::string why = std::string("velk: write error: ") + std::strerror(errno) + "\n";
+  Sink sink(out_fd);
+  sink.put(out);
+  return deliver(status, sink, err, err_fd);
+}
+
+int deliver(int status, Sink& out, std::string_view err, int err_fd) {
+  if (!out.flush()) {
+    std::string why = std::string("velk: write error: ") + std::strerror(out.error()) + "\n";
     write_all(err_fd, std::string(err) + why);
     return 1;
   }

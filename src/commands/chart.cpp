@@ -164,7 +164,7 @@ Outcome chart(const std::string& dir, const std::string& file) {
   if (!record.archive_error.empty()) return with_record_words(failure(record.archive_error), record);
   const std::string svg = chart_svg(record.history, record.archive, printable(stored_golfer_name(dir)));
   const int status = record.lost.empty() ? 0 : 1;
-  if (file == "-") return Outcome{status, svg, record.notes + record.lost};
+  if (file.empty() || file == "-") return Outcome{status, svg, record.notes + record.lost};
   std::size_t slash = file.rfind('/');
   std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
   std::string base = slash == std::string::npos ? file : file.substr(slash + 1);

@@ -16,7 +16,7 @@ namespace velk {
 std::string chart_svg(const History& history, const std::vector<ArchivedRound>& archive, const std::string& name);
 
 // Writes the chart of "scores" in `dir` to `file` (replaced whole), or to standard output
-// for "-".
+// for "-" or no file.
 Outcome chart(const std::string& dir, const std::string& file);
 
 }  // namespace velk

@@ -13,15 +13,17 @@ namespace velk {
 namespace {
 
 constexpr int kLowestPar = 50, kHighestPar = 90;
+constexpr int kLowestNineHolePar = 27, kHighestNineHolePar = 45;
 
-std::optional<int> whole_par(std::string_view t) {
+std::optional<int> whole_par(std::string_view text, int lowest, int highest) {
+  const std::string t = without_leading_zeros(text);
   if (t.empty() || t.size() > 2) return std::nullopt;
   int v = 0;
   for (char ch : t) {
     if (ch < '0' || ch > '9') return std::nullopt;
     v = v * 10 + (ch - '0');
   }
-  if (v < kLowestPar || v > kHighestPar) return std::nullopt;
+  if (v < lowest || v > highest) return std::nullopt;
   return v;
 }
 
@@ -34,14 +36,34 @@ int shown_whole(float value) {
 }  // namespace
 
 std::optional<Outcome> read_course(const ReportCourse& given, const char* command, Course& c) {
+  if (given.holes) {
+    const std::optional<int> holes = whole_holes(*given.holes);
+    if (!holes) return usage_failure("invalid holes '" + echoed(*given.holes) + "': 18 or 9", command);
+    c.holes = *holes;
+  }
+  const bool nine = c.holes == 9;
   if (given.slope && !(c.slope = whole_slope(*given.slope)))
     return usage_failure("invalid slope '" + echoed(*given.slope) + "': a whole number from 55 to 155", command);
-  if (given.rating && !(c.rating = whole_rating(*given.rating)))
-    return usage_failure("invalid rating '" + echoed(*given.rating) + "': 60.0 to 90.0, with at most one decimal",
+  if (given.rating) {
+    if (nine) {
+      c.rating_tenths = whole_nine_hole_rating_tenths(*given.rating);
+    } else if (const std::optional<float> rating = whole_rating(*given.rating)) {
+      c.rating_tenths = rating_tenths(*rating);
+    }
+    if (!c.rating_tenths)
+      return usage_failure("invalid rating '" + echoed(*given.rating) + "': " +
+                               (nine ? "27.0 to 45.0, with at most one decimal, for nine holes"
+                                     : "60.0 to 90.0, with at most one decimal"),
+                           command);
+  }
+  if (given.par && !(c.par = nine ? whole_par(*given.par, kLowestNineHolePar, kHighestNineHolePar)
+                                  : whole_par(*given.par, kLowestPar, kHighestPar)))
+    return usage_failure("invalid par '" + echoed(*given.par) + "': " +
+                             (nine ? "a whole number from 27 to 45, for nine holes" : "a whole number from 50 to 90"),
                          command);
-  if (given.par && !(c.par = whole_par(*given.par)))
-    return usage_failure("invalid par '" + echoed(*given.par) + "': a whole number from 50 to 90", command);
-  if ((c.rating || c.par) && !(c.rating && c.par && c.slope))
+  if (nine && !(c.rating_tenths && c.par && c.slope))
+    return usage_failure("--holes=9 goes with --slope, --rating and --par", command);
+  if ((c.rating_tenths || c.par) && !(c.rating_tenths && c.par && c.slope))
     return usage_failure("--rating and --par go together, and with --slope", command);
   return std::nullopt;
 }
@@ -53,9 +75,17 @@ GolferFigures golfer_figures(const History& twenty, const std::vector<ArchivedRo
   g.figures = figures_of(twenty);
   g.whs = whs_record(archive);
   const std::optional<int>& whs_index = g.whs.now.index_tenths;
-  if (course.slope && g.figures.classic) g.classic_course_handicap = course_handicap(*course.slope, g.figures.classic->index);
-  if (course.slope && course.rating && whs_index)
-    g.whs_course_handicap = whs_course_handicap(*whs_index, *course.slope, rating_tenths(*course.rating), *course.par);
+  // The classic index has no course handicap for nine holes.
+  if (course.slope && g.figures.classic && course.holes == 18)
+    g.classic_course_handicap = course_handicap(*course.slope, g.figures.classic->index);
+  if (course.slope && course.rating_tenths && whs_index) {
+    if (course.holes == 9) {
+      g.half_index_tenths = half_index_tenths(*whs_index);
+      g.whs_course_handicap = whs_nine_hole_course_handicap(*whs_index, *course.slope, *course.rating_tenths, *course.par);
+    } else {
+      g.whs_course_handicap = whs_course_handicap(*whs_index, *course.slope, *course.rating_tenths, *course.par);
+    }
+  }
   return g;
 }
 

@@ -16,13 +16,16 @@ namespace velk {
 // A course to convert the indexes for, as given on the command line, unchecked.
 struct ReportCourse {
   std::optional<std::string> slope, rating, par;
+  std::optional<std::string> holes = std::nullopt;  // 18 when not given
 };
 
-// The course, checked.
+// The course, checked. Nine holes have a rating and a par of their own, and no classic course
+// handicap.
 struct Course {
   std::optional<int16_t> slope;
-  std::optional<float> rating;
+  std::optional<int> rating_tenths;
   std::optional<int> par;
+  int holes = 18;
 };
 
 // The checked course, or the usage failure of `command` for a value out of its range.
@@ -36,6 +39,7 @@ struct GolferFigures {
   WhsRecord whs;
   std::optional<float> classic_course_handicap;  // with a slope and a classic index
   std::optional<int> whs_course_handicap;        // with a slope, a rating, a par and a WHS index
+  std::optional<int> half_index_tenths;          // what a nine-hole course handicap takes
 };
 GolferFigures golfer_figures(const History& twenty, const std::vector<ArchivedRound>& archive, std::string name,
                              const Course& course);

@@ -36,20 +36,33 @@ std::vector<std::size_t> newest_first(const std::vector<ArchivedRound>& archive)
 // A figure in tenths for a script: a plus index as the negative number it is.
 std::string number_or_empty(const std::optional<int>& tenths) { return tenths ? tenths_text(*tenths) : ""; }
 
-std::string csv(const std::vector<Line>& lines) {
-  std::string t = std::string(kHistoryHeader) + "\r\n";
-  for (const Line& l : lines)
-    // The archive's own columns first, as its lines write them: an import reads both alike.
-    t += archive_line(l.round) + "," + number_or_empty(l.outcome.differential_tenths) + "," +
-         tenths_text(l.outcome.exceptional_tenths) + "," + number_or_empty(l.outcome.index_tenths_after_day) + "\r\n";
-  return t;
-}
+// Each format a line at a time, so that a long archive is written as it goes.
+class Writer {
+ public:
+  virtual ~Writer() = default;
+  virtual void head(Sink& out) = 0;
+  virtual void line(const Line& l, Sink& out) = 0;
+  virtual void tail(bool none, Sink& out) = 0;
+};
 
-std::string json(const std::vector<Line>& lines) {
-  using ordered = nlohmann::ordered_json;
-  auto tenths = [](const std::optional<int>& v) { return v ? ordered(*v / 10.0) : ordered(nullptr); };
-  ordered all = ordered::array();
-  for (const Line& l : lines) {
+class CsvWriter : public Writer {
+ public:
+  void head(Sink& out) override { out.put(std::string(kHistoryHeader) + "\r\n"); }
+  void line(const Line& l, Sink& out) override {
+    // The archive's own columns first, as its lines write them: an import reads both alike.
+    out.put(archive_line(l.round) + "," + number_or_empty(l.outcome.differential_tenths) + "," +
+            tenths_text(l.outcome.exceptional_tenths) + "," + number_or_empty(l.outcome.index_tenths_after_day) + "\r\n");
+  }
+  void tail(bool, Sink&) override {}
+};
+
+// The bytes of one JSON array dumped whole with an indent of 2, an element at a time.
+class JsonWriter : public Writer {
+ public:
+  void head(Sink&) override {}
+  void line(const Line& l, Sink& out) override {
+    using ordered = nlohmann::ordered_json;
+    auto tenths = [](const std::optional<int>& v) { return v ? ordered(*v / 10.0) : ordered(nullptr); };
     ordered one;
     one["date"] = iso_date(l.round);
     one["holes"] = l.round.holes;
@@ -60,36 +73,75 @@ std::string json(const std::vector<Line>& lines) {
     one["differential"] = tenths(l.outcome.differential_tenths);
     one["exceptional"] = l.outcome.exceptional_tenths / 10.0;
     one["index"] = tenths(l.outcome.index_tenths_after_day);
-    all.push_back(std::move(one));
+    // An element of the array stands two blanks in; a string in it never holds a line end.
+    std::string element = json_text(one, 2);
+    element.pop_back();
+    std::string indented = first_ ? "[\n  " : ",\n  ";
+    for (std::size_t from = 0;;) {
+      const std::size_t end = element.find('\n', from);
+      indented.append(element, from, end == std::string::npos ? std::string::npos : end - from);
+      if (end == std::string::npos) break;
+      indented += "\n  ";
+      from = end + 1;
+    }
+    out.put(indented);
+    first_ = false;
   }
-  return json_text(all, 2);
-}
+  void tail(bool none, Sink& out) override { out.put(none ? "[]\n" : "\n]\n"); }
 
-std::string text(const std::vector<Line>& lines) {
-  std::string t = "Date        Holes  Score  Rating  Slope  PCC  Differential  Exceptional  Index\n";
-  for (const Line& l : lines) {
+ private:
+  bool first_ = true;
+};
+
+class TextWriter : public Writer {
+ public:
+  void head(Sink& out) override {
+    out.put("Date        Holes  Score  Rating  Slope  PCC  Differential  Exceptional  Index\n");
+  }
+  void line(const Line& l, Sink& out) override {
     const std::optional<int>& index = l.outcome.index_tenths_after_day;
     const std::string row =
         format("%s  %5d  %5d  %6s  %5d  %3d  %12s  %11s  %5s", iso_date(l.round).c_str(), l.round.holes, l.round.score,
                tenths_text(l.round.rating_tenths).c_str(), l.round.course_slope, l.round.pcc,
                number_or_empty(l.outcome.differential_tenths).c_str(), tenths_text(l.outcome.exceptional_tenths).c_str(),
                index ? whs_index_text(*index).c_str() : "");
-    t += row.substr(0, row.find_last_not_of(' ') + 1) + "\n";
+    out.put(row.substr(0, row.find_last_not_of(' ') + 1) + "\n");
   }
-  if (lines.empty()) t += "No rounds in the archive.\n";
-  return t;
-}
+  void tail(bool none, Sink& out) override {
+    if (none) out.put("No rounds in the archive.\n");
+  }
+};
 
 }  // namespace
 
-Outcome history(const std::string& dir, HistoryFormat kind) {
+Outcome history(const std::string& dir, HistoryFormat kind, Sink& out) {
   const RecordRead record = read_record(dir);
   if (!record.archive_error.empty()) return with_record_words(failure(record.archive_error), record);
   const WhsRecord whs = whs_record(record.archive);
-  std::vector<Line> lines;
-  for (std::size_t k : newest_first(record.archive)) lines.push_back({record.archive[k], whs.rounds[k]});
-  const std::string out = kind == HistoryFormat::kCsv ? csv(lines) : kind == HistoryFormat::kJson ? json(lines) : text(lines);
-  return with_record_words(Outcome{0, out, ""}, record);
+  CsvWriter csv;
+  JsonWriter json;
+  TextWriter text;
+  Writer& writer = kind == HistoryFormat::kCsv ? static_cast<Writer&>(csv)
+                   : kind == HistoryFormat::kJson ? static_cast<Writer&>(json)
+                                                  : static_cast<Writer&>(text);
+  // As export does: a date the calendar lacks is listed as recorded, and said.
+  std::string odd_dates;
+  const std::string archive_path = Files(dir).shown_path(ArchiveFile::kName);
+  writer.head(out);
+  for (std::size_t k : newest_first(record.archive)) {
+    writer.line({record.archive[k], whs.rounds[k]}, out);
+    if (std::string odd = no_calendar_date(record.archive[k]); !odd.empty())
+      odd_dates += "velk: " + archive_path + ": " + odd + "; the round is listed with the date as recorded\n";
+  }
+  writer.tail(record.archive.empty(), out);
+  return with_record_words(Outcome{0, "", odd_dates}, record);
+}
+
+Outcome history(const std::string& dir, HistoryFormat kind) {
+  Sink out;
+  Outcome o = history(dir, kind, out);
+  o.out = out.text();
+  return o;
 }
 
 }  // namespace velk

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/sink.h"
 #include "commands/outcome.h"
 
 namespace velk {
@@ -12,6 +13,8 @@ enum class HistoryFormat { kText, kCsv, kJson };
 // recorded, with the WHS differential each gives, the reduction it caused as an exceptional
 // score and the WHS index in effect at the end of its day. Nothing is written.
 Outcome history(const std::string& dir, HistoryFormat format);
+// The same, put into `out` a line at a time; the Outcome holds nothing for standard output.
+Outcome history(const std::string& dir, HistoryFormat format, Sink& out);
 
 // The CSV header, and the keys of each JSON object, in this order.
 constexpr const char* kHistoryHeader = "date,holes,score,rating,slope,pcc,differential,exceptional,index";

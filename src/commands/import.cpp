@@ -97,7 +97,7 @@ std::string counted(std::size_t n, const char* one, const char* many) {
 // The round a row holds, or why it holds none. What is odd but no fault goes to `warnings`, one
 // line each, after "FILE:LINE: ".
 std::string read_row(const CsvRecord& row, const std::array<int, kColumns>& at, std::size_t columns,
-                     ArchivedRound& out, std::vector<std::string>& warnings) {
+                     std::chrono::year_month_day today, ArchivedRound& out, std::vector<std::string>& warnings) {
   if (row.fields.size() != columns)
     return counted(row.fields.size(), "field", "fields") + format(" where the header has %zu", columns);
   auto field = [&](Column c) { return at[c] < 0 ? std::string() : trimmed(row.fields[static_cast<std::size_t>(at[c])]); };
@@ -107,6 +107,10 @@ std::string read_row(const CsvRecord& row, const std::array<int, kColumns>& at, 
   if (pcc.empty()) pcc = "0";
   const std::string date = field(kDate), score = field(kScore), rating = field(kRating), slope = field(kSlope);
   if (std::string why = archived_round_of({date, holes, score, rating, slope, pcc}, out); !why.empty()) return why;
+  if (std::string odd = no_calendar_date(out); !odd.empty())
+    warnings.push_back(odd + "; the round is recorded with the date as given");
+  if (std::string odd = after_today(out, today); !odd.empty())
+    warnings.push_back(odd + "; the round is recorded, and is the latest round every index counts from");
   if (out.holes != 18) return {};
   // Recording computes the differential. Beside a holes column it is the WHS one that 'velk
   // history' writes, which the record gives again; otherwise a file's own is checked.
@@ -146,7 +150,7 @@ std::string odd_round(const ArchivedRound& round) {
          " is below -10.0: is it a nine-hole score entered against an eighteen-hole rating?";
 }
 
-Outcome import_rounds(const std::string& dir, const std::string& file) {
+Outcome import_rounds(const std::string& dir, const std::string& file, std::chrono::year_month_day today) {
   const std::string name = file == "-" ? "standard input" : printable(file);
   std::string error;
   std::optional<std::string> text = read_all(file, error);
@@ -175,7 +179,7 @@ Outcome import_rounds(const std::string& dir, const std::string& file) {
   for (std::size_t k = 1; k < records.size(); ++k) {
     ArchivedRound round{};
     std::vector<std::string> odd;
-    std::string e = read_row(records[k], at, records[0].fields.size(), round, odd);
+    std::string e = read_row(records[k], at, records[0].fields.size(), today, round, odd);
     if (!e.empty()) return failure(name + format(":%d: ", records[k].line) + e);
     for (const std::string& w : odd) warnings += "velk: " + name + format(":%d: ", records[k].line) + w + "\n";
     rounds.push_back(round);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -7,12 +8,15 @@
 #include "model/whs_record.h"
 
 #include "commands/outcome.h"
+#include "base/today.h"
 
 namespace velk {
 
 // Records the rounds of a CSV file ("-" for standard input) in "scores" in `dir`, all of
-// them or, at the first bad row, none.
-Outcome import_rounds(const std::string& dir, const std::string& file);
+// them or, at the first bad row, none. A date that is no calendar date, or after `today`, is
+// recorded with a warning.
+Outcome import_rounds(const std::string& dir, const std::string& file,
+                      std::chrono::year_month_day today = local_today());
 
 // What is odd about a round that is no fault, as a warning says it; empty when nothing is.
 std::string odd_round(const ArchivedRound& round);

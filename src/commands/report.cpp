@@ -91,17 +91,18 @@ std::string whs_lines(const WhsStanding& w) {
                                     : format("The average of the %d lowest of the %d WHS differentials of the record",
                                              band->used, w.differentials);
   if (band->adjustment) how += ", less " + tenths_text(-band->adjustment);
-  if (w.cap == WhsCap::kSoft)
-    how += ", its rise over the low index " + tenths_text(*w.low_index_tenths) + " halved beyond 3.0 (the soft cap)";
-  if (w.cap == WhsCap::kHard)
-    how += ", at most 5.0 over the low index " + tenths_text(*w.low_index_tenths) + " (the hard cap)";
   how += ", to a tenth";
+  // The caps act on the index rounded to a tenth, and what they give is rounded again.
+  if (w.cap != WhsCap::kNone) how += ", " + whs_index_text(*w.calculated_tenths) + ";";
+  if (w.cap == WhsCap::kSoft)
+    how += " its rise over the low index " + whs_index_text(*w.low_index_tenths) +
+           " halved beyond 3.0 (the soft cap), to a tenth again";
+  if (w.cap == WhsCap::kHard)
+    how += " at most 5.0 over the low index " + whs_index_text(*w.low_index_tenths) + " (the hard cap)";
   if (*w.index_tenths == kWhsIndexCap) how += ", at most " + tenths_text(kWhsIndexCap);
   std::string t = "WHS index: " + whs_index_shown(w) + "\n" + wrapped(how + ".", 2);
   if (w.low_index_tenths && w.cap == WhsCap::kNone)
-    t += wrapped("The low index of the year before the last round is " + whs_index_text(*w.low_index_tenths) +
-                     "; no cap lowered the index.",
-                 2);
+    t += wrapped("The low index is " + whs_index_text(*w.low_index_tenths) + "; no cap lowered the index.", 2);
   if (w.exceptional_tenths != 0)
     t += wrapped("Exceptional scores took " + tenths_text(-w.exceptional_tenths) +
                      " off the differentials of the record, in all.",
@@ -116,24 +117,28 @@ std::string whs_lines(const WhsStanding& w) {
 std::string course_lines(const GolferFigures& g, const Course& c) {
   std::string t;
   if (!c.slope) return t;
-  if (g.classic_course_handicap) {
+  if (c.holes == 9) {
+    t += "Classic course handicap: none (the classic index has none for nine holes)\n";
+  } else if (g.classic_course_handicap) {
     t += "Classic course handicap: " + trimmed(course_handicap_text(*g.classic_course_handicap)) + "\n" +
          wrapped(format("For a slope of %d: the classic index times %d / 113, to a whole number.", *c.slope, *c.slope),
                  2);
   } else {
     t += "Classic course handicap: none (no classic index)\n";
   }
-  if (!c.rating) return t;
-  if (g.whs_course_handicap) {
-    t += "WHS course handicap: " + whole_handicap_text(*g.whs_course_handicap) + "\n" +
-         wrapped(format("For a slope of %d, a rating of %.1f and a par of %d: the WHS index times %d / 113, plus the "
-                        "rating less the par, to a whole number.",
-                        *c.slope, *c.rating, *c.par, *c.slope),
-                 2);
-  } else {
-    t += "WHS course handicap: none (no WHS index)\n";
-  }
-  return t;
+  if (!c.rating_tenths) return t;
+  if (!g.whs_course_handicap) return t + "WHS course handicap: none (no WHS index)\n";
+  const std::string rating = tenths_text(*c.rating_tenths);
+  t += "WHS course handicap: " + whole_handicap_text(*g.whs_course_handicap) + "\n";
+  if (c.holes == 9)
+    return t + wrapped(format("For nine holes of a slope of %d, a rating of %s and a par of %d: half the WHS index "
+                              "to a tenth, %s, times %d / 113, plus the rating less the par, to a whole number.",
+                              *c.slope, rating.c_str(), *c.par, tenths_text(*g.half_index_tenths).c_str(), *c.slope),
+                       2);
+  return t + wrapped(format("For a slope of %d, a rating of %s and a par of %d: the WHS index times %d / 113, plus the "
+                            "rating less the par, to a whole number.",
+                            *c.slope, rating.c_str(), *c.par, *c.slope),
+                     2);
 }
 
 const char* const kWhsSaid =

@@ -1,6 +1,7 @@
 #include "model/round_text.h"
 
 #include <chrono>
+#include <tuple>
 
 #include "base/format.h"
 #include "base/text.h"
@@ -33,6 +34,26 @@ bool calendar_date(const Round& round) {
       .ok();
 }
 
+bool calendar_date(const ArchivedRound& r) {
+  using namespace std::chrono;
+  return year_month_day{year{r.year}, month{static_cast<unsigned>(r.month)}, day{static_cast<unsigned>(r.day)}}.ok();
+}
+
+std::string no_calendar_date(const ArchivedRound& r) {
+  // The date field takes no other day that the calendar lacks.
+  if (calendar_date(r)) return {};
+  return iso_date(r) + format(" is no calendar date (%d has no 29 February)", r.year);
+}
+
+std::string after_today(const ArchivedRound& r, std::chrono::year_month_day today) {
+  // Compared as the screens sort dates, so that a 29 February the year lacks follows the 28th.
+  const int ty = static_cast<int>(today.year());
+  const unsigned tm = static_cast<unsigned>(today.month()), td = static_cast<unsigned>(today.day());
+  const auto played = std::make_tuple(int{r.year}, static_cast<unsigned>(r.month), static_cast<unsigned>(r.day));
+  if (played <= std::make_tuple(ty, tm, td)) return {};
+  return iso_date(r) + format(" is after today, %04d-%02d-%02d", ty, tm, td);
+}
+
 std::optional<Date> parse_iso_date(std::string_view t) {
   if (t.size() != 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
   auto year = all_digits(t.substr(0, 4)), month = all_digits(t.substr(5, 2)),
@@ -41,31 +62,45 @@ std::optional<Date> parse_iso_date(std::string_view t) {
   return Date{static_cast<int16_t>(*month), static_cast<int16_t>(*day), static_cast<int16_t>(*year)};
 }
 
-std::optional<int16_t> whole_score(std::string_view t) {
+std::string without_leading_zeros(std::string_view t) {
+  const bool negative = t.starts_with('-');
+  if (negative) t.remove_prefix(1);
+  while (t.size() > 1 && t[0] == '0' && t[1] >= '0' && t[1] <= '9') t.remove_prefix(1);
+  return (negative ? "-" : "") + std::string(t);
+}
+
+std::optional<int16_t> whole_score(std::string_view text) {
+  const std::string t = without_leading_zeros(text);
   if (t.size() > kNumberField) return std::nullopt;
   return parse_score(t);
 }
 
-std::optional<float> whole_rating(std::string_view t) {
+std::optional<float> whole_rating(std::string_view text) {
+  const std::string unpadded = without_leading_zeros(text);
+  std::string_view t = unpadded;
   if (t.find('.') != std::string_view::npos)
     while (t.size() > kRatingField && t.back() == '0') t.remove_suffix(1);
   if (t.size() > kRatingField) return std::nullopt;
   return parse_rating(t);
 }
 
-std::optional<int16_t> whole_slope(std::string_view t) {
+std::optional<int16_t> whole_slope(std::string_view text) {
+  const std::string t = without_leading_zeros(text);
   if (t.size() > kNumberField) return std::nullopt;
   return parse_slope(t);
 }
 
-std::optional<int16_t> whole_nine_hole_score(std::string_view t) {
+std::optional<int16_t> whole_nine_hole_score(std::string_view text) {
+  const std::string t = without_leading_zeros(text);
   if (t.empty() || t.size() > kNumberField) return std::nullopt;
   auto v = all_digits(t);
   if (!v || *v < kLeastNineHoleScore || *v > INT16_MAX) return std::nullopt;
   return static_cast<int16_t>(*v);
 }
 
-std::optional<int> whole_nine_hole_rating_tenths(std::string_view t) {
+std::optional<int> whole_nine_hole_rating_tenths(std::string_view text) {
+  const std::string unpadded = without_leading_zeros(text);
+  std::string_view t = unpadded;
   if (t.find('.') != std::string_view::npos)
     while (t.size() > kRatingField && t.back() == '0') t.remove_suffix(1);
   if (t.size() < 2 || t.size() > kRatingField || t.size() == 3) return std::nullopt;
@@ -81,7 +116,8 @@ std::optional<int> whole_nine_hole_rating_tenths(std::string_view t) {
   return tenths;
 }
 
-std::optional<int> whole_holes(std::string_view t) {
+std::optional<int> whole_holes(std::string_view text) {
+  const std::string t = without_leading_zeros(text);
   if (t == "18") return 18;
   if (t == "9") return 9;
   return std::nullopt;
@@ -114,7 +150,8 @@ std::string archived_round_of(const RoundFields& f, ArchivedRound& out) {
   return {};
 }
 
-std::optional<int> whole_pcc(std::string_view t) {
+std::optional<int> whole_pcc(std::string_view text) {
+  const std::string t = without_leading_zeros(text);
   if (t.size() == 2 && t[0] == '-' && t[1] == '1') return -1;
   if (t.size() == 1 && t[0] >= '0' && t[0] <= '3') return t[0] - '0';
   return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,8 +20,18 @@ std::string iso_date(const ArchivedRound& r);
 // year that has none.
 bool calendar_date(const Round& round);
 
+bool calendar_date(const ArchivedRound& round);
+// What is wrong with a round's date, as a message says it, or empty: "2023-02-29 is no calendar
+// date (2023 has no 29 February)"; "2099-12-31 is after today, 2027-01-02".
+std::string no_calendar_date(const ArchivedRound& round);
+std::string after_today(const ArchivedRound& round, std::chrono::year_month_day today);
+
 // A date written YYYY-MM-DD that the date field would take.
 std::optional<Date> parse_iso_date(std::string_view text);
+
+// A number's text without its leading zeros, so that every field reads "088", "03" and "-01" as
+// it reads 88, 3 and -1; a zero before a point, or alone, stays.
+std::string without_leading_zeros(std::string_view text);
 
 // The entry fields' values from a text that holds the value and nothing else: the fields
 // themselves ignore what follows the characters they read, which in a file would hide a

@@ -23,11 +23,6 @@ int rating_tenths(float rating) {
   return static_cast<int>(tenths < 0 ? tenths - 0.5 : tenths + 0.5);
 }
 
-int whs_differential(int16_t score, int rating_tenths, int16_t slope) {
-  // In tenths: 113 x (10 x score - rating in tenths) / slope.
-  return static_cast<int>(round_half_up(113 * (10 * int64_t{score} - rating_tenths), slope));
-}
-
 std::optional<WhsBand> whs_band(int held) {
   if (held < 3) return std::nullopt;
   if (held == 3) return WhsBand{1, -20};
@@ -56,6 +51,12 @@ int whs_course_handicap(int index_tenths, int16_t slope, int rating_tenths, int 
   // In 1130ths: index tenths x slope + 113 x (rating tenths - 10 x par).
   int64_t n = int64_t{index_tenths} * slope + 113 * (int64_t{rating_tenths} - 10 * int64_t{par});
   return static_cast<int>(round_half_up(n, 1130));
+}
+
+int half_index_tenths(int index_tenths) { return static_cast<int>(round_half_up(index_tenths, 2)); }
+
+int whs_nine_hole_course_handicap(int index_tenths, int slope, int rating_tenths, int par) {
+  return whs_course_handicap(half_index_tenths(index_tenths), static_cast<int16_t>(slope), rating_tenths, par);
 }
 
 std::string whole_handicap_text(int handicap) {

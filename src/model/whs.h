@@ -15,9 +15,6 @@ namespace velk {
 // A course rating in tenths, as it is recorded with one decimal.
 int rating_tenths(float rating);
 
-// (113 / slope) x (score - rating), rounded to the nearest tenth, a half up.
-int whs_differential(int16_t score, int rating_tenths, int16_t slope);
-
 // How many of the lowest differentials are averaged, and the adjustment in tenths (0 or less).
 struct WhsBand {
   int used = 0;
@@ -34,8 +31,12 @@ std::string tenths_text(int tenths);
 // The index as shown: "12.3"; a plus index (below zero) as "+1.2".
 std::string whs_index_text(int tenths);
 
-// index x slope / 113 + (rating - par), rounded to a whole number, a half up.
+// index x slope / 113 + (rating - par), rounded to a whole number, a half up (Rule 6.1a).
 int whs_course_handicap(int index_tenths, int16_t slope, int rating_tenths, int par);
+// For nine holes (Rule 6.1b): half the index, rounded to a tenth with a half up, in place of the
+// index; the rating and par are the nine holes'.
+int whs_nine_hole_course_handicap(int index_tenths, int slope, int rating_tenths, int par);
+int half_index_tenths(int index_tenths);
 // The course handicap as shown: "14"; a plus handicap as "+2".
 std::string whole_handicap_text(int handicap);
 

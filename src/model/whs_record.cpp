@@ -28,23 +28,31 @@ sys_days day_of(const ArchivedRound& r) {
   return sys_days{year{r.year} / month{static_cast<unsigned>(r.month)} / 1} + days{r.day - 1};
 }
 
-int eighteen_hole_differential(int score, int rating_tenths, int course_slope, int pcc) {
-  return whs_differential(static_cast<int16_t>(score - pcc), rating_tenths, static_cast<int16_t>(course_slope));
+// A differential before it is rounded: num / den tenths, den > 0.
+struct Unrounded {
+  int64_t num, den;
+  int rounded() const { return static_cast<int>(round_half_up(num, den)); }
+  // Whether it lies at least `tenths` below `index_tenths`.
+  bool at_least_below(int index_tenths, int tenths) const {
+    return int64_t{index_tenths} * den - num >= int64_t{tenths} * den;
+  }
+};
+
+Unrounded operator+(Unrounded a, Unrounded b) { return {a.num * b.den + b.num * a.den, a.den * b.den}; }
+
+// (113 / slope) x (score - rating - pcc). In int64_t throughout: a score of 32767 less a pcc of
+// -1 does not fit a score's 16 bits.
+Unrounded eighteen_holes(const ArchivedRound& r) {
+  return {113 * (10 * (int64_t{r.score} - r.pcc) - r.rating_tenths), r.course_slope};
 }
 
-// The nine holes' differential, unrounded, plus 0.52 x index + 1.2, rounded once. In
-// 1 / (100 x slope) tenths: 11300 x (10 x score - rating - 10 x pcc) + slope x (52 x index + 1200).
-int nine_with_index_differential(const ArchivedRound& r, int index_tenths) {
-  int64_t n = 11300 * (10 * int64_t{r.score} - r.rating_tenths - 10 * int64_t{r.pcc}) +
-              int64_t{r.course_slope} * (52 * int64_t{index_tenths} + 1200);
-  return static_cast<int>(round_half_up(n, 100 * int64_t{r.course_slope}));
+// (113 / slope) x (score - rating - 0.5 x pcc): nine holes take half the day's playing conditions.
+Unrounded nine_holes(const ArchivedRound& r) {
+  return {113 * (20 * int64_t{r.score} - 2 * int64_t{r.rating_tenths} - 10 * int64_t{r.pcc}), 2 * int64_t{r.course_slope}};
 }
 
-int paired_nines_differential(const ArchivedRound& first, const ArchivedRound& second) {
-  int slope = static_cast<int>(round_half_up(first.course_slope + second.course_slope, 2));
-  return eighteen_hole_differential(first.score + second.score, first.rating_tenths + second.rating_tenths, slope,
-                                    std::max(first.pcc, second.pcc));
-}
+// The nine holes expected of an index, 0.52 x index + 1.2 strokes.
+Unrounded expected_nine(int index_tenths) { return {52 * int64_t{index_tenths} + 1200, 100}; }
 
 // A differential and the exceptional reductions it carries.
 struct Held {
@@ -94,6 +102,7 @@ class ScoringRecord {
 };
 
 struct Revised {
+  std::optional<int> calculated_tenths;  // before the caps
   std::optional<int> index_tenths;
   std::optional<int> low_index_tenths;
   WhsCap cap = WhsCap::kNone;
@@ -108,15 +117,17 @@ Revised revise(const ScoringRecord& record, std::optional<int> low_index_tenths)
   int64_t sum = 0;
   for (std::size_t k = 0; k < static_cast<std::size_t>(band->used); ++k) sum += record.reduced(record.lowest(k));
   out.averaged = band->used;
-  // The value is num / den tenths until it is rounded.
-  int64_t den = band->used;
-  int64_t num = sum + int64_t{band->adjustment} * den;
+  // Rule 5.2 rounds the average to a tenth, and Rule 5.8 caps that figure.
+  const int64_t calculated = round_half_up(sum + int64_t{band->adjustment} * band->used, band->used);
+  out.calculated_tenths = static_cast<int>(calculated);
+  // The capped value is num / den tenths until it is rounded again.
+  int64_t num = calculated, den = 1;
   if (low_index_tenths) {
     const int64_t soft_from = *low_index_tenths + 30, hard_at = *low_index_tenths + 50;
-    if (num > soft_from * den) {
-      // soft_from + (value - soft_from) / 2 = (value + soft_from) / 2
-      num += soft_from * den;
-      den *= 2;
+    if (calculated > soft_from) {
+      // soft_from + (calculated - soft_from) / 2
+      num = calculated + soft_from;
+      den = 2;
       out.cap = WhsCap::kSoft;
     }
     if (num > hard_at * den) {
@@ -130,28 +141,24 @@ Revised revise(const ScoringRecord& record, std::optional<int> low_index_tenths)
   return out;
 }
 
-// The lowest index in effect on the days D-365 to D-1, of those computed from twenty
-// differentials, as D moves forward. An index revised at the end of day P is in effect from
-// P+1 up to and including the next day of play Q, so it counts for D while P <= D-2 and
-// Q >= D-365. Both bounds only move forward: a deque of rising indexes gives the lowest.
+// The lowest index calculated on the days from P - 365 to P - 1, where P is the day of the latest
+// score before the revision's own day (Rule 5.7, Interpretations 5.7/1 and 5.7/2). P only moves
+// forward, and so do both ends: a deque of rising indexes gives the lowest.
 class LowIndexWindow {
  public:
-  // A revision from twenty differentials; every later one must be added too.
-  void add(sys_days revised_on, int index_tenths) { revised_.push_back({revised_on, index_tenths}); }
+  // Every index calculated, in order.
+  void add(sys_days calculated_on, int index_tenths) { calculated_.push_back({calculated_on, index_tenths}); }
 
-  std::optional<int> lowest_for(sys_days d) {
+  std::optional<int> lowest_before(sys_days latest_score) {
     using std::chrono::days;
-    for (; entered_ < revised_.size() && revised_[entered_].day <= d - days{2}; ++entered_) {
-      while (!rising_.empty() && revised_[rising_.back()].index_tenths >= revised_[entered_].index_tenths)
+    for (; entered_ < calculated_.size() && calculated_[entered_].day < latest_score; ++entered_) {
+      while (!rising_.empty() && calculated_[rising_.back()].index_tenths >= calculated_[entered_].index_tenths)
         rising_.pop_back();
       rising_.push_back(entered_);
     }
-    // The last revision stays in effect up to d itself.
-    while (!rising_.empty() && rising_.front() + 1 < revised_.size() &&
-           revised_[rising_.front() + 1].day < d - days{365})
-      rising_.pop_front();
+    while (!rising_.empty() && calculated_[rising_.front()].day < latest_score - days{365}) rising_.pop_front();
     if (rising_.empty()) return std::nullopt;
-    return revised_[rising_.front()].index_tenths;
+    return calculated_[rising_.front()].index_tenths;
   }
 
  private:
@@ -159,7 +166,7 @@ class LowIndexWindow {
     sys_days day;
     int index_tenths;
   };
-  std::vector<Entry> revised_;
+  std::vector<Entry> calculated_;
   std::size_t entered_ = 0;
   std::deque<std::size_t> rising_;
 };
@@ -173,16 +180,23 @@ WhsRecord whs_record(std::span<const ArchivedRound> archive) {
   for (std::size_t k = 0; k < archive.size(); ++k) played[k] = day_of(archive[k]);
   std::vector<std::size_t> by_date(archive.size());
   std::iota(by_date.begin(), by_date.end(), std::size_t{0});
-  std::stable_sort(by_date.begin(), by_date.end(), [&](std::size_t a, std::size_t b) { return played[a] < played[b]; });
+  // A 29 February that the year lacks is one day with 1 March, and comes before its rounds, as the
+  // screens sort dates.
+  std::stable_sort(by_date.begin(), by_date.end(), [&](std::size_t a, std::size_t b) {
+    if (played[a] != played[b]) return played[a] < played[b];
+    return archive[a].month < archive[b].month;
+  });
 
   ScoringRecord record(archive.size());
   std::size_t waiting_nine = kNoRound;
   std::optional<int> in_effect;
   LowIndexWindow low_window;
   Revised last;
+  std::optional<sys_days> latest_score;  // the day of the latest differential
 
   for (std::size_t from = 0; from < by_date.size();) {
     const sys_days today = played[by_date[from]];
+    const std::optional<sys_days> latest_before_today = latest_score;
     std::size_t to = from;
     for (; to < by_date.size() && played[by_date[to]] == today; ++to) {
       const std::size_t pos = by_date[to];
@@ -190,12 +204,12 @@ WhsRecord whs_record(std::span<const ArchivedRound> archive) {
       RoundOutcome& out = rec.rounds[pos];
       out.index_in_effect_tenths = in_effect;
       int nines = 0;
-      int differential = 0;
+      Unrounded own{0, 1};
       if (r.holes != 9) {
-        differential = eighteen_hole_differential(r.score, r.rating_tenths, r.course_slope, r.pcc);
+        own = eighteen_holes(r);
       } else if (in_effect) {
         out.use = RoundUse::kNineWithIndex;
-        differential = nine_with_index_differential(r, *in_effect);
+        own = nine_holes(r) + expected_nine(*in_effect);
         nines = 1;
       } else if (waiting_nine == kNoRound) {
         out.use = RoundUse::kNineWaiting;
@@ -206,26 +220,35 @@ WhsRecord whs_record(std::span<const ArchivedRound> archive) {
         first.use = out.use = RoundUse::kNinePaired;
         first.partner = pos;
         out.partner = waiting_nine;
-        differential = paired_nines_differential(archive[waiting_nine], r);
-        first.differential_tenths = differential;
+        own = nine_holes(archive[waiting_nine]) + nine_holes(r);
+        first.differential_tenths = own.rounded();
         waiting_nine = kNoRound;
         nines = 2;
       }
+      const int differential = own.rounded();
       out.differential_tenths = differential;
       record.add({differential, 0, pos, nines});
-      // With no index in effect a round is never exceptional; a pair always has none.
-      const int below = in_effect ? *in_effect - differential : 0;
-      const int reduction = below >= 100 ? 20 : below >= 70 ? 10 : 0;
+      latest_score = today;
+      // Rule 5.9 measures the unrounded differential. With no index in effect a round is never
+      // exceptional; a pair always has none.
+      const int reduction = !in_effect                     ? 0
+                            : own.at_least_below(*in_effect, 100) ? 20
+                            : own.at_least_below(*in_effect, 70)  ? 10
+                                                                   : 0;
       if (reduction) {
         out.exceptional_tenths = -reduction;
         record.reduce(reduction);
       }
     }
 
+    // A low index, and so a cap, once the record holds twenty; none without an earlier score.
     std::optional<int> low;
-    if (record.size() == kScoringRecord) low = low_window.lowest_for(today);
+    if (record.size() == kScoringRecord && latest_before_today) {
+      low = low_window.lowest_before(*latest_before_today);
+      if (!low) low = in_effect;
+    }
     last = revise(record, low);
-    if (record.size() == kScoringRecord) low_window.add(today, *last.index_tenths);
+    if (last.index_tenths) low_window.add(today, *last.index_tenths);
     if (last.index_tenths && waiting_nine != kNoRound) {
       rec.rounds[waiting_nine].use = RoundUse::kNineNeverUsed;
       waiting_nine = kNoRound;
@@ -245,6 +268,7 @@ WhsRecord whs_record(std::span<const ArchivedRound> archive) {
   }
 
   WhsStanding& now = rec.now;
+  now.calculated_tenths = last.calculated_tenths;
   now.index_tenths = last.index_tenths;
   now.low_index_tenths = last.low_index_tenths;
   now.cap = last.cap;

@@ -59,6 +59,8 @@ struct RoundOutcome {
 struct DayIndex {
   std::chrono::year_month_day day;  // a 29 February of a common year is counted as 1 March
   std::optional<int> index_tenths;
+  // Once the record holds twenty: the lowest index calculated on the 365 days before the latest
+  // score the record held before this day's, or the index in effect where none was.
   std::optional<int> low_index_tenths;
   WhsCap cap = WhsCap::kNone;
   int differentials = 0;  // in the scoring record
@@ -67,6 +69,9 @@ struct DayIndex {
 
 // Where the archive leaves the golfer: the index in effect from the day after the last round.
 struct WhsStanding {
+  // The average of the lowest differentials less the count's adjustment, to a tenth: the index
+  // before the caps.
+  std::optional<int> calculated_tenths;
   std::optional<int> index_tenths;
   std::optional<int> low_index_tenths;
   WhsCap cap = WhsCap::kNone;
@@ -88,7 +93,8 @@ struct WhsRecord {
 };
 
 // The record of an archive given in the order recorded, oldest first. It takes the rounds by
-// date, those of one date in the order recorded.
+// date, those of one date in the order recorded; a 29 February that the year lacks counts as
+// 1 March, before the rounds dated 1 March.
 WhsRecord whs_record(std::span<const ArchivedRound> archive);
 
 }  // namespace velk
