@@ -45,13 +45,40 @@ class Writer {
   virtual void tail(bool none, Sink& out) = 0;
 };
 
+// Tenths as tenths_text() writes them ("-0.4", "12.3"), at `at`; returns the end. A million
+// lines go out this way, which printf would take most of the time for.
+char* put_tenths(char* at, int tenths) {
+  const unsigned magnitude = tenths < 0 ? 0u - static_cast<unsigned>(tenths) : static_cast<unsigned>(tenths);
+  if (tenths < 0) *at++ = '-';
+  char digits[12];
+  int n = 0;
+  unsigned whole = magnitude / 10;
+  do {
+    digits[n++] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  while (n > 0) *at++ = digits[--n];
+  *at++ = '.';
+  *at++ = static_cast<char>('0' + magnitude % 10);
+  return at;
+}
+
 class CsvWriter : public Writer {
  public:
   void head(Sink& out) override { out.put(std::string(kHistoryHeader) + "\r\n"); }
   void line(const Line& l, Sink& out) override {
     // The archive's own columns first, as its lines write them: an import reads both alike.
-    out.put(archive_line(l.round) + "," + number_or_empty(l.outcome.differential_tenths) + "," +
-            tenths_text(l.outcome.exceptional_tenths) + "," + number_or_empty(l.outcome.index_tenths_after_day) + "\r\n");
+    char buf[kLongestArchiveLine + 64];
+    char* at = buf + put_archive_line(buf, l.round);
+    *at++ = ',';
+    if (l.outcome.differential_tenths) at = put_tenths(at, *l.outcome.differential_tenths);
+    *at++ = ',';
+    at = put_tenths(at, l.outcome.exceptional_tenths);
+    *at++ = ',';
+    if (l.outcome.index_tenths_after_day) at = put_tenths(at, *l.outcome.index_tenths_after_day);
+    *at++ = '\r';
+    *at++ = '\n';
+    out.put(std::string_view(buf, static_cast<std::size_t>(at - buf)));
   }
   void tail(bool, Sink&) override {}
 };

@@ -19,17 +19,30 @@ bool archivable(const Round& r) {
 }
 
 std::vector<ArchivedRound> with_slots_added(std::vector<ArchivedRound> archive, const History& twenty) {
-  std::vector<bool> matched(archive.size(), false);
+  // Each slot's round as the archive would hold it, computed once: the archive may hold a
+  // million rounds to match them against.
+  std::vector<ArchivedRound> wanted;
   for (int slot = kSlots - 1; slot >= 0; --slot) {
     const Round& round = twenty[static_cast<std::size_t>(slot)];
-    if (no_round(round) || !archivable(round)) continue;
-    bool held = false;
-    for (std::size_t k = 0; k < archive.size() && !held; ++k)
-      if (!matched[k] && same_round(archive[k], round)) matched[k] = held = true;
-    if (held) continue;
-    archive.push_back(archived(round));
-    matched.push_back(true);
+    if (!no_round(round) && archivable(round)) wanted.push_back(archived(round));
   }
+  std::vector<bool> matched(wanted.size(), false);
+  std::size_t left = wanted.size();
+  for (std::size_t k = 0; k < archive.size() && left > 0; ++k) {
+    const ArchivedRound& a = archive[k];
+    if (a.holes != 18) continue;
+    for (std::size_t w = 0; w < wanted.size(); ++w) {
+      const ArchivedRound& r = wanted[w];
+      if (!matched[w] && a.day == r.day && a.month == r.month && a.year == r.year && a.score == r.score &&
+          a.course_slope == r.course_slope && a.rating_tenths == r.rating_tenths) {
+        matched[w] = true;
+        --left;
+        break;
+      }
+    }
+  }
+  for (std::size_t w = 0; w < wanted.size(); ++w)
+    if (!matched[w]) archive.push_back(wanted[w]);
   return archive;
 }
 

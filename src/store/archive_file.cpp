@@ -168,11 +168,11 @@ std::vector<ArchivedRound> ArchiveFile::load() {
   return rounds;
 }
 
-Stored ArchiveFile::save(const std::string& text) {
+Stored ArchiveFile::save(std::string text) {
   if (text.size() > kArchiveReadLimit)
     return {Stored::Outcome::kFailed, format("the archive would be larger than the %llu MiB VELK reads",
                                              static_cast<unsigned long long>(kArchiveReadLimit >> 20))};
-  Stored s = file_.store(text, load_.damaged());
+  Stored s = file_.store(std::move(text), load_.damaged());
   if (s.written()) {
     load_ = ArchiveLoad{};
     load_.status = Files::Read::kOk;

@@ -70,7 +70,7 @@ class ArchiveFile {
 
   // Stores the text, only over the file as this object last loaded or stored it (otherwise
   // kChangedByAnother); a damaged file is kept as a backup first.
-  Stored save(const std::string& text);
+  Stored save(std::string text);
   // A numbered backup of the file as it stands, the file left in place: what an erase keeps, and
   // what a save keeps before it takes out rounds on account of a hand edit. No file, no backup.
   Stored keep_backup() { return file_.keep_backup(); }

@@ -17,7 +17,7 @@ const std::string& CheckedFile::bytes() const {
   return on_disk() ? seen_->bytes : kNone;
 }
 
-Stored CheckedFile::store(std::string_view bytes, bool damaged) {
+Stored CheckedFile::store(std::string bytes, bool damaged) {
   if (!seen_) return {Stored::Outcome::kChangedByAnother, "it was not read before storing"};
   // Short enough for one row of the notice, whose next row says that nothing changed.
   if (seen_->status == Files::Read::kFailed)
@@ -26,13 +26,14 @@ Stored CheckedFile::store(std::string_view bytes, bool damaged) {
   Files::StoreOptions how;
   how.read_limit = kind_.read_limit;
   how.follow_link = kind_.follow_link;
-  const Files::Content seen = *seen_;
-  how.unchanged = [seen](const Files::Content& now) { return Files::unchanged_since(now, seen); };
+  const Files::Content& seen = *seen_;
+  how.unchanged = [&seen](const Files::Content& now) { return Files::unchanged_since(now, seen); };
   if (damaged && seen_->status == Files::Read::kOk) how.backup = kind_.backup;
   Stored s = files_.store(kind_.name, bytes, how);
   if (s.written()) {
     if (!s.backup.empty()) backups_.push_back(s.backup);
-    seen_ = Files::Content::stored(bytes);
+    const std::uint64_t size = bytes.size();
+    seen_ = Files::Content{Files::Read::kOk, std::move(bytes), false, size, {}};
   }
   return s;
 }

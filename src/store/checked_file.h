@@ -46,7 +46,7 @@ class CheckedFile {
 
   // Stores `bytes` over the file as last read or stored; with `damaged`, the old file is kept as
   // a numbered backup first (named in the outcome and in backups()).
-  Stored store(std::string_view bytes, bool damaged);
+  Stored store(std::string bytes, bool damaged);
   // A numbered backup of the file as it stands, the file left in place. No file, no backup.
   Stored keep_backup();
   // Moves whatever stands under the name (a link not followed) aside whole, as a numbered backup.

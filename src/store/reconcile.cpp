@@ -246,10 +246,12 @@ void carry_edits(Reconciled& out, const History& base, const std::vector<RoundHa
 
 }  // namespace
 
-Reconciled reconcile(const RecordOnDisk& disk) {
+Reconciled reconcile(const RecordOnDisk& disk) { return reconcile(disk, disk.archive); }
+
+Reconciled reconcile(const RecordOnDisk& disk, std::vector<ArchivedRound> archive) {
   Reconciled out;
   out.twenty = disk.scores;
-  out.archive = disk.archive;
+  out.archive = std::move(archive);
   if (disk.journal && disk.archive_known) {
     const Journal& j = *disk.journal;
     const std::string scores_text = scores_text_of(disk, j);

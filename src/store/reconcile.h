@@ -58,6 +58,9 @@ struct Reconciled {
 // carried into the other. A file that is missing or unreadable is no hand edit: it is made again
 // from the other and the journal.
 Reconciled reconcile(const RecordOnDisk& disk);
+// The same with the archive's rounds given apart (disk.archive is not read), so that a load of a
+// large archive does not copy them.
+Reconciled reconcile(const RecordOnDisk& disk, std::vector<ArchivedRound> archive);
 
 // The text storing writes for a history (as ScoresFile does), and the history a text of it loads
 // as. Exposed for the journal's sake.

@@ -69,10 +69,10 @@ void RecordFiles::read_files() {
   }
 }
 
-void RecordFiles::adopt(const Reconciled& r) {
+void RecordFiles::adopt(Reconciled r) {
   twenty_ = r.twenty;
-  archive_ = r.archive;
-  hand_edits_ = r.hand_edits;
+  archive_ = std::move(r.archive);
+  hand_edits_ = std::move(r.hand_edits);
 }
 
 History RecordFiles::load() {
@@ -80,7 +80,7 @@ History RecordFiles::load() {
     Files::ReadHold hold(files_, ScoresFile::kName);
     read_files();
   }
-  adopt(reconcile(disk_));
+  adopt(reconcile(disk_, std::move(disk_.archive)));
   return twenty_;
 }
 
@@ -97,16 +97,15 @@ std::string RecordFiles::make_room_for_journal() {
 
 Reconciled RecordFiles::read_under_lock(Saved& failed) {
   read_files();
-  Reconciled r = reconcile(disk_);
+  Reconciled r = reconcile(disk_, std::move(disk_.archive));
   // A save cut short between its writes is finished first, on its own journal, so that the
   // journal this save writes starts from files that agree.
   if (r.finished_cut_short_save && disk_.archive_hashes == disk_.journal->archive_after) {
     const Stored finished = scores_.save(r.twenty);
     if (!finished.written()) failed = {Saved::Outcome::kFailed, finished.reason};
     read_files();
-    r = reconcile(disk_);
+    r = reconcile(disk_, std::move(disk_.archive));
   }
-  adopt(r);
   const ScoresLoad& sl = scores_.last_load();
   // Short enough for one row of the notice, whose next row says that nothing changed.
   if (sl.status == Files::Read::kFailed) failed = {Saved::Outcome::kFailed, "the file could not be read (" + sl.unreadable + ")"};
@@ -119,10 +118,14 @@ Saved RecordFiles::save(const Change& change, SaveHow how) {
   Files::Hold hold(files_);
   if (std::string e = hold.take(ScoresFile::kName); !e.empty()) return {Saved::Outcome::kFailed, e};
   Saved failed{Saved::Outcome::kStored, {}};
-  const Reconciled r = read_under_lock(failed);
+  Reconciled r = read_under_lock(failed);
+  const bool loses_rounds = r.archive_loses_rounds;
+  const std::optional<Journal::Base> base = r.base;
+  adopt(std::move(r));
   if (!failed.stored()) return failed;
-  History twenty = r.twenty;
-  std::vector<ArchivedRound> archive = r.archive;
+  // The record as it stands stays the view until the save is through.
+  History twenty = twenty_;
+  std::vector<ArchivedRound> archive = archive_;
   if (std::optional<std::string> refused = change(twenty, archive)) return {Saved::Outcome::kRefused, *refused};
 
   Writes w;
@@ -135,24 +138,25 @@ Saved RecordFiles::save(const Change& change, SaveHow how) {
   w.scores = !scores_.holds(scores_bytes) && (scores_there || w.archive || how.make_scores);
   // Rounds about to leave the archive by an erase or a hand edit, or an archive the journal of
   // the version before replaces: the file as it stands is kept first.
-  w.keep_first = w.archive && (how.keep_archive_first || r.archive_loses_rounds || earlier_taken_);
+  w.keep_first = w.archive && (how.keep_archive_first || loses_rounds || earlier_taken_);
   w.erasing = how.keep_archive_first;
   w.journal = Journal{scores_canon(disk_.scores, scores_there), ScoresFile::text_of(twenty), disk_.archive_hashes,
                       w.archive_hashes, std::nullopt};
-  if (r.base && (r.base->scores != w.journal.scores_before || r.base->archive != w.journal.archive_before))
-    w.journal.base = r.base;
+  if (base && (base->scores != w.journal.scores_before || base->archive != w.journal.archive_before))
+    w.journal.base = base;
   if (!w.archive && !w.scores) {
     twenty_ = twenty;
+    archive_ = std::move(archive);
     return {Saved::Outcome::kStored, {}};
   }
-  return write(w, twenty, std::move(archive));
+  return write(std::move(w), twenty, std::move(archive));
 }
 
 bool RecordFiles::archive_bytes_changed(const std::string& bytes) const {
   return bytes != (archive_file_.on_disk() ? archive_file_.bytes() : archive_text({}));
 }
 
-Saved RecordFiles::write(const Writes& w, const History& twenty, std::vector<ArchivedRound> archive) {
+Saved RecordFiles::write(Writes w, const History& twenty, std::vector<ArchivedRound> archive) {
   std::string kept_first;
   if (w.keep_first) {
     const Stored kept = archive_file_.keep_backup();
@@ -165,7 +169,7 @@ Saved RecordFiles::write(const Writes& w, const History& twenty, std::vector<Arc
   if (!journaled.written()) return Saved::of(journaled);
   std::string not_durable = journaled.outcome == Stored::Outcome::kNotDurable ? journaled.reason : "";
   if (w.archive) {
-    const Stored a = archive_file_.save(w.archive_bytes);
+    const Stored a = archive_file_.save(std::move(w.archive_bytes));
     if (!a.written()) return Saved::of(a);
     // Named only now that the rounds have left the file.
     if (!kept_first.empty()) (w.erasing ? erase_backups_ : edit_backups_).push_back(kept_first);

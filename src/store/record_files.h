@@ -104,7 +104,7 @@ class RecordFiles {
  private:
   // Reads both files and the journal into disk_ (the folder locked or not, as the caller holds).
   void read_files();
-  void adopt(const Reconciled& r);
+  void adopt(Reconciled r);
   // Reads the files under the lock as a save does, a save cut short finished first; `failed` set
   // where the save cannot go on.
   Reconciled read_under_lock(Saved& failed);
@@ -119,7 +119,7 @@ class RecordFiles {
     bool keep_first = false;  // the archive kept as a backup before it is replaced
     bool erasing = false;     // that backup is an erase's
   };
-  Saved write(const Writes& w, const History& twenty, std::vector<ArchivedRound> archive);
+  Saved write(Writes w, const History& twenty, std::vector<ArchivedRound> archive);
   // Frees the journal's name of whatever is not VELK's own there; empty, or why it could not.
   std::string make_room_for_journal();
 
