@@ -18,13 +18,16 @@
 #include "model/round_text.h"
 #include "model/batch.h"
 #include "model/history.h"
+#include "store/archive_file.h"
 #include "store/scores_file.h"
 
 namespace velk {
 namespace {
 
-// Far beyond any golfer's rounds; a file larger than that is not a record.
-constexpr std::size_t kReadLimit = 8 * 1024 * 1024;
+// Far beyond any golfer's rounds (a million of them take some 30 MiB); a file larger than that is
+// not a record. Whatever an import of it records, the archive's loader reads back whole.
+constexpr std::size_t kReadLimit = 64 * 1024 * 1024;
+static_assert(kReadLimit * 2 < kArchiveReadLimit);
 
 // The columns an import reads. `exceptional` and `index` are what 'velk history' writes beside a
 // round; they are figures of the record, not of the round, and are not read.
@@ -48,7 +51,7 @@ std::optional<std::string> read_all(const std::string& file, std::string& error)
     if (n <= 0) break;
     bytes.append(buf, static_cast<std::size_t>(n));
     if (bytes.size() > kReadLimit) {
-      error = "larger than 8 MiB, which no record of rounds is";
+      error = "larger than 64 MiB, which no record of rounds is";
       break;
     }
   }
@@ -158,31 +161,41 @@ Outcome import_rounds(const std::string& dir, const std::string& file, std::chro
   std::string_view body = *text;
   if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);  // the byte order mark some spreadsheets write
 
-  std::vector<CsvRecord> records;
-  if (auto e = parse_csv(body, records)) return failure(name + format(":%d: ", e->line) + e->what);
-  if (records.empty()) return failure(name + ": no rounds in it");
+  // One record at a time: a file of a million rows is never held as text and records at once.
   std::array<int, kColumns> at{};
   std::vector<std::string> ignored;
-  if (std::string e = read_header(records[0], at, ignored); !e.empty())
-    return failure(name + format(":%d: ", records[0].line) + e);
+  std::size_t columns = 0;
+  int header_line = 0;
+  std::string fault, warnings;
+  std::vector<ArchivedRound> rounds;
+  const auto csv_fault = each_csv_record(body, [&](int line, std::span<const std::string_view> fields) {
+    if (!fault.empty()) return;
+    const CsvRecord record{line, {fields.begin(), fields.end()}};
+    if (header_line == 0) {
+      header_line = line;
+      columns = fields.size();
+      if (std::string e = read_header(record, at, ignored); !e.empty()) fault = name + format(":%d: ", line) + e;
+      return;
+    }
+    ArchivedRound round{};
+    std::vector<std::string> odd;
+    if (std::string e = read_row(record, at, columns, today, round, odd); !e.empty()) {
+      fault = name + format(":%d: ", line) + e;
+      return;
+    }
+    for (const std::string& w : odd) warnings += "velk: " + name + format(":%d: ", line) + w + "\n";
+    rounds.push_back(round);
+  });
+  if (csv_fault) return failure(name + format(":%d: ", csv_fault->line) + csv_fault->what);
+  if (header_line == 0) return failure(name + ": no rounds in it");
+  if (!fault.empty()) return failure(fault);
   // What is odd in the file but no fault: said, and the import goes on.
-  std::string warnings;
   if (!ignored.empty()) {
     std::string names;
     for (const std::string& n : ignored) names += (names.empty() ? "'" : ", '") + n + "'";
-    warnings += "velk: " + name + format(":%d: ", records[0].line) + "VELK does not know the " +
-                (ignored.size() == 1 ? "column " : "columns ") + names + "; " + (ignored.size() == 1 ? "it is" : "they are") +
-                " ignored\n";
-  }
-
-  std::vector<ArchivedRound> rounds;
-  for (std::size_t k = 1; k < records.size(); ++k) {
-    ArchivedRound round{};
-    std::vector<std::string> odd;
-    std::string e = read_row(records[k], at, records[0].fields.size(), today, round, odd);
-    if (!e.empty()) return failure(name + format(":%d: ", records[k].line) + e);
-    for (const std::string& w : odd) warnings += "velk: " + name + format(":%d: ", records[k].line) + w + "\n";
-    rounds.push_back(round);
+    warnings = "velk: " + name + format(":%d: ", header_line) + "VELK does not know the " +
+               (ignored.size() == 1 ? "column " : "columns ") + names + "; " +
+               (ignored.size() == 1 ? "it is" : "they are") + " ignored\n" + warnings;
   }
   if (rounds.empty()) return failure(name + ": no rounds in it");
   return record_rounds(dir, rounds, warnings);
