@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   velk::Files files(dir.path());
 
   velk::ArchiveFile first(files);
-  const std::vector<velk::ArchivedRound> loaded = first.load();
+  const std::vector<velk::Round> loaded = first.load();
   if (dir.get("archive.csv") != input) fail("loading changed the file");
   velk::whs_record(loaded);
   if (velk::Stored s = first.save(velk::archive_text(loaded)); !s.stored()) fail("storing failed: " + s.reason);
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (auto bak = dir.get("archive.csv.bak"); bak && *bak != input) fail("the backup is not the file as it stood");
 
   velk::ArchiveFile second(files);
-  const std::vector<velk::ArchivedRound> again = second.load();
+  const std::vector<velk::Round> again = second.load();
   if (again != loaded) fail("the rounds stored do not load back as they were");
   if (second.last_load().damaged()) fail("an archive the program stored reads as damaged");
   return 0;

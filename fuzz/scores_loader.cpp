@@ -22,7 +22,7 @@ std::string stored(const History& h) {
 }
 
 bool same_ints(const Round& a, const Round& b) {
-  return a.year == b.year && a.month == b.month && a.day == b.day && a.score == b.score && a.slope == b.slope;
+  return a.date.year == b.date.year && a.date.month == b.date.month && a.date.day == b.date.day && a.score == b.score && a.slope == b.slope;
 }
 
 // Bit for bit, so that -0.0 and 0.0 count as different.

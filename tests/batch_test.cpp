@@ -13,8 +13,8 @@
 namespace velk {
 namespace {
 
-ArchivedRound round_on(int16_t yr, int16_t mn, int16_t da, int16_t score = 88) {
-  return ArchivedRound{yr, mn, da, 18, score, 713, 128, 0};
+Round round_on(int16_t yr, int16_t mn, int16_t da, int16_t score = 88) {
+  return archive_round({yr, mn, da}, 18, score, 713, 128, 0);
 }
 
 // Twenty rounds, one a week from 2025-01-05 (the oldest) on, and the archive that holds them.
@@ -28,7 +28,7 @@ History full_history() {
   return history;
 }
 
-std::vector<ArchivedRound> archive_of(const History& twenty) { return with_slots_added({}, twenty); }
+std::vector<Round> archive_of(const History& twenty) { return with_slots_added({}, twenty); }
 
 struct Counted {
   int recorded, already, archive_only, nine_hole, left_twenty;
@@ -44,42 +44,42 @@ void expect_counts(const BatchCounts& n, Counted c) {
 
 TEST(RecordBatch, RoundsInAnyOrderEndInDateOrder) {
   History history = empty_history();
-  std::vector<ArchivedRound> added;
-  const ArchivedRound rows[] = {round_on(2026, 3, 1), round_on(2026, 5, 1), round_on(2026, 4, 1)};
+  std::vector<Round> added;
+  const Round rows[] = {round_on(2026, 3, 1), round_on(2026, 5, 1), round_on(2026, 4, 1)};
   BatchCounts n = record_batch(history, {}, rows, added);
   expect_counts(n, {3, 0, 0, 0, 0});
   EXPECT_EQ(count_rounds(history), 3);
-  EXPECT_EQ(history[0].month, 5);
-  EXPECT_EQ(history[1].month, 4);
-  EXPECT_EQ(history[2].month, 3);
-  EXPECT_EQ(added, std::vector<ArchivedRound>(std::begin(rows), std::end(rows))) << "the archive takes them as given";
+  EXPECT_EQ(history[0].date.month, 5);
+  EXPECT_EQ(history[1].date.month, 4);
+  EXPECT_EQ(history[2].date.month, 3);
+  EXPECT_EQ(added, std::vector<Round>(std::begin(rows), std::end(rows))) << "the archive takes them as given";
 }
 
 TEST(RecordBatch, TheTwentyAreAsIfTheRoundsWereTypedOneByOne) {
   // The entry screen places each confirmed round and sorts; a batch must end the same, even
   // for rounds of equal dates, whose order the sort leaves to the order of placing.
-  const ArchivedRound rows[] = {round_on(2026, 3, 1, 80), round_on(2026, 3, 1, 90), round_on(2026, 2, 1),
+  const Round rows[] = {round_on(2026, 3, 1, 80), round_on(2026, 3, 1, 90), round_on(2026, 2, 1),
                                 round_on(2026, 3, 1, 85), round_on(2026, 4, 1)};
   History typed = empty_history();
-  for (const ArchivedRound& r : rows) place_round(typed, slot_round(r), new_round_slot(typed));
+  for (const Round& r : rows) place_round(typed, slot_round(r), new_round_slot(typed));
   History batch = empty_history();
-  std::vector<ArchivedRound> added;
+  std::vector<Round> added;
   record_batch(batch, {}, rows, added);
   EXPECT_EQ(ScoresFile::text_of(batch), ScoresFile::text_of(typed));
 }
 
 // Equal rounds merge as multisets: k copies in the batch and j in the archive add k - j.
 TEST(RecordBatch, EqualRoundsAreAddedAsOftenAsTheBatchHoldsMoreOfThemThanTheArchive) {
-  const ArchivedRound held = round_on(2026, 3, 1);
-  ArchivedRound other_score = round_on(2026, 3, 1, 89), other_pcc = round_on(2026, 3, 1);
+  const Round held = round_on(2026, 3, 1);
+  Round other_score = round_on(2026, 3, 1, 89), other_pcc = round_on(2026, 3, 1);
   other_pcc.pcc = 1;
-  const ArchivedRound rows[] = {held, other_score, held, other_score, other_pcc};
+  const Round rows[] = {held, other_score, held, other_score, other_pcc};
   struct Case {
     const char* what;
-    std::vector<ArchivedRound> archive;
+    std::vector<Round> archive;
     Rows rows_are;
     Counted counts;
-    std::vector<ArchivedRound> added;
+    std::vector<Round> added;
   } cases[] = {
       {"into an empty archive: every row", {}, Rows::kMerged, {5, 0, 0, 0, 0}, {held, other_score, held, other_score, other_pcc}},
       {"one copy archived: the batch's first is it", {held}, Rows::kMerged, {4, 1, 0, 0, 0},
@@ -94,7 +94,7 @@ TEST(RecordBatch, EqualRoundsAreAddedAsOftenAsTheBatchHoldsMoreOfThemThanTheArch
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     History history = empty_history();
-    std::vector<ArchivedRound> added;
+    std::vector<Round> added;
     expect_counts(record_batch(history, c.archive, rows, added, c.rows_are), c.counts);
     EXPECT_EQ(added, c.added);
   }
@@ -102,9 +102,9 @@ TEST(RecordBatch, EqualRoundsAreAddedAsOftenAsTheBatchHoldsMoreOfThemThanTheArch
 
 TEST(RecordBatch, NineHoleRoundsGoToTheArchiveOnly) {
   History history = empty_history();
-  const ArchivedRound nine{2026, 3, 1, 9, 44, 355, 120, 0};
-  const ArchivedRound rows[] = {nine, round_on(2026, 3, 2)};
-  std::vector<ArchivedRound> added;
+  const Round nine = archive_round({2026, 3, 1}, 9, 44, 355, 120, 0);
+  const Round rows[] = {nine, round_on(2026, 3, 2)};
+  std::vector<Round> added;
   BatchCounts n = record_batch(history, {}, rows, added);
   expect_counts(n, {2, 0, 0, 1, 0});
   EXPECT_EQ(count_rounds(history), 1);
@@ -114,16 +114,16 @@ TEST(RecordBatch, NineHoleRoundsGoToTheArchiveOnly) {
 TEST(RecordBatch, AFullHistoryKeepsTheTwentyNewestAndTheArchiveEveryOne) {
   const History before = full_history();
   const Round oldest = before[kSlots - 1], second_oldest = before[kSlots - 2];
-  const ArchivedRound between = round_on(oldest.year, oldest.month, static_cast<int16_t>(oldest.day + 1));
-  const ArchivedRound newest = round_on(2026, 6, 1), too_old = round_on(2024, 12, 1);
+  const Round between = round_on(oldest.date.year, oldest.date.month, static_cast<int16_t>(oldest.date.day + 1));
+  const Round newest = round_on(2026, 6, 1), too_old = round_on(2024, 12, 1);
   ASSERT_TRUE(older_than_oldest(before, slot_round(too_old)));
 
   // "between" goes in for the oldest round, then gives way itself to "newest": whatever the
   // order, the newest twenty stay, every round is archived, and the counts say so.
-  for (const std::vector<ArchivedRound>& order :
-       {std::vector<ArchivedRound>{between, newest, too_old}, std::vector<ArchivedRound>{too_old, newest, between}}) {
+  for (const std::vector<Round>& order :
+       {std::vector<Round>{between, newest, too_old}, std::vector<Round>{too_old, newest, between}}) {
     History history = before;
-    std::vector<ArchivedRound> added;
+    std::vector<Round> added;
     BatchCounts n = record_batch(history, archive_of(before), order, added);
     expect_counts(n, {3, 0, 2, 0, 1});
     EXPECT_EQ(count_rounds(history), kSlots);

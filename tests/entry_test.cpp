@@ -132,7 +132,7 @@ TEST(DateField, WordsAndTheirDates) {
                          {"1/5", {}},                 {"1/5/9-", {}},              {"12-25-95", {}},
                          {"12/25-95", {}},            {"1.5/95", {}},              {"1a/5/95", {}},
                      },
-                     [](const Round& r) { return Date{r.month, r.day, r.year}; });
+                     [](const Round& r) { return Date{r.date.month, r.date.day, r.date.year}; });
 }
 
 TEST(ScoreField, WordsAndTheirScores) {
@@ -242,7 +242,7 @@ TEST(EntryFields, UseRecallsTheRatingTypedForTheRoundBefore) {
 
 TEST(EntryFields, WordsTypedAheadOnOneLineFillTheNextFields) {
   Entry two("12/05/95 82\n");
-  EXPECT_EQ(std::vector<int>({two.round.month, two.round.day, two.round.year, two.round.score}),
+  EXPECT_EQ(std::vector<int>({two.round.date.month, two.round.date.day, two.round.date.year, two.round.score}),
             std::vector<int>({12, 5, 1995, 82}));
   EXPECT_TRUE(two.waits_at(9, 39));
   EXPECT_EQ(two.cells(3, 39, 12), "12/05/95 82 ");
@@ -255,7 +255,7 @@ TEST(EntryFields, WordsTypedAheadOnOneLineFillTheNextFields) {
 
   // A refused word's neighbour is the next try of the same field.
   Entry retry("13/1/95 1/2/95\n");
-  EXPECT_EQ(std::vector<int>({retry.round.month, retry.round.day, retry.round.year}), std::vector<int>({1, 2, 1995}));
+  EXPECT_EQ(std::vector<int>({retry.round.date.month, retry.round.date.day, retry.round.date.year}), std::vector<int>({1, 2, 1995}));
   EXPECT_TRUE(retry.waits_at(6, 39));
 }
 
@@ -325,7 +325,7 @@ TEST(EntryFields, DatePanelAloneShowsItsLegend) {
 
 TEST(EntryFields, ARefusedLaterFieldKeepsTheEarlierValues) {
   Entry e("3/4/96\n90\n7\n");
-  EXPECT_EQ(std::vector<int>({e.round.month, e.round.day, e.round.year, e.round.score}), std::vector<int>({3, 4, 1996, 90}));
+  EXPECT_EQ(std::vector<int>({e.round.date.month, e.round.date.day, e.round.date.year, e.round.score}), std::vector<int>({3, 4, 1996, 90}));
   EXPECT_TRUE(e.waits_at(9, 39));
   EXPECT_EQ(e.cells(6, 39, 3), "90 ");  // the score field is not asked again
 }

@@ -12,8 +12,8 @@ namespace velk {
 namespace {
 
 std::vector<RoundHash> hashes(std::initializer_list<int> days) {
-  std::vector<ArchivedRound> rounds;
-  for (int d : days) rounds.push_back({2024, 6, static_cast<int16_t>(d), 18, 88, 713, 128, 0});
+  std::vector<Round> rounds;
+  for (int d : days) rounds.push_back(archive_round({2024, 6, static_cast<int16_t>(d)}, 18, 88, 713, 128, 0));
   return round_hashes(rounds);
 }
 

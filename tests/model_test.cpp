@@ -20,7 +20,7 @@ Round round_of(int16_t yr, int16_t mn, int16_t da, int16_t net = 85) { return {y
 
 std::vector<std::vector<int>> dates(const History& history) {
   std::vector<std::vector<int>> out;
-  for (const Round& s : history) out.push_back({s.year, s.month, s.day, s.score});
+  for (const Round& s : history) out.push_back({s.date.year, s.date.month, s.date.day, s.score});
   return out;
 }
 
@@ -129,7 +129,7 @@ TEST(PlaceRound, IntoTheGivenSlotThenSortedWithAllSevenFields) {
   EXPECT_EQ(dates(history)[0], (std::vector<int>{1996, 2, 1, 85}));
   EXPECT_EQ(dates(history)[1], (std::vector<int>{1996, 1, 1, 85}));
   const Round& moved = history[2];
-  EXPECT_EQ(std::vector<int>({moved.year, moved.month, moved.day, moved.score, moved.slope}),
+  EXPECT_EQ(std::vector<int>({moved.date.year, moved.date.month, moved.date.day, moved.score, moved.slope}),
             std::vector<int>({1995, 12, 24, 99, 140}));
   EXPECT_EQ(moved.rating, 70.5f);
   EXPECT_EQ(moved.differential, 9.75f);
@@ -148,7 +148,7 @@ TEST(SortByDifferential, TheExchangeSortLeavesEqualDifferentialsWhereItPutsThem)
   std::vector<int> order;
   for (int k = 0; k < 5; ++k) order.push_back(history[k].score);
   EXPECT_EQ(order, (std::vector<int>{82, 84, 83, 81, 190}));
-  EXPECT_EQ(history[1].day, 2);  // whole slots move
+  EXPECT_EQ(history[1].date.day, 2);  // whole slots move
   EXPECT_FLOAT_EQ(history[1].differential, 10.00f);
 }
 

@@ -26,9 +26,9 @@ History history_of(const std::vector<Round>& rounds) {
   return h;
 }
 
-std::vector<std::string> lines_of(const std::vector<ArchivedRound>& rounds) {
+std::vector<std::string> lines_of(const std::vector<Round>& rounds) {
   std::vector<std::string> lines;
-  for (const ArchivedRound& r : rounds) lines.push_back(archive_line(r));
+  for (const Round& r : rounds) lines.push_back(archive_line(r));
   return lines;
 }
 
@@ -41,7 +41,7 @@ std::vector<std::string> slots_of(const History& h) {
 
 const Round kA = played(2024, 6, 1, 88, 71.3f, 128), kB = played(2024, 6, 8, 105, 70.5f, 121),
             kC = played(2024, 6, 15, 85, 72.0f, 113);
-const ArchivedRound kNine{2024, 5, 1, 9, 44, 355, 120, 0};
+const Round kNine = archive_round({2024, 5, 1}, 9, 44, 355, 120, 0);
 
 // reconcile() of files as a load reads them: the archive's hashes with it.
 Reconciled reconciled(RecordOnDisk d) {
@@ -49,8 +49,8 @@ Reconciled reconciled(RecordOnDisk d) {
   return reconcile(d);
 }
 
-ArchivedRound with_pcc(const Round& r, int pcc) {
-  ArchivedRound a = archived(r);
+Round with_pcc(const Round& r, int pcc) {
+  Round a = archived(r);
   a.pcc = pcc;
   return a;
 }
@@ -59,7 +59,7 @@ ArchivedRound with_pcc(const Round& r, int pcc) {
 // conditions of 2), a nine-hole round in the archive only, and the journal saying so.
 struct Saved {
   History twenty = history_of({kA, kB, kC});
-  std::vector<ArchivedRound> archive = {kNine, archived(kA), with_pcc(kB, 2), archived(kC)};
+  std::vector<Round> archive = {kNine, archived(kA), with_pcc(kB, 2), archived(kC)};
 
   RecordOnDisk disk() const {
     RecordOnDisk d;
@@ -86,7 +86,7 @@ TEST(Reconcile, AHandEditOfOneFileIsCarriedIntoTheOtherOnce) {
     const char* what;
     std::function<void(RecordOnDisk&)> edit;
     std::vector<Round> twenty;              // what the record's twenty then are
-    std::vector<ArchivedRound> archive;     // and its archive
+    std::vector<Round> archive;     // and its archive
     std::vector<HandEdit::Kind> said;
     bool loses_rounds;
   } cases[] = {
@@ -167,14 +167,14 @@ TEST(Reconcile, AHandEditOfOneFileIsCarriedIntoTheOtherOnce) {
 TEST(Reconcile, ASaveCutShortAfterItsArchiveIsFinishedAndOneCutShortBeforeItIsNot) {
   const Saved s;
   const Round kD = played(2024, 6, 22, 90, 71.3f, 128);
-  std::vector<ArchivedRound> archive_after = s.archive;
+  std::vector<Round> archive_after = s.archive;
   archive_after.push_back(archived(kD));
   const History twenty_after = history_of({kA, kB, kC, kD});
   const Journal journal{ScoresFile::text_of(s.twenty), ScoresFile::text_of(twenty_after), round_hashes(s.archive),
                         round_hashes(archive_after), std::nullopt};
   struct Case {
     const char* what;
-    std::vector<ArchivedRound> archive;
+    std::vector<Round> archive;
     History scores;
     History twenty;
     bool finished;
@@ -201,7 +201,7 @@ TEST(Reconcile, ASaveCutShortAfterItsArchiveIsFinishedAndOneCutShortBeforeItIsNo
 // afterwards: the round stays, once.
 TEST(Reconcile, ARoundAddedToTheArchiveAfterAFinishedSaveStays) {
   RecordOnDisk d = Saved().disk();
-  const ArchivedRound old_round{2020, 1, 5, 18, 95, 700, 120, 1};
+  const Round old_round = archive_round({2020, 1, 5}, 18, 95, 700, 120, 1);
   d.archive.insert(d.archive.begin(), old_round);
   const Reconciled r = reconciled(d);
   EXPECT_EQ(r.archive.front(), old_round);

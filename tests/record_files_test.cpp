@@ -71,9 +71,9 @@ class CrashingFiles : public Files {
   int steps_ = 0;
 };
 
-std::multiset<std::string> keys_of(const std::vector<ArchivedRound>& rounds) {
+std::multiset<std::string> keys_of(const std::vector<Round>& rounds) {
   std::multiset<std::string> k;
-  for (const ArchivedRound& r : rounds) k.insert(archive_line(r));
+  for (const Round& r : rounds) k.insert(archive_line(r));
   return k;
 }
 
@@ -86,14 +86,14 @@ History history_of(const std::vector<Round>& rounds) {
   return h;
 }
 
-ArchivedRound nine(int16_t day, int16_t score) { return {2024, 5, day, 9, score, 355, 120, 0}; }
+Round nine(int16_t day, int16_t score) { return archive_round({2024, 5, day}, 9, score, 355, 120, 0); }
 
 // A record of a few rounds in both files, the archive holding more than the twenty slots show.
 struct Record {
   TempDir dir;
   std::vector<Round> twenty = {played(2024, 6, 1, 88, 71.3f, 128), played(2024, 6, 8, 90, 70.5f, 121),
                                played(2024, 6, 15, 85, 72.0f, 113)};
-  std::vector<ArchivedRound> archive;
+  std::vector<Round> archive;
   Record() {
     archive = {nine(1, 44), archived(twenty[0]), archived(twenty[1]), archived(twenty[2])};
     write_file(dir.path() + "/scores", slots_of(history_of(twenty)));
@@ -115,7 +115,7 @@ Loaded load_fresh(const std::string& dir) {
   return {slots_of(h), keys_of(record.archive())};
 }
 
-std::vector<ArchivedRound> load_fresh_archive(const std::string& dir) {
+std::vector<Round> load_fresh_archive(const std::string& dir) {
   Files files(dir);
   RecordFiles record(files);
   record.load();
@@ -123,9 +123,9 @@ std::vector<ArchivedRound> load_fresh_archive(const std::string& dir) {
 }
 
 // An import's change: the rows merged as `velk import` merges them.
-RecordFiles::Change merged(std::vector<ArchivedRound> rows) {
-  return [rows](History& twenty, std::vector<ArchivedRound>& archive) -> std::optional<std::string> {
-    std::vector<ArchivedRound> added;
+RecordFiles::Change merged(std::vector<Round> rows) {
+  return [rows](History& twenty, std::vector<Round>& archive) -> std::optional<std::string> {
+    std::vector<Round> added;
     record_batch(twenty, archive, rows, added);
     archive.insert(archive.end(), added.begin(), added.end());
     return std::nullopt;
@@ -139,7 +139,7 @@ struct SaveCase {
   const char* what;
   std::function<Saved(RecordFiles&, const History&)> run;
   std::function<History(const Record&)> twenty_after;
-  std::function<std::vector<ArchivedRound>(const Record&)> archive_after;
+  std::function<std::vector<Round>(const Record&)> archive_after;
 };
 
 const SaveCase kSaves[] = {
@@ -181,7 +181,7 @@ const SaveCase kSaves[] = {
        return a;
      }},
     {"an erase", [](RecordFiles& r, const History&) { return r.erase(); }, [](const Record&) { return empty_history(); },
-     [](const Record&) { return std::vector<ArchivedRound>{}; }},
+     [](const Record&) { return std::vector<Round>{}; }},
 };
 
 // Every save, cut short before each of its writes and then loaded: the record is the old one or
@@ -298,7 +298,7 @@ TEST(RecordFiles, ARoundOfScoresThatTheArchiveLacksIsAddedAtTheEndOfItsDate) {
     RecordFiles record(files);
     record.load();
     std::vector<std::string> lines;
-    for (const ArchivedRound& r : record.archive()) lines.push_back(archive_line(r));
+    for (const Round& r : record.archive()) lines.push_back(archive_line(r));
     const std::size_t held = lines.size() - c.added.size();
     EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<long>(held), lines.end()), c.added);
     EXPECT_EQ(test::names_in(rec.dir.path()), before) << "loading writes nothing";
@@ -532,10 +532,10 @@ TEST(RecordFiles, WhatStandsInTheJournalsPlaceThatIsNotVelksIsKeptAsItIs) {
 // Another program stores between a window's load and its save: the window's one operation is
 // made on the record as the other left it, and nothing of the other's is lost.
 TEST(RecordFiles, ASaveIsMadeOnTheRecordAsAnotherProgramLeftIt) {
-  const ArchivedRound old_round{2019, 3, 1, 18, 99, 700, 120, 0};
+  const Round old_round = archive_round({2019, 3, 1}, 18, 99, 700, 120, 0);
   struct Other {
     const char* what;
-    std::vector<ArchivedRound> rows;
+    std::vector<Round> rows;
   } others[] = {
       {"a nine-hole round", {nine(2, 41)}},
       {"a round older than the twentieth of a full record", {old_round}},
@@ -565,7 +565,7 @@ TEST(RecordFiles, ASaveIsMadeOnTheRecordAsAnotherProgramLeftIt) {
       const std::multiset<std::string> theirs_now = load_fresh(rec.dir.path()).archive;
       ASSERT_EQ(m.run(window, shown).reason, "");
       const std::multiset<std::string> after = load_fresh(rec.dir.path()).archive;
-      for (const ArchivedRound& r : other.rows) EXPECT_EQ(after.count(archive_line(r)), 1u) << archive_line(r);
+      for (const Round& r : other.rows) EXPECT_EQ(after.count(archive_line(r)), 1u) << archive_line(r);
       // Every round of theirs is still there, bar the one my change changed.
       std::size_t kept = 0;
       for (const std::string& line : theirs_now) kept += after.count(line) > 0;
@@ -629,10 +629,11 @@ TEST(RecordFiles, IdenticalRoundsAreRoundsAndAnEraseIsUndoneWhole) {
 // An archive far larger than any before is read back whole, however large it has grown.
 TEST(RecordFiles, AnArchiveOfManyMegabytesReadsBackWhole) {
   TempDir dir;
-  std::vector<ArchivedRound> rounds;
+  std::vector<Round> rounds;
   for (int k = 0; k < 400000; ++k)
-    rounds.push_back({static_cast<int16_t>(1970 + k % 130), static_cast<int16_t>(1 + k % 12),
-                      static_cast<int16_t>(1 + k % 28), 18, static_cast<int16_t>(60 + k % 70), 700 + k % 100, 113, 0});
+    rounds.push_back(archive_round({static_cast<int16_t>(1970 + k % 130), static_cast<int16_t>(1 + k % 12),
+                                    static_cast<int16_t>(1 + k % 28)},
+                                   18, 60 + k % 70, 700 + k % 100, 113, 0));
   write_file(dir.path() + "/archive.csv", archive_text(rounds));
   ASSERT_GT(fs::file_size(dir.path() + "/archive.csv"), 8u << 20);
   Files files(dir.path());

@@ -416,7 +416,7 @@ TEST(HostileScores, ALeftoverTemporaryFileOfAnyKindNeitherStopsAStoreNorIsWritte
       ScoresFile scores(files);
       History history = scores.load();
       history[1] = history[0];
-      history[0].day = 16;
+      history[0].date.day = 16;
       EXPECT_EQ(scores.save(history).reason, "");
       EXPECT_EQ(read_file(dir.path() + "/scores"), stored_of({"1995  6 16 85  72.0  113 13.00", kOld}));
       EXPECT_EQ(test::listing(dir.path()), swept ? std::string("scores") : "scores " + std::string(left));

@@ -146,7 +146,7 @@ TEST(Review, RemarksTheirThresholdsAndOrder) {
     History history = empty_history();
     if (k.slot19_recorded) history[kSlots - 1] = oldest;
     Review rv(k.round, history);
-    const std::string what = std::to_string(k.round.year) + "/" + std::to_string(k.round.score);
+    const std::string what = std::to_string(k.round.date.year) + "/" + std::to_string(k.round.score);
     int r = 8;
     for (const char* text : k.remarks) EXPECT_EQ(rv.row(r++), framed(text)) << what;
     EXPECT_EQ(rv.row(r), kSeparator) << what;

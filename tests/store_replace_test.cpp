@@ -180,7 +180,7 @@ TEST(StoreLinks, ASaveReplacesTheLinksTargetInItsFolderAndTheLinkStays) {
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(fs::read_symlink(link), link_text);
   EXPECT_EQ(read_file(real), read_file(link));
-  EXPECT_EQ(scores.load()[0].year, 1997) << "the target got the round";
+  EXPECT_EQ(scores.load()[0].date.year, 1997) << "the target got the round";
   EXPECT_EQ(mode_of(real), 0600u);
   EXPECT_EQ(listing(home.path()), "scores");
   EXPECT_EQ(listing(synced.path() + "/golf"), "pat.scores");

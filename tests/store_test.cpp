@@ -43,11 +43,11 @@ TEST(ScoresFile, BothLineFormatsLoadAlike) {
   Round a{}, b{};
   ASSERT_TRUE(parse_line("1995  6 15 85  72.0  113 13.00", a));
   ASSERT_TRUE(parse_line("1995 6 15 85 72.0 113 13.00\r", b));
-  EXPECT_EQ(std::tie(a.year, a.month, a.day, a.score, a.slope), std::tie(b.year, b.month, b.day, b.score, b.slope));
+  EXPECT_EQ(std::tie(a.date.year, a.date.month, a.date.day, a.score, a.slope), std::tie(b.date.year, b.date.month, b.date.day, b.score, b.slope));
   EXPECT_EQ(a.rating, b.rating);
   EXPECT_EQ(a.differential, b.differential);
-  EXPECT_EQ(a.year, 1995);
-  EXPECT_EQ(a.month, 6);
+  EXPECT_EQ(a.date.year, 1995);
+  EXPECT_EQ(a.date.month, 6);
   EXPECT_EQ(a.rating, 72.0f);
   EXPECT_EQ(a.differential, 13.0f);
 }

@@ -55,7 +55,7 @@ std::set<int> days_in(const std::string& scores) {
   std::istringstream in(scores);
   for (std::string line; std::getline(in, line);) {
     Round s{};
-    if (parse_line(line, s) && !no_round(s)) days.insert(s.day);
+    if (parse_line(line, s) && !no_round(s)) days.insert(s.date.day);
   }
   return days;
 }

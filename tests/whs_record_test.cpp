@@ -16,28 +16,26 @@ using namespace std::chrono;
 
 constexpr std::optional<int> kNone;
 
-ArchivedRound on_date(year_month_day date, int holes, int score, int rating_tenths, int course_slope = 113,
+Round on_date(year_month_day date, int holes, int score, int rating_tenths, int course_slope = 113,
                       int pcc = 0) {
-  return {static_cast<int16_t>(static_cast<int>(date.year())), static_cast<int16_t>(static_cast<unsigned>(date.month())),
-          static_cast<int16_t>(static_cast<unsigned>(date.day())), holes, static_cast<int16_t>(score), rating_tenths,
-          static_cast<int16_t>(course_slope), pcc};
+  return archive_round(date_of(date), holes, score, rating_tenths, course_slope, pcc);
 }
 
 // Days counted from 1 January 2024, day 1 being that day.
 year_month_day day_number(int day) { return year_month_day{sys_days{2024y / January / 1} + days{day - 1}}; }
 
-ArchivedRound nine(int day, int score, int rating_tenths, int course_slope = 113, int pcc = 0) {
+Round nine(int day, int score, int rating_tenths, int course_slope = 113, int pcc = 0) {
   return on_date(day_number(day), 9, score, rating_tenths, course_slope, pcc);
 }
 
 // An eighteen-hole round at slope 113 whose differential is `tenths`: the score less the rating.
-ArchivedRound eighteen_on(year_month_day date, int tenths) {
+Round eighteen_on(year_month_day date, int tenths) {
   int score = 72 + (tenths + 1000) / 10 - 100;
   return on_date(date, 18, score, 10 * score - tenths);
 }
-ArchivedRound eighteen(int day, int tenths) { return eighteen_on(day_number(day), tenths); }
+Round eighteen(int day, int tenths) { return eighteen_on(day_number(day), tenths); }
 
-void add(std::vector<ArchivedRound>& archive, int count, int day, int tenths) {
+void add(std::vector<Round>& archive, int count, int day, int tenths) {
   for (int k = 0; k < count; ++k) archive.push_back(eighteen(day, tenths));
 }
 
@@ -65,7 +63,7 @@ TEST(WhsRecordDifferential, EighteenHolesLessThePlayingConditions) {
       {"the least score, the lowest rating, the highest slope, a pcc of -1", 18, 600, 155, -1, -299},
   };
   for (const Case& c : cases) {
-    std::vector<ArchivedRound> archive = {on_date(day_number(1), 18, c.score, c.rating_tenths, c.course_slope, c.pcc)};
+    std::vector<Round> archive = {on_date(day_number(1), 18, c.score, c.rating_tenths, c.course_slope, c.pcc)};
     WhsRecord rec = whs_record(archive);
     EXPECT_EQ(rec.rounds[0].differential_tenths, c.tenths) << c.rule;
     EXPECT_EQ(rec.rounds[0].use, RoundUse::kEighteenHoles) << c.rule;
@@ -74,7 +72,7 @@ TEST(WhsRecordDifferential, EighteenHolesLessThePlayingConditions) {
 
 TEST(WhsRecordDifferential, AnAbsurdScoreThatTheFieldsAcceptIsComputedRight) {
   // 32767 less 72.0 less a pcc of -1 is 32696.0, far above the lowest of 18.0 and 18.0.
-  std::vector<ArchivedRound> archive = {on_date(day_number(1), 18, 90, 720), on_date(day_number(2), 18, 90, 720),
+  std::vector<Round> archive = {on_date(day_number(1), 18, 90, 720), on_date(day_number(2), 18, 90, 720),
                                         on_date(day_number(3), 18, 32767, 720, 113, -1)};
   WhsRecord rec = whs_record(archive);
   EXPECT_EQ(rec.rounds[2].differential_tenths, 326960);
@@ -98,7 +96,7 @@ TEST(WhsRecordNineHoles, WithAnIndexTheExpectedNineIsAddedBeforeRounding) {
   };
   for (const Case& c : cases) {
     // Three rounds on day 1 give the index: the lowest less 2.0.
-    std::vector<ArchivedRound> archive = {eighteen(1, c.index_tenths + 20), eighteen(1, c.index_tenths + 100),
+    std::vector<Round> archive = {eighteen(1, c.index_tenths + 20), eighteen(1, c.index_tenths + 100),
                                           eighteen(1, c.index_tenths + 100),
                                           nine(2, c.score, c.rating_tenths, c.course_slope, c.pcc)};
     WhsRecord rec = whs_record(archive);
@@ -114,7 +112,7 @@ TEST(WhsRecordNineHoles, WithAnIndexTheExpectedNineIsAddedBeforeRounding) {
 TEST(WhsRecordNineHoles, TwoWithoutAnIndexMakeOneEighteen) {
   struct Case {
     const char* rule;
-    ArchivedRound first, second;
+    Round first, second;
     int tenths;
   } cases[] = {
       {"two differentials added (Rule 5.1b): 5.0 + 9.0", nine(1, 40, 350), nine(2, 45, 360), 140},
@@ -129,7 +127,7 @@ TEST(WhsRecordNineHoles, TwoWithoutAnIndexMakeOneEighteen) {
       {"two of the largest score, a pcc of -1", nine(1, 32767, 270, 55, -1), nine(2, 32767, 270, 55, -1), 1345337},
   };
   for (const Case& c : cases) {
-    std::vector<ArchivedRound> archive = {c.first, c.second};
+    std::vector<Round> archive = {c.first, c.second};
     WhsRecord rec = whs_record(archive);
     for (std::size_t k = 0; k < 2; ++k) {
       EXPECT_EQ(rec.rounds[k].use, RoundUse::kNinePaired) << c.rule;
@@ -145,7 +143,7 @@ TEST(WhsRecordNineHoles, TwoWithoutAnIndexMakeOneEighteen) {
 TEST(WhsRecordNineHoles, WaitingForAPartnerOrNeverUsed) {
   struct Case {
     const char* rule;
-    std::vector<ArchivedRound> archive;
+    std::vector<Round> archive;
     std::vector<RoundUse> uses;
     std::vector<std::optional<int>> differentials;
   } cases[] = {
@@ -184,7 +182,7 @@ TEST(WhsRecordNineHoles, WaitingForAPartnerOrNeverUsed) {
 TEST(WhsRecordNineHoles, APairTakesTheLaterRoundsPlace) {
   // The first nine is the oldest round, but the pair's differential counts after 12.0 and 15.0,
   // so the 21st differential drops 12.0 and leaves the pair's 1.0.
-  std::vector<ArchivedRound> archive = {nine(1, 36, 355), eighteen(2, 120), eighteen(3, 150), nine(4, 36, 355)};
+  std::vector<Round> archive = {nine(1, 36, 355), eighteen(2, 120), eighteen(3, 150), nine(4, 36, 355)};
   add(archive, 18, 5, 200);
   WhsRecord rec = whs_record(archive);
   EXPECT_EQ(rec.rounds[3].differential_tenths, 10);
@@ -198,7 +196,7 @@ TEST(WhsRecordNineHoles, APairTakesTheLaterRoundsPlace) {
 TEST(WhsRecordScoringRecord, TheMostRecentTwentyByDateThenAsRecorded) {
   struct Case {
     const char* rule;
-    std::vector<ArchivedRound> archive;
+    std::vector<Round> archive;
     int index_tenths;
     std::size_t oldest_kept;
   };
@@ -259,7 +257,7 @@ TEST(WhsRecordIndex, FromEachCountOfDifferentials) {
       {21, 116, "21: the oldest, 12.0, is out: 93.0 / 8 = 11.625"},
   };
   for (const Case& c : cases) {
-    std::vector<ArchivedRound> archive;
+    std::vector<Round> archive;
     for (int k = 0; k < c.held; ++k) archive.push_back(eighteen(k + 1, differentials[k]));
     WhsRecord rec = whs_record(archive);
     EXPECT_EQ(shown(rec.now.calculated_tenths), shown(c.calculated_tenths)) << c.rule;
@@ -273,7 +271,7 @@ TEST(WhsRecordIndex, FromEachCountOfDifferentials) {
 
 TEST(WhsRecordRevision, AtTheEndOfEachDayOfPlay) {
   // Day 1: 12.0 and 15.0; day 2: 18.0 and 1.0; day 5: 20.0; day 40: 30.0 and a nine.
-  std::vector<ArchivedRound> archive = {eighteen(1, 120), eighteen(1, 150), eighteen(2, 180), eighteen(2, 10),
+  std::vector<Round> archive = {eighteen(1, 120), eighteen(1, 150), eighteen(2, 180), eighteen(2, 10),
                                         eighteen(5, 200), eighteen(40, 300), nine(40, 40, 350)};
   WhsRecord rec = whs_record(archive);
   // The rounds of day 2 meet no index: the one revised after the third differential comes at the
@@ -310,7 +308,7 @@ TEST(WhsRecordRevision, AtTheEndOfEachDayOfPlay) {
 }
 
 TEST(WhsRecordRevision, AChangeIsADifferentIndex) {
-  std::vector<ArchivedRound> archive = {eighteen(1, 120), eighteen(1, 150), eighteen(1, 180), eighteen(2, 190),
+  std::vector<Round> archive = {eighteen(1, 120), eighteen(1, 150), eighteen(1, 180), eighteen(2, 190),
                                         eighteen(3, 200), eighteen(4, 130), eighteen(5, 1000), eighteen(6, 1000)};
   struct Row {
     int index_tenths;
@@ -337,7 +335,7 @@ TEST(WhsRecordRevision, AChangeIsADifferentIndex) {
 TEST(WhsRecordExceptional, ReducesTheTwentyAtThatMoment) {
   struct Case {
     const char* rule;
-    std::vector<ArchivedRound> day_21;
+    std::vector<Round> day_21;
     std::vector<int> exceptional_tenths;
     int index_tenths;
     int reduced_by_tenths;  // of the round of day 20
@@ -385,7 +383,7 @@ TEST(WhsRecordExceptional, ReducesTheTwentyAtThatMoment) {
        -10},
   };
   for (const Case& c : cases) {
-    std::vector<ArchivedRound> archive;
+    std::vector<Round> archive;
     for (int day = 1; day <= 20; ++day) archive.push_back(eighteen(day, 200));
     archive.insert(archive.end(), c.day_21.begin(), c.day_21.end());
     WhsRecord rec = whs_record(archive);
@@ -401,7 +399,7 @@ TEST(WhsRecordExceptional, ReducesTheTwentyAtThatMoment) {
 }
 
 TEST(WhsRecordExceptional, ReductionsStayWithTheirDifferentials) {
-  std::vector<ArchivedRound> archive;
+  std::vector<Round> archive;
   for (int day = 1; day <= 20; ++day) archive.push_back(eighteen(day, 200));
   archive.push_back(eighteen(21, 100));  // 2.0 off the twenty
   add(archive, 20, 22, 200);             // come after it: nothing off
@@ -417,7 +415,7 @@ TEST(WhsRecordExceptional, ReductionsStayWithTheirDifferentials) {
 
 TEST(WhsRecordExceptional, NoneWithoutAnIndexInEffect) {
   // -15.0 is far below any index this golfer could have, and below an index of 0.0 by 2.0 and more.
-  std::vector<ArchivedRound> archive = {eighteen(1, 300), eighteen(2, 300), eighteen(3, -150)};
+  std::vector<Round> archive = {eighteen(1, 300), eighteen(2, 300), eighteen(3, -150)};
   WhsRecord rec = whs_record(archive);
   EXPECT_EQ(rec.rounds[2].exceptional_tenths, 0);
   EXPECT_EQ(rec.now.index_tenths, -170);  // -15.0 less 2.0
@@ -432,8 +430,8 @@ struct Block {
   int tenths;
 };
 
-std::vector<ArchivedRound> archive_of(const std::vector<Block>& blocks) {
-  std::vector<ArchivedRound> archive;
+std::vector<Round> archive_of(const std::vector<Block>& blocks) {
+  std::vector<Round> archive;
   for (const Block& b : blocks)
     for (int k = 0; k < b.count; ++k) archive.push_back(eighteen_on(b.day, b.tenths));
   return archive;
@@ -521,7 +519,7 @@ TEST(WhsRecordLowIndex, DaysAcrossTheTwentyNinthOfFebruary) {
 
   // It is one day with 1 March, between 28 February and 2 March, and comes before the rounds of
   // 1 March, as the screens sort dates.
-  std::vector<ArchivedRound> archive = archive_of({{2023y / March / 2, 1, 100},
+  std::vector<Round> archive = archive_of({{2023y / March / 2, 1, 100},
                                                    {2023y / March / 1, 1, 110},
                                                    {common_29th, 1, 120},
                                                    {2023y / February / 28, 1, 130}});
@@ -574,7 +572,7 @@ TEST(WhsRecordIndex, AtMostFiftyFour) {
 // --- What the commands read -------------------------------------------------------------------
 
 TEST(WhsRecordStanding, WhatTheReportReads) {
-  std::vector<ArchivedRound> archive = {
+  std::vector<Round> archive = {
       nine(1, 40, 350),  // 0: waits
       eighteen(1, 120),  // 1
       eighteen(2, 150),  // 2
@@ -601,7 +599,7 @@ TEST(WhsRecordStanding, WhatTheReportReads) {
 }
 
 TEST(WhsRecordStanding, OfEqualDifferentialsTheOlderIsAveraged) {
-  std::vector<ArchivedRound> archive = {eighteen(1, 150), eighteen(2, 120), eighteen(3, 150),
+  std::vector<Round> archive = {eighteen(1, 150), eighteen(2, 120), eighteen(3, 150),
                                         eighteen(4, 180), eighteen(5, 190), eighteen(6, 200)};
   WhsRecord rec = whs_record(archive);
   EXPECT_EQ(rec.now.index_tenths, 125);  // six: (12.0 + 15.0) / 2 less 1.0

@@ -61,23 +61,24 @@ std::optional<int> tenths_of(const std::optional<Fraction>& x) {
 
 // --- The Rules --------------------------------------------------------------------------------
 
-int day_count(const ArchivedRound& r) {
-  const year_month_day date{year{r.year}, month{static_cast<unsigned>(r.month)}, day{static_cast<unsigned>(r.day)}};
+int day_count(const Round& r) {
+  const Date& d = r.date;
+  const year_month_day date{year{d.year}, month{static_cast<unsigned>(d.month)}, day{static_cast<unsigned>(d.day)}};
   if (date.ok()) return static_cast<int>(sys_days{date}.time_since_epoch().count());
   // 29 February of a common year: the day after the 28th.
-  EXPECT_TRUE(r.month == 2 && r.day == 29);
-  return static_cast<int>(sys_days{year{r.year} / February / 28}.time_since_epoch().count()) + 1;
+  EXPECT_TRUE(d.month == 2 && d.day == 29);
+  return static_cast<int>(sys_days{year{d.year} / February / 28}.time_since_epoch().count()) + 1;
 }
 
 // Strokes over the rating: the score less the rating less the share of the playing conditions
 // calculation, the whole of it for eighteen holes and half of it for nine (Rule 5.1b).
-Fraction over_the_rating(const ArchivedRound& r) {
-  return Fraction(r.score) - Fraction(r.rating_tenths, 10) - Fraction(r.pcc, r.holes == 9 ? 2 : 1);
+Fraction over_the_rating(const Round& r) {
+  return Fraction(r.score) - Fraction(r.rating_tenths(), 10) - Fraction(r.pcc, r.holes == 9 ? 2 : 1);
 }
 
 // The score differential before it is rounded: (113 / slope) x strokes over the rating (Rules 5.1a
 // and 5.1b).
-Fraction unrounded_differential(const ArchivedRound& r) { return Fraction(113, r.course_slope) * over_the_rating(r); }
+Fraction unrounded_differential(const Round& r) { return Fraction(113, r.slope) * over_the_rating(r); }
 
 // The nine holes expected of an index: the USGA's 0.52 x index + 1.2.
 Fraction expected_nine(Fraction index) { return Fraction(52, 100) * index + Fraction(12, 10); }
@@ -139,7 +140,7 @@ struct Differential {
   std::size_t partner;  // the round itself unless it is a pair
 };
 
-Expected second_computation(const std::vector<ArchivedRound>& archive) {
+Expected second_computation(const std::vector<Round>& archive) {
   Expected e;
   const std::size_t n = archive.size();
   e.differential.resize(n);
@@ -150,7 +151,7 @@ Expected second_computation(const std::vector<ArchivedRound>& archive) {
   // By day, then by the date as written (a 29 February that the year lacks before 1 March, as the
   // screens sort them), then as recorded.
   std::vector<std::tuple<int, int, std::size_t>> order;
-  for (std::size_t k = 0; k < n; ++k) order.push_back({day_count(archive[k]), archive[k].month, k});
+  for (std::size_t k = 0; k < n; ++k) order.push_back({day_count(archive[k]), archive[k].date.month, k});
   std::sort(order.begin(), order.end());
   e.first_day = std::get<0>(order.front());
   const int last_day = std::get<0>(order.back());
@@ -180,7 +181,7 @@ Expected second_computation(const std::vector<ArchivedRound>& archive) {
     std::vector<std::size_t> todays;
     for (; next < order.size() && std::get<0>(order[next]) == today; ++next) todays.push_back(std::get<2>(order[next]));
     for (std::size_t pos : todays) {
-      const ArchivedRound& r = archive[pos];
+      const Round& r = archive[pos];
       Fraction unrounded;
       std::size_t partner = pos;
       if (r.holes == 18) {
@@ -194,9 +195,9 @@ Expected second_computation(const std::vector<ArchivedRound>& archive) {
         continue;
       } else {
         // Two nines before an index: their two differentials added, rounded once (Rule 5.1b).
-        const ArchivedRound& first = archive[waiting];
+        const Round& first = archive[waiting];
         unrounded = unrounded_differential(first) + unrounded_differential(r);
-        e.pairs_of_two_slopes += first.course_slope != r.course_slope;
+        e.pairs_of_two_slopes += first.slope != r.slope;
         partner = waiting;
         waiting = kNoNine;
       }
@@ -301,17 +302,15 @@ class Random {
   uint64_t state_;
 };
 
-ArchivedRound dated(year_month_day date) {
-  ArchivedRound r;
-  r.year = static_cast<int16_t>(static_cast<int>(date.year()));
-  r.month = static_cast<int16_t>(static_cast<unsigned>(date.month()));
-  r.day = static_cast<int16_t>(static_cast<unsigned>(date.day()));
+Round dated(year_month_day date) {
+  Round r;
+  r.date = date_of(date);
   return r;
 }
 
-std::vector<ArchivedRound> random_archive(uint64_t seed, int rounds) {
+std::vector<Round> random_archive(uint64_t seed, int rounds) {
   Random rnd(seed);
-  std::vector<ArchivedRound> archive;
+  std::vector<Round> archive;
   sys_days today = sys_days{1996y / March / 1};
   // Strokes over the rating in eighteen holes; some golfers begin far above an index of 54.0.
   const int nine_in = rnd.between(2, 5);  // one round in so many is of nine holes
@@ -329,25 +328,26 @@ std::vector<ArchivedRound> random_archive(uint64_t seed, int rounds) {
     sys_days when = today;
     if (rnd.one_in(25)) when -= days{rnd.between(1, 500)};  // recorded late
     year_month_day date{when};
-    ArchivedRound r = dated(date);
+    Round r = dated(date);
     // A 1 March of a common year sometimes recorded as 29 February.
-    if (!date.year().is_leap() && date.month() == March && date.day() == 1d && rnd.one_in(2)) r.month = 2, r.day = 29;
+    if (!date.year().is_leap() && date.month() == March && date.day() == 1d && rnd.one_in(2)) r.date.month = 2, r.date.day = 29;
 
     r.holes = rnd.one_in(nine_in) ? 9 : 18;
     const int nine = r.holes == 9 ? 2 : 1;
-    r.rating_tenths = r.holes == 9 ? rnd.between(270, 450) : rnd.between(600, 900);
-    r.course_slope = static_cast<int16_t>(rnd.between(55, 155));
+    int tenths = r.holes == 9 ? rnd.between(270, 450) : rnd.between(600, 900);
+    r.slope = static_cast<int16_t>(rnd.between(55, 155));
     r.pcc = rnd.one_in(3) ? rnd.between(-1, 3) : 0;
     int over = (form + rnd.between(-4, 8)) / nine;
     if (rnd.one_in(20)) over = (form - rnd.between(8, 16)) / nine;  // a round far better than the index
-    r.score = static_cast<int16_t>(std::max(r.rating_tenths / 10 + over, r.holes == 9 ? 9 : 18));
+    r.score = static_cast<int16_t>(std::max(tenths / 10 + over, r.holes == 9 ? 9 : 18));
     if (rnd.one_in(300)) {
       // A round at the ends of the fields' ranges, absurd as it may be.
       r.score = static_cast<int16_t>(rnd.either(r.holes == 9 ? 9 : 18, 32767));
-      r.rating_tenths = r.holes == 9 ? rnd.either(270, 450) : rnd.either(600, 900);
-      r.course_slope = static_cast<int16_t>(rnd.either(55, 155));
+      tenths = r.holes == 9 ? rnd.either(270, 450) : rnd.either(600, 900);
+      r.slope = static_cast<int16_t>(rnd.either(55, 155));
       r.pcc = rnd.either(-1, 3);
     }
+    r.rating = rating_of_tenths(tenths);
     archive.push_back(r);
     // Some rounds of one day swapped in the order recorded.
     if (archive.size() >= 2 && rnd.one_in(10)) std::swap(archive[archive.size() - 1], archive[archive.size() - 2]);
@@ -366,7 +366,7 @@ TEST(WhsReference, LongRandomArchivesDayByDay) {
   // Eight long histories, and many short ones for the first rounds of a record, where nine-hole
   // rounds pair.
   for (uint64_t seed = 1; seed <= 208; ++seed) {
-    const std::vector<ArchivedRound> archive = random_archive(seed, seed <= 8 ? 2500 : 40);
+    const std::vector<Round> archive = random_archive(seed, seed <= 8 ? 2500 : 40);
     const Expected e = second_computation(archive);
     const WhsRecord rec = whs_record(archive);
 

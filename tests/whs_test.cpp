@@ -20,10 +20,10 @@ struct Played {
 };
 
 // The rounds in an archive, one a day from 1 May 2026.
-std::vector<ArchivedRound> archive_of(const std::vector<Played>& rounds) {
-  std::vector<ArchivedRound> archive;
+std::vector<Round> archive_of(const std::vector<Played>& rounds) {
+  std::vector<Round> archive;
   int16_t day = 1;
-  for (const Played& p : rounds) archive.push_back({2026, 5, day++, 18, p.score, rating_tenths(p.rating), p.slope, 0});
+  for (const Played& p : rounds) archive.push_back(archive_round({2026, 5, day++}, 18, p.score, rating_tenths(p.rating), p.slope, 0));
   return archive;
 }
 

@@ -8,7 +8,7 @@
 namespace velk {
 
 Outcome add_round(const std::string& dir, const AddedRound& given, std::chrono::year_month_day today) {
-  ArchivedRound round;
+  Round round;
   const std::string holes = given.holes.value_or("18"), pcc = given.pcc.value_or("0");
   if (std::string why = archived_round_of({given.date, holes, given.score, given.rating, given.slope, pcc}, round);
       !why.empty())

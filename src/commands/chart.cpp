@@ -26,7 +26,7 @@ constexpr double kLeft = 64, kRight = 780, kTop = 56, kBottom = 380;
 constexpr const char* kClassicColour = "#1f5fa8";
 constexpr const char* kWhsColour = "#d2691e";
 
-double day_of(const Round& s) { return static_cast<double>(day_number(s.year, s.month, s.day)); }
+double day_of(const Date& d) { return static_cast<double>(d.days().time_since_epoch().count()); }
 
 std::string polyline(const std::string& cls, const char* colour, const char* dash, const std::vector<double>& xs,
                      const std::vector<double>& ys) {
@@ -57,7 +57,7 @@ std::string legend() {
 
 }  // namespace
 
-std::string chart_svg(const History& history, const std::vector<ArchivedRound>& archive, const std::string& name) {
+std::string chart_svg(const History& history, const std::vector<Round>& archive, const std::string& name) {
   const Figures now = figures_of(history);
   const std::vector<TrendPoint> trend = trend_of(history);
   const WhsRecord whs = whs_record(archive);
@@ -80,8 +80,8 @@ std::string chart_svg(const History& history, const std::vector<ArchivedRound>& 
     if (!no_round(s)) take(s.differential);
   for (const TrendPoint& p : trend)
     if (p.figures.classic) take(p.figures.classic->index);
-  int64_t first_day = day_number(trend.front().date.year, trend.front().date.month, trend.front().date.day);
-  int64_t last_day = day_number(trend.back().date.year, trend.back().date.month, trend.back().date.day);
+  int64_t first_day = trend.front().date.days().time_since_epoch().count();
+  int64_t last_day = trend.back().date.days().time_since_epoch().count();
   for (const WhsPoint& p : whs_points) {
     take(p.index);
     first_day = std::min(first_day, p.day);
@@ -146,7 +146,7 @@ std::string chart_svg(const History& history, const std::vector<ArchivedRound>& 
     bool used = now.classic_used[slot];
     t += format("<circle class=\"%s\" cx=\"%.2f\" cy=\"%.2f\" r=\"4\" fill=\"%s\"><title>%s: score %d, rating "
                 "%.1f, slope %d, differential %.2f%s</title></circle>\n",
-                used ? "round used" : "round", x.at(day_of(s)), y.at(s.differential), used ? "#333" : "white",
+                used ? "round used" : "round", x.at(day_of(s.date)), y.at(s.differential), used ? "#333" : "white",
                 iso_date(s).c_str(), s.score, s.rating, s.slope, s.differential, used ? " (the classic index uses it)" : "");
   }
   t += "</g>\n" + legend() + "</svg>\n";

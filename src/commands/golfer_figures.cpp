@@ -68,7 +68,7 @@ std::optional<Outcome> read_course(const ReportCourse& given, const char* comman
   return std::nullopt;
 }
 
-GolferFigures golfer_figures(const History& twenty, const std::vector<ArchivedRound>& archive, std::string name,
+GolferFigures golfer_figures(const History& twenty, const std::vector<Round>& archive, std::string name,
                              const Course& course) {
   GolferFigures g;
   g.name = std::move(name);

@@ -16,19 +16,19 @@ namespace velk {
 namespace {
 
 struct Line {
-  const ArchivedRound& round;
+  const Round& round;
   const RoundOutcome& outcome;
 };
 
 // Newest date first; the rounds of one date in the order recorded.
-std::vector<std::size_t> newest_first(const std::vector<ArchivedRound>& archive) {
+std::vector<std::size_t> newest_first(const std::vector<Round>& archive) {
   std::vector<std::size_t> order(archive.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const ArchivedRound &x = archive[a], &y = archive[b];
-    if (x.year != y.year) return x.year > y.year;
-    if (x.month != y.month) return x.month > y.month;
-    return x.day > y.day;
+    const Round &x = archive[a], &y = archive[b];
+    if (x.date.year != y.date.year) return x.date.year > y.date.year;
+    if (x.date.month != y.date.month) return x.date.month > y.date.month;
+    return x.date.day > y.date.day;
   });
   return order;
 }
@@ -94,8 +94,8 @@ class JsonWriter : public Writer {
     one["date"] = iso_date(l.round);
     one["holes"] = l.round.holes;
     one["score"] = l.round.score;
-    one["rating"] = l.round.rating_tenths / 10.0;
-    one["slope"] = l.round.course_slope;
+    one["rating"] = l.round.rating_tenths() / 10.0;
+    one["slope"] = l.round.slope;
     one["pcc"] = l.round.pcc;
     one["differential"] = tenths(l.outcome.differential_tenths);
     one["exceptional"] = l.outcome.exceptional_tenths / 10.0;
@@ -129,7 +129,7 @@ class TextWriter : public Writer {
     const std::optional<int>& index = l.outcome.index_tenths_after_day;
     const std::string row =
         format("%s  %5d  %5d  %6s  %5d  %3d  %12s  %11s  %5s", iso_date(l.round).c_str(), l.round.holes, l.round.score,
-               tenths_text(l.round.rating_tenths).c_str(), l.round.course_slope, l.round.pcc,
+               tenths_text(l.round.rating_tenths()).c_str(), l.round.slope, l.round.pcc,
                number_or_empty(l.outcome.differential_tenths).c_str(), tenths_text(l.outcome.exceptional_tenths).c_str(),
                index ? whs_index_text(*index).c_str() : "");
     out.put(row.substr(0, row.find_last_not_of(' ') + 1) + "\n");

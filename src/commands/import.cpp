@@ -100,7 +100,7 @@ std::string counted(std::size_t n, const char* one, const char* many) {
 // The round a row holds, or why it holds none. What is odd but no fault goes to `warnings`, one
 // line each, after "FILE:LINE: ".
 std::string read_row(const CsvRecord& row, const std::array<int, kColumns>& at, std::size_t columns,
-                     std::chrono::year_month_day today, ArchivedRound& out, std::vector<std::string>& warnings) {
+                     std::chrono::year_month_day today, Round& out, std::vector<std::string>& warnings) {
   if (row.fields.size() != columns)
     return counted(row.fields.size(), "field", "fields") + format(" where the header has %zu", columns);
   auto field = [&](Column c) { return at[c] < 0 ? std::string() : trimmed(row.fields[static_cast<std::size_t>(at[c])]); };
@@ -145,7 +145,7 @@ std::string summary(const BatchCounts& n) {
 
 }  // namespace
 
-std::string odd_round(const ArchivedRound& round) {
+std::string odd_round(const Round& round) {
   if (round.holes != 18) return {};
   const float differential = slot_round(round).differential;
   if (differential >= -10.0f) return {};
@@ -167,7 +167,7 @@ Outcome import_rounds(const std::string& dir, const std::string& file, std::chro
   std::size_t columns = 0;
   int header_line = 0;
   std::string fault, warnings;
-  std::vector<ArchivedRound> rounds;
+  std::vector<Round> rounds;
   const auto csv_fault = each_csv_record(body, [&](int line, std::span<const std::string_view> fields) {
     if (!fault.empty()) return;
     const CsvRecord record{line, {fields.begin(), fields.end()}};
@@ -177,7 +177,7 @@ Outcome import_rounds(const std::string& dir, const std::string& file, std::chro
       if (std::string e = read_header(record, at, ignored); !e.empty()) fault = name + format(":%d: ", line) + e;
       return;
     }
-    ArchivedRound round{};
+    Round round{};
     std::vector<std::string> odd;
     if (std::string e = read_row(record, at, columns, today, round, odd); !e.empty()) {
       fault = name + format(":%d: ", line) + e;
@@ -201,14 +201,14 @@ Outcome import_rounds(const std::string& dir, const std::string& file, std::chro
   return record_rounds(dir, rounds, warnings);
 }
 
-Outcome record_rounds(const std::string& dir, const std::vector<ArchivedRound>& rounds, const std::string& warnings,
+Outcome record_rounds(const std::string& dir, const std::vector<Round>& rounds, const std::string& warnings,
                       Rows rows_are) {
   BatchCounts counts;
   RecordSaid said;
   const Saved s = update_record(
       dir, command_lock_wait(),
-      [&](History& twenty, std::vector<ArchivedRound>& archive) -> std::optional<std::string> {
-        std::vector<ArchivedRound> added;
+      [&](History& twenty, std::vector<Round>& archive) -> std::optional<std::string> {
+        std::vector<Round> added;
         counts = record_batch(twenty, archive, rounds, added, rows_are);
         archive.insert(archive.end(), added.begin(), added.end());
         return std::nullopt;

@@ -19,12 +19,12 @@ Outcome import_rounds(const std::string& dir, const std::string& file,
                       std::chrono::year_month_day today = local_today());
 
 // What is odd about a round that is no fault, as a warning says it; empty when nothing is.
-std::string odd_round(const ArchivedRound& round);
+std::string odd_round(const Round& round);
 
 // Records `rounds` as an import records its rows (merged with the archive's equal rounds) or, for
 // rounds typed, every one; with the lines `warnings` (each "velk: ...\n") said before its own.
 // What import and add share.
-Outcome record_rounds(const std::string& dir, const std::vector<ArchivedRound>& rounds, const std::string& warnings,
+Outcome record_rounds(const std::string& dir, const std::vector<Round>& rounds, const std::string& warnings,
                       Rows rows_are = Rows::kMerged);
 
 }  // namespace velk

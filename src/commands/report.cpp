@@ -44,7 +44,7 @@ std::string wrapped(std::string_view whole, std::size_t indent) {
   return out;
 }
 
-std::string rounds_table(const History& history, const GolferFigures& g, const std::vector<ArchivedRound>& archive) {
+std::string rounds_table(const History& history, const GolferFigures& g, const std::vector<Round>& archive) {
   std::string t = "  #  Date        Score  Rating  Slope  Differential  WHS diff.  Used by\n";
   const auto places = archive_places(history, archive);
   const std::vector<std::size_t>& averaged = g.whs.now.averaged;
@@ -148,7 +148,7 @@ const char* const kWhsSaid =
     "exceptional scores, nine-hole rounds, and the caps above the low index of the\n"
     "year before.\n";
 
-std::string text_report(const History& history, const std::vector<ArchivedRound>& archive, const GolferFigures& g,
+std::string text_report(const History& history, const std::vector<Round>& archive, const GolferFigures& g,
                         const Course& course) {
   const Figures& f = g.figures;
   // A name of control characters is longer escaped than typed; the line still fits.

@@ -61,11 +61,11 @@ Exit enter_round(Console& c, Round& round, bool changing_round, const Round& new
         .parse =
             [&](const std::string& word) {
               auto d = parse_date(word);
-              if (d) round.month = d->month, round.day = d->day, round.year = d->year;
+              if (d) round.date.month = d->month, round.date.day = d->day, round.date.year = d->year;
               return d.has_value();
             },
         .message = [&](const std::string& word) { return message(3, "     DATE " + word + " IS INVALID, PLEASE TRY AGAIN."); },
-        .refused = [&] { round.month = round.day = round.year = 0; }}},
+        .refused = [&] { round.date.month = round.date.day = round.date.year = 0; }}},
       {draw_score_panel,
        {.row = at(6), .col = 39, .width = 3, .escapes = "MGQ",
         .parse =
@@ -107,7 +107,7 @@ Exit enter_round(Console& c, Round& round, bool changing_round, const Round& new
   };
 
   if (clear_first) c.clear();
-  round.month = round.day = round.year = 0;
+  round.date.month = round.date.day = round.date.year = 0;
   for (const Step& s : steps) {
     s.panel(c, changing_round);
     if (Exit e = read_field(c, s.field); e != Exit::kDone) return e;

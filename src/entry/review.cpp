@@ -31,7 +31,7 @@ void draw_review(Console& c, const MonthTable& months, const Round& round, const
   c.write(top_border());
   c.write(content_row("           DATE OF     ADJUSTED    COURSE      COURSE       HANDICAP"));
   c.write(content_row("            ROUND       SCORE      RATING      SLOPE      DIFFERENTIAL"));
-  const std::string date = date_text(months, round.month, round.day, round.year);
+  const std::string date = date_text(months, round.date.month, round.date.day, round.date.year);
   const float differential = round.differential;
   // The differential takes six characters outside -9.99..99.99. Anything wider (-147.93, a
   // five-digit score) gives up trailing blanks instead, so the right edge stays in column 79.

@@ -28,7 +28,7 @@ void draw_handicap_information(Console& c, const MonthTable& months, const Histo
   for (int k = 0; k < used; ++k) {
     const Round& round = history[k];
     c.write(content_row(format("     %s      %3d           %3.1f            %3d           %5.2f       ",
-                               date_text(months, round.month, round.day, round.year).c_str(), round.score,
+                               date_text(months, round.date.month, round.date.day, round.date.year).c_str(), round.score,
                                round.rating, round.slope, round.differential)));
   }
   c.write(separator());

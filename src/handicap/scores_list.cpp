@@ -32,7 +32,7 @@ void draw_scores_list(Console& c, const MonthTable& months, const History& histo
     if (no_round(round)) continue;
     ++number;
     c.write(content_row(format("    %2d     %s      %3d         %3.1f            %3d        %5.2f      ", number,
-                               date_text_list(months, round.month, round.day, round.year).c_str(), round.score,
+                               date_text_list(months, round.date.month, round.date.day, round.date.year).c_str(), round.score,
                                round.rating, round.slope, round.differential)));
   }
   c.write(separator());

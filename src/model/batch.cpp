@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "model/archived.h"
 #include "model/history.h"
 #include "model/whs.h"
 
@@ -11,41 +12,34 @@ namespace velk {
 namespace {
 
 struct EveryColumn {
-  std::size_t operator()(const ArchivedRound& r) const {
+  std::size_t operator()(const Round& r) const {
     std::uint64_t h = 14695981039346656037ull;
-    for (std::int64_t v : {std::int64_t{r.year}, std::int64_t{r.month}, std::int64_t{r.day}, std::int64_t{r.holes},
-                           std::int64_t{r.score}, std::int64_t{r.rating_tenths}, std::int64_t{r.course_slope},
+    for (std::int64_t v : {std::int64_t{r.date.year}, std::int64_t{r.date.month}, std::int64_t{r.date.day}, std::int64_t{r.holes},
+                           std::int64_t{r.score}, std::int64_t{r.rating_tenths()}, std::int64_t{r.slope},
                            std::int64_t{r.pcc}})
       h = (h ^ static_cast<std::uint64_t>(v)) * 1099511628211ull;
     return static_cast<std::size_t>(h);
   }
 };
+struct SameInArchive {
+  bool operator()(const Round& a, const Round& b) const { return same_in_archive(a, b); }
+};
 
 }  // namespace
 
-bool same_round(const Round& a, const Round& b) {
-  return a.year == b.year && a.month == b.month && a.day == b.day && a.score == b.score && a.slope == b.slope &&
-         rating_tenths(a.rating) == rating_tenths(b.rating);
-}
+Round slot_round(const Round& r) { return archive_round(r.date, 18, r.score, r.rating_tenths(), r.slope, 0); }
 
-Round slot_round(const ArchivedRound& r) {
-  // The rating as the entry field would read its text: tenths as a float, the same float the
-  // scores loader reads back.
-  const float rating = static_cast<float>(r.rating_tenths / 10 + (r.rating_tenths % 10) * 0.1);
-  return Round{r.year, r.month, r.day, r.score, rating, r.course_slope, handicap_differential(r.score, rating, r.course_slope)};
-}
-
-BatchCounts record_batch(History& twenty, const std::vector<ArchivedRound>& archive, std::span<const ArchivedRound> rows,
-                         std::vector<ArchivedRound>& added, Rows rows_are) {
+BatchCounts record_batch(History& twenty, const std::vector<Round>& archive, std::span<const Round> rows,
+                         std::vector<Round>& added, Rows rows_are) {
   BatchCounts n;
   std::vector<Round> placed;  // rounds of the batch still among the twenty
   // How many copies of each row the archive holds that the batch's have yet to be matched to.
-  std::unordered_map<ArchivedRound, long, EveryColumn> recorded;
+  std::unordered_map<Round, long, EveryColumn, SameInArchive> recorded;
   if (rows_are == Rows::kMerged)
-    for (const ArchivedRound& r : rows) recorded.emplace(r, 0);
-  for (const ArchivedRound& r : archive)
+    for (const Round& r : rows) recorded.emplace(r, 0);
+  for (const Round& r : archive)
     if (auto it = recorded.find(r); it != recorded.end()) ++it->second;
-  for (const ArchivedRound& r : rows) {
+  for (const Round& r : rows) {
     if (auto it = recorded.find(r); it != recorded.end() && it->second > 0) {
       --it->second;
       ++n.already;

@@ -8,9 +8,6 @@
 
 namespace velk {
 
-// The same round: the same date, score, slope and rating (to the tenth it is recorded with).
-bool same_round(const Round& a, const Round& b);
-
 // What recording a batch of rounds from a file did to the archive of every round and to the
 // twenty slots.
 struct BatchCounts {
@@ -30,11 +27,11 @@ struct BatchCounts {
 // twice records nothing the second time and an erase's backup gives back every round. Rounds
 // typed (`typed`) are each a round played, and are all recorded.
 enum class Rows { kMerged, kTyped };
-BatchCounts record_batch(History& twenty, const std::vector<ArchivedRound>& archive, std::span<const ArchivedRound> rows,
-                         std::vector<ArchivedRound>& added, Rows rows_are = Rows::kMerged);
+BatchCounts record_batch(History& twenty, const std::vector<Round>& archive, std::span<const Round> rows,
+                         std::vector<Round>& added, Rows rows_are = Rows::kMerged);
 
 // The round of the twenty slots an eighteen-hole archived round is: its differential as
 // recording computes it (the playing conditions count only in the WHS differential).
-Round slot_round(const ArchivedRound& round);
+Round slot_round(const Round& round);
 
 }  // namespace velk

@@ -53,7 +53,7 @@ std::optional<Date> parse_date(std::string_view w) {
   if (y < 70) y += 2000;
   else if (y < 100) y += 1900;
   if (!valid_date(month, day, y)) return std::nullopt;
-  return Date{static_cast<int16_t>(month), static_cast<int16_t>(day), static_cast<int16_t>(y)};
+  return Date{static_cast<int16_t>(y), static_cast<int16_t>(month), static_cast<int16_t>(day)};
 }
 
 std::optional<int16_t> parse_score(std::string_view word) {

@@ -4,11 +4,9 @@
 #include <optional>
 #include <string_view>
 
-namespace velk {
+#include "model/date.h"
 
-struct Date {
-  int16_t month, day, year;  // year with four digits
-};
+namespace velk {
 
 // What a typed word gives for each field; nullopt when the word is refused. Each looks at a
 // fixed number of the word's leading characters and ignores the rest.

@@ -5,7 +5,7 @@
 namespace velk {
 namespace {
 
-bool same_date(const Round& a, const Round& b) { return a.year == b.year && a.month == b.month && a.day == b.day; }
+bool same_date(const Round& a, const Round& b) { return a.date == b.date; }
 
 bool same_slot(const Round& a, const Round& b) {
   return same_date(a, b) && a.score == b.score && a.rating == b.rating && a.slope == b.slope && a.differential == b.differential;
@@ -39,7 +39,7 @@ std::vector<TrendPoint> trend_of(const History& history) {
     if (first > 0 && same_date(by_date[first - 1], by_date[first])) continue;
     History upto = empty_history();
     for (int k = first; k < n; ++k) upto[k] = by_date[k];
-    points.push_back({by_date[first], figures_of(upto)});
+    points.push_back({by_date[first].date, figures_of(upto)});
   }
   return points;
 }

@@ -20,7 +20,7 @@ Figures figures_of(const History& history);
 
 // The classic index as it stood on one date of the record: from the rounds dated then or before.
 struct TrendPoint {
-  Round date{};  // its date fields
+  Date date{};
   Figures figures;
 };
 // One point for each date the record holds, oldest first.

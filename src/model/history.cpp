@@ -5,24 +5,9 @@
 namespace velk {
 namespace {
 
-bool older(const Round& a, const Round& b) {
-  if (a.year != b.year) return a.year < b.year;
-  if (a.month != b.month) return a.month < b.month;
-  return a.day < b.day;
-}
+bool older(const Round& a, const Round& b) { return a.date < b.date; }
 
 }  // namespace
-
-History empty_history() {
-  History h;
-  h.fill(kEmptySlot);
-  return h;
-}
-
-float handicap_differential(int16_t net, float rating, int16_t slope) {
-  long double d = (static_cast<long double>(net) - rating) * 113 / static_cast<long double>(slope);
-  return static_cast<float>(d);
-}
 
 int16_t count_rounds(const History& history) {
   int16_t count = 0;
@@ -73,6 +58,6 @@ bool older_than_oldest(const History& history, const Round& round) {
   return !no_round(oldest) && older(round, oldest);
 }
 
-EffectiveDate effective_date(const History& history) { return {history[0].year, history[0].month, history[0].day}; }
+Date effective_date(const History& history) { return history[0].date; }
 
 }  // namespace velk

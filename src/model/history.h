@@ -6,9 +6,6 @@
 
 namespace velk {
 
-// (score - rating) * 113 / slope in extended precision, rounded once to float.
-float handicap_differential(int16_t net, float rating, int16_t slope);
-
 // The number of recorded rounds: every slot whose month is not the empty slot's.
 int16_t count_rounds(const History& history);
 
@@ -31,10 +28,7 @@ void sort_by_differential(History& history);
 // True when slot 19 holds a round and the date of `round` is earlier than its.
 bool older_than_oldest(const History& history, const Round& round);
 
-struct EffectiveDate {
-  int16_t year = 0, month = 0, day = 0;
-};
 // The date of slot 0, the newest round's in date order.
-EffectiveDate effective_date(const History& history);
+Date effective_date(const History& history);
 
 }  // namespace velk

@@ -25,31 +25,21 @@ std::optional<int32_t> all_digits(std::string_view t) {
 
 }  // namespace
 
-std::string iso_date(const Round& s) { return format("%04d-%02d-%02d", s.year, s.month, s.day); }
-std::string iso_date(const ArchivedRound& r) { return format("%04d-%02d-%02d", r.year, r.month, r.day); }
+std::string iso_date(const Round& r) { return iso_date(r.date); }
 
-bool calendar_date(const Round& round) {
-  using namespace std::chrono;
-  return year_month_day{year{round.year}, month{static_cast<unsigned>(round.month)}, day{static_cast<unsigned>(round.day)}}
-      .ok();
-}
+bool calendar_date(const Round& r) { return r.date.on_calendar(); }
 
-bool calendar_date(const ArchivedRound& r) {
-  using namespace std::chrono;
-  return year_month_day{year{r.year}, month{static_cast<unsigned>(r.month)}, day{static_cast<unsigned>(r.day)}}.ok();
-}
-
-std::string no_calendar_date(const ArchivedRound& r) {
+std::string no_calendar_date(const Round& r) {
   // The date field takes no other day that the calendar lacks.
   if (calendar_date(r)) return {};
-  return iso_date(r) + format(" is no calendar date (%d has no 29 February)", r.year);
+  return iso_date(r) + format(" is no calendar date (%d has no 29 February)", r.date.year);
 }
 
-std::string after_today(const ArchivedRound& r, std::chrono::year_month_day today) {
+std::string after_today(const Round& r, std::chrono::year_month_day today) {
   // Compared as the screens sort dates, so that a 29 February the year lacks follows the 28th.
   const int ty = static_cast<int>(today.year());
   const unsigned tm = static_cast<unsigned>(today.month()), td = static_cast<unsigned>(today.day());
-  const auto played = std::make_tuple(int{r.year}, static_cast<unsigned>(r.month), static_cast<unsigned>(r.day));
+  const auto played = std::make_tuple(int{r.date.year}, static_cast<unsigned>(r.date.month), static_cast<unsigned>(r.date.day));
   if (played <= std::make_tuple(ty, tm, td)) return {};
   return iso_date(r) + format(" is after today, %04d-%02d-%02d", ty, tm, td);
 }
@@ -59,7 +49,7 @@ std::optional<Date> parse_iso_date(std::string_view t) {
   auto year = all_digits(t.substr(0, 4)), month = all_digits(t.substr(5, 2)),
        day = all_digits(t.substr(8, 2));
   if (!year || !month || !day || !valid_date(*month, *day, *year)) return std::nullopt;
-  return Date{static_cast<int16_t>(*month), static_cast<int16_t>(*day), static_cast<int16_t>(*year)};
+  return Date{static_cast<int16_t>(*year), static_cast<int16_t>(*month), static_cast<int16_t>(*day)};
 }
 
 std::string without_leading_zeros(std::string_view t) {
@@ -123,7 +113,7 @@ std::optional<int> whole_holes(std::string_view text) {
   return std::nullopt;
 }
 
-std::string archived_round_of(const RoundFields& f, ArchivedRound& out) {
+std::string archived_round_of(const RoundFields& f, Round& out) {
   auto quoted = [](std::string_view t) { return "'" + echoed(t) + "'"; };
   const auto date = parse_iso_date(f.date);
   if (!date) return "the date " + quoted(f.date) + " is not a date from 1970-01-01 to 2099-12-31 (YYYY-MM-DD)";
@@ -146,7 +136,7 @@ std::string archived_round_of(const RoundFields& f, ArchivedRound& out) {
   if (!slope) return "the slope " + quoted(f.slope) + " is not a whole number from 55 to 155";
   const auto pcc = whole_pcc(f.pcc);
   if (!pcc) return "the pcc " + quoted(f.pcc) + " is not a whole number from -1 to 3";
-  out = ArchivedRound{date->year, date->month, date->day, *holes, *score, *tenths, *slope, *pcc};
+  out = archive_round(*date, *holes, *score, *tenths, *slope, *pcc);
   return {};
 }
 

@@ -13,18 +13,15 @@
 namespace velk {
 
 // A round's date in ISO 8601, "2024-06-20".
-std::string iso_date(const Round& s);
-std::string iso_date(const ArchivedRound& r);
+std::string iso_date(const Round& round);
 
 // Whether the round's date is one of the calendar's: the date field also takes 29 February in a
 // year that has none.
 bool calendar_date(const Round& round);
-
-bool calendar_date(const ArchivedRound& round);
 // What is wrong with a round's date, as a message says it, or empty: "2023-02-29 is no calendar
 // date (2023 has no 29 February)"; "2099-12-31 is after today, 2027-01-02".
-std::string no_calendar_date(const ArchivedRound& round);
-std::string after_today(const ArchivedRound& round, std::chrono::year_month_day today);
+std::string no_calendar_date(const Round& round);
+std::string after_today(const Round& round, std::chrono::year_month_day today);
 
 // A date written YYYY-MM-DD that the date field would take.
 std::optional<Date> parse_iso_date(std::string_view text);
@@ -59,6 +56,6 @@ struct RoundFields {
 };
 // The archived round the fields give, or why they give none, as a message says it ("the score
 // '8' is not a whole number from 9 to 32767 for nine holes").
-std::string archived_round_of(const RoundFields& fields, ArchivedRound& out);
+std::string archived_round_of(const RoundFields& fields, Round& out);
 
 }  // namespace velk

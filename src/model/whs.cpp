@@ -16,13 +16,6 @@ int64_t round_half_up(int64_t n, int64_t d) { return floor_div(2 * n + d, 2 * d)
 
 }  // namespace
 
-int rating_tenths(float rating) {
-  // To the nearest tenth, a half away from zero, as lround() would; done here so that the
-  // program needs no maths library.
-  const double tenths = static_cast<double>(rating) * 10.0;
-  return static_cast<int>(tenths < 0 ? tenths - 0.5 : tenths + 0.5);
-}
-
 std::optional<WhsBand> whs_band(int held) {
   if (held < 3) return std::nullopt;
   if (held == 3) return WhsBand{1, -20};

@@ -21,11 +21,11 @@ int64_t floor_div(int64_t a, int64_t b) { return a / b - (a % b != 0 && a < 0 ? 
 // n / d to the nearest whole number, a half up (toward the larger), for d > 0.
 int64_t round_half_up(int64_t n, int64_t d) { return floor_div(2 * n + d, 2 * d); }
 
-sys_days day_of(const ArchivedRound& r) {
+sys_days day_of(const Round& r) {
   // Counting from the first of the month, a 29 February the entry field took in a common year
   // is the day after 28 February.
   using namespace std::chrono;
-  return sys_days{year{r.year} / month{static_cast<unsigned>(r.month)} / 1} + days{r.day - 1};
+  return sys_days{year{r.date.year} / month{static_cast<unsigned>(r.date.month)} / 1} + days{r.date.day - 1};
 }
 
 // A differential before it is rounded: num / den tenths, den > 0.
@@ -42,13 +42,13 @@ Unrounded operator+(Unrounded a, Unrounded b) { return {a.num * b.den + b.num * 
 
 // (113 / slope) x (score - rating - pcc). In int64_t throughout: a score of 32767 less a pcc of
 // -1 does not fit a score's 16 bits.
-Unrounded eighteen_holes(const ArchivedRound& r) {
-  return {113 * (10 * (int64_t{r.score} - r.pcc) - r.rating_tenths), r.course_slope};
+Unrounded eighteen_holes(const Round& r) {
+  return {113 * (10 * (int64_t{r.score} - r.pcc) - r.rating_tenths()), r.slope};
 }
 
 // (113 / slope) x (score - rating - 0.5 x pcc): nine holes take half the day's playing conditions.
-Unrounded nine_holes(const ArchivedRound& r) {
-  return {113 * (20 * int64_t{r.score} - 2 * int64_t{r.rating_tenths} - 10 * int64_t{r.pcc}), 2 * int64_t{r.course_slope}};
+Unrounded nine_holes(const Round& r) {
+  return {113 * (20 * int64_t{r.score} - 2 * int64_t{r.rating_tenths()} - 10 * int64_t{r.pcc}), 2 * int64_t{r.slope}};
 }
 
 // The nine holes expected of an index, 0.52 x index + 1.2 strokes.
@@ -173,7 +173,7 @@ class LowIndexWindow {
 
 }  // namespace
 
-WhsRecord whs_record(std::span<const ArchivedRound> archive) {
+WhsRecord whs_record(std::span<const Round> archive) {
   WhsRecord rec;
   rec.rounds.resize(archive.size());
   std::vector<sys_days> played(archive.size());
@@ -184,7 +184,7 @@ WhsRecord whs_record(std::span<const ArchivedRound> archive) {
   // screens sort dates.
   std::stable_sort(by_date.begin(), by_date.end(), [&](std::size_t a, std::size_t b) {
     if (played[a] != played[b]) return played[a] < played[b];
-    return archive[a].month < archive[b].month;
+    return archive[a].date.month < archive[b].date.month;
   });
 
   ScoringRecord record(archive.size());
@@ -200,7 +200,7 @@ WhsRecord whs_record(std::span<const ArchivedRound> archive) {
     std::size_t to = from;
     for (; to < by_date.size() && played[by_date[to]] == today; ++to) {
       const std::size_t pos = by_date[to];
-      const ArchivedRound& r = archive[pos];
+      const Round& r = archive[pos];
       RoundOutcome& out = rec.rounds[pos];
       out.index_in_effect_tenths = in_effect;
       int nines = 0;

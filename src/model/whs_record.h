@@ -7,25 +7,13 @@
 #include <span>
 #include <vector>
 
+#include "model/round.h"
+
 namespace velk {
 
 // The World Handicap System's index over the golfer's whole archive: nine-hole rounds, the
 // playing conditions, exceptional scores, the low index and its caps. Every figure is in whole
 // tenths, and every rounding is done on exact fractions.
-
-// One archived round as it was recorded. The ranges the entry fields keep are assumed: holes 18
-// or 9; slope 55 to 155; pcc -1 to 3; a rating of 60.0 to 90.0 for eighteen holes, 27.0 to 45.0
-// for nine.
-struct ArchivedRound {
-  int16_t year = 0, month = 0, day = 0;
-  int holes = 18;
-  int16_t score = 0;  // adjusted
-  int rating_tenths = 0;
-  int16_t course_slope = 0;
-  int pcc = 0;  // the playing conditions calculation, in strokes
-
-  bool operator==(const ArchivedRound&) const = default;
-};
 
 // Which cap lowered the index: kHard only where the hard cap lowered it.
 enum class WhsCap { kNone, kSoft, kHard };
@@ -95,6 +83,6 @@ struct WhsRecord {
 // The record of an archive given in the order recorded, oldest first. It takes the rounds by
 // date, those of one date in the order recorded; a 29 February that the year lacks counts as
 // 1 March, before the rounds dated 1 March.
-WhsRecord whs_record(std::span<const ArchivedRound> archive);
+WhsRecord whs_record(std::span<const Round> archive);
 
 }  // namespace velk

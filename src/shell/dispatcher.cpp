@@ -186,7 +186,7 @@ Dispatcher::State Dispatcher::ask_slope() {
 }
 
 Dispatcher::State Dispatcher::show_card() {
-  const EffectiveDate& d = w_.effective_date;
+  const Date& d = w_.effective_date;
   card_ = card_lines({w_.golfer_name, date_text(w_.months, d.month, d.day, d.year), w_.handicap_index,
                       w_.entered_round.slope, w_.course_handicap},
                      w_.card_cells);

@@ -32,7 +32,7 @@ struct Working {
   // reuses; the slope prompt reads its slope into it too.
   Round entered_round{};
   float course_handicap = 0;  // the course handicap last computed
-  EffectiveDate effective_date{};
+  Date effective_date{};
   int16_t chosen_slot = 0, chosen_number = 0;  // the round chosen for a change: slot, number shown
   int16_t rounds_recorded = 0;
   float handicap_index = 0;

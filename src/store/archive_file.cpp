@@ -30,7 +30,7 @@ bool is_header(std::span<const std::string_view> fields) {
 }
 
 // The round a record holds, or why it holds none.
-std::string read_round(std::span<const std::string_view> f, ArchivedRound& out) {
+std::string read_round(std::span<const std::string_view> f, Round& out) {
   if (f.size() != 6) return format("%zu fields where a round has 6", f.size());
   return archived_round_of({trimmed_view(f[0]), trimmed_view(f[1]), trimmed_view(f[2]), trimmed_view(f[3]),
                             trimmed_view(f[4]), trimmed_view(f[5])},
@@ -61,42 +61,42 @@ void note_fault(ArchiveLoad& load, int line, std::string why) {
 
 }  // namespace
 
-std::size_t put_archive_line(char* out, const ArchivedRound& r) {
-  char* at = put_whole(out, r.year, 4);
+std::size_t put_archive_line(char* out, const Round& r) {
+  char* at = put_whole(out, r.date.year, 4);
   *at++ = '-';
-  at = put_whole(at, r.month, 2);
+  at = put_whole(at, r.date.month, 2);
   *at++ = '-';
-  at = put_whole(at, r.day, 2);
+  at = put_whole(at, r.date.day, 2);
   *at++ = ',';
   at = put_whole(at, r.holes);
   *at++ = ',';
   at = put_whole(at, r.score);
   *at++ = ',';
   // Tenths as one decimal, the sign before the whole: -0.4, 12.3.
-  const long tenths = r.rating_tenths, magnitude = tenths < 0 ? -tenths : tenths;
+  const long tenths = r.rating_tenths(), magnitude = tenths < 0 ? -tenths : tenths;
   if (tenths < 0) *at++ = '-';
   at = put_whole(at, magnitude / 10);
   *at++ = '.';
   *at++ = static_cast<char>('0' + magnitude % 10);
   *at++ = ',';
-  at = put_whole(at, r.course_slope);
+  at = put_whole(at, r.slope);
   *at++ = ',';
   at = put_whole(at, r.pcc);
   return static_cast<std::size_t>(at - out);
 }
 
-void append_archive_line(std::string& out, const ArchivedRound& r) {
+void append_archive_line(std::string& out, const Round& r) {
   char line[kLongestArchiveLine];
   out.append(line, put_archive_line(line, r));
 }
 
-std::string archive_line(const ArchivedRound& r) {
+std::string archive_line(const Round& r) {
   std::string line;
   append_archive_line(line, r);
   return line;
 }
 
-std::string archive_text(std::span<const ArchivedRound> rounds, std::vector<std::uint64_t>* hashes) {
+std::string archive_text(std::span<const Round> rounds, std::vector<std::uint64_t>* hashes) {
   if (hashes) {
     hashes->clear();
     hashes->reserve(rounds.size());
@@ -106,7 +106,7 @@ std::string archive_text(std::span<const ArchivedRound> rounds, std::vector<std:
   t += kArchiveHeader;
   t += "\r\n";
   char line[kLongestArchiveLine + 2];
-  for (const ArchivedRound& r : rounds) {
+  for (const Round& r : rounds) {
     const std::size_t n = put_archive_line(line, r);
     if (hashes) hashes->push_back(fnv1a(std::string_view(line, n)));
     line[n] = '\r';
@@ -116,8 +116,8 @@ std::string archive_text(std::span<const ArchivedRound> rounds, std::vector<std:
   return t;
 }
 
-std::vector<ArchivedRound> read_archive(std::string_view text, ArchiveLoad& load) {
-  std::vector<ArchivedRound> rounds;
+std::vector<Round> read_archive(std::string_view text, ArchiveLoad& load) {
+  std::vector<Round> rounds;
   // A UTF-16 mark says what the lines that do not read are; lines that do read are rounds.
   const bool utf16_mark = text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
@@ -126,7 +126,7 @@ std::vector<ArchivedRound> read_archive(std::string_view text, ArchiveLoad& load
     const bool header_place = first;
     first = false;
     if (header_place && is_header(fields)) return;
-    ArchivedRound round;
+    Round round;
     std::string why = read_round(fields, round);
     if (why.empty()) {
       rounds.push_back(round);
@@ -157,13 +157,13 @@ std::string archive_lost_text(const ArchiveLoad& load, const std::string& shown_
   return t;
 }
 
-std::vector<ArchivedRound> ArchiveFile::load() {
+std::vector<Round> ArchiveFile::load() {
   load_ = ArchiveLoad{};
   const Files::Content& seen = file_.read();
   load_.status = seen.status;
   if (seen.status == Files::Read::kFailed) load_.unreadable = seen.error;
   if (seen.status != Files::Read::kOk) return {};
-  std::vector<ArchivedRound> rounds = read_archive(seen.bytes, load_);
+  std::vector<Round> rounds = read_archive(seen.bytes, load_);
   load_.too_large = seen.truncated;
   return rounds;
 }

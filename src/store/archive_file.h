@@ -27,12 +27,12 @@ constexpr std::uint64_t kArchiveReadLimit = std::uint64_t{1} << 30;
 // One round's line, without its line end; appended, for the whole file's sake; or put at `out`,
 // which has room for kLongestArchiveLine characters, returning its length.
 constexpr std::size_t kLongestArchiveLine = 96;
-std::string archive_line(const ArchivedRound& round);
-void append_archive_line(std::string& out, const ArchivedRound& round);
-std::size_t put_archive_line(char* out, const ArchivedRound& round);
+std::string archive_line(const Round& round);
+void append_archive_line(std::string& out, const Round& round);
+std::size_t put_archive_line(char* out, const Round& round);
 // The whole file: the header, then each round, every line ending in CR LF; and, when asked for,
 // each line's hash (journal.h) on the way.
-std::string archive_text(std::span<const ArchivedRound> rounds, std::vector<std::uint64_t>* hashes = nullptr);
+std::string archive_text(std::span<const Round> rounds, std::vector<std::uint64_t>* hashes = nullptr);
 
 // What a load of the archive found, beyond its rounds.
 struct ArchiveLoad {
@@ -49,7 +49,7 @@ struct ArchiveLoad {
 
 // The rounds of an archive's text, and what was wrong with it. A line that is not a round is
 // left out; so is a header that is not the archive's.
-std::vector<ArchivedRound> read_archive(std::string_view text, ArchiveLoad& load);
+std::vector<Round> read_archive(std::string_view text, ArchiveLoad& load);
 
 // The lines for standard error that name what a load of the archive left out.
 std::string archive_lost_text(const ArchiveLoad& load, const std::string& shown_path);
@@ -62,7 +62,7 @@ class ArchiveFile {
   explicit ArchiveFile(Files& files) : file_(files, {kName, kBackup, kArchiveReadLimit, "the archive"}) {}
 
   // Every round the file holds; nothing is written. A missing file is an empty archive.
-  std::vector<ArchivedRound> load();
+  std::vector<Round> load();
   const ArchiveLoad& last_load() const { return load_; }
   // The file's bytes as last loaded or stored; empty when there was none.
   const std::string& bytes() const { return file_.bytes(); }

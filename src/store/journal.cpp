@@ -69,15 +69,15 @@ std::string check_line(std::string_view body) {
 
 }  // namespace
 
-RoundHash round_hash(const ArchivedRound& round) {
+RoundHash round_hash(const Round& round) {
   char line[kLongestArchiveLine];
   return fnv1a(std::string_view(line, put_archive_line(line, round)));
 }
 
-std::vector<RoundHash> round_hashes(std::span<const ArchivedRound> rounds) {
+std::vector<RoundHash> round_hashes(std::span<const Round> rounds) {
   std::vector<RoundHash> hashes;
   hashes.reserve(rounds.size());
-  for (const ArchivedRound& r : rounds) hashes.push_back(round_hash(r));
+  for (const Round& r : rounds) hashes.push_back(round_hash(r));
   return hashes;
 }
 

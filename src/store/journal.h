@@ -13,8 +13,8 @@ namespace velk {
 
 // What identifies one archived round among others: a hash of its line as the archive writes it.
 using RoundHash = std::uint64_t;
-RoundHash round_hash(const ArchivedRound& round);
-std::vector<RoundHash> round_hashes(std::span<const ArchivedRound> rounds);
+RoundHash round_hash(const Round& round);
+std::vector<RoundHash> round_hashes(std::span<const Round> rounds);
 
 // The record's journal: written under the folder's lock before every save that changes a file,
 // it says what "scores" and the archive held before the save and will hold after it. The archive

@@ -21,14 +21,12 @@ struct SlotKey {
   auto operator<=>(const SlotKey&) const = default;
 };
 
-SlotKey key_of(const Round& r) {
-  const ArchivedRound a = archived(r);
-  return {a.year, a.month, a.day, a.score, a.rating_tenths, a.course_slope};
-}
+SlotKey slot_key(const Round& r) { return {r.date.year, r.date.month, r.date.day, r.score, r.rating_tenths(), r.slope}; }
 
-std::optional<SlotKey> key_of(const ArchivedRound& a) {
+// The key of an eighteen-hole round of the archive; a nine-hole one is in no slot.
+std::optional<SlotKey> archive_key(const Round& a) {
   if (a.holes != 18) return std::nullopt;
-  return SlotKey{a.year, a.month, a.day, a.score, a.rating_tenths, a.course_slope};
+  return slot_key(a);
 }
 
 // How many rounds the lists do not share, counted as multisets.
@@ -86,9 +84,9 @@ class Carrier {
  public:
   explicit Carrier(Reconciled& out) : out_(out) {
     for (const Round& r : out_.twenty)
-      if (!no_round(r) && archivable(r)) ++need_[key_of(r)];
-    for (const ArchivedRound& a : out_.archive)
-      if (auto k = key_of(a)) ++have_[*k];
+      if (!no_round(r) && archivable(r)) ++need_[slot_key(r)];
+    for (const Round& a : out_.archive)
+      if (auto k = archive_key(a)) ++have_[*k];
   }
 
   // Rounds of the slots that the archive no longer holds, though VELK wrote them there (a round
@@ -96,11 +94,11 @@ class Carrier {
   void take_out_of_slots(const History& base) {
     std::map<SlotKey, long> written, gone;
     for (const Round& r : base)
-      if (!no_round(r) && archivable(r)) ++written[key_of(r)];
+      if (!no_round(r) && archivable(r)) ++written[slot_key(r)];
     for (const auto& [k, n] : written) gone[k] = std::max(0L, std::min(n, need_[k]) - have_[k]);
     for (Round& r : out_.twenty) {
       if (no_round(r) || !archivable(r)) continue;
-      const SlotKey k = key_of(r);
+      const SlotKey k = slot_key(r);
       if (gone[k] == 0) continue;
       --gone[k];
       --need_[k];
@@ -111,47 +109,43 @@ class Carrier {
   }
 
   void change(const Round& from, const Round& to) {
-    const bool spare = archivable(from) && have_[key_of(from)] > need_[key_of(from)];
-    const bool wanted = archivable(to) && have_[key_of(to)] < need_[key_of(to)];
+    const bool spare = archivable(from) && have_[slot_key(from)] > need_[slot_key(from)];
+    const bool wanted = archivable(to) && have_[slot_key(to)] < need_[slot_key(to)];
     if (!spare || !wanted) {
       if (spare) remove(from);
       if (wanted) add(to);
       return;
     }
-    ArchivedRound& a = out_.archive[*last_spare(key_of(from))];
-    // Its holes and playing conditions stay; the figures "scores" holds are changed.
-    const ArchivedRound now = archived(to);
-    a.year = now.year, a.month = now.month, a.day = now.day;
-    a.score = now.score, a.rating_tenths = now.rating_tenths, a.course_slope = now.course_slope;
-    --have_[key_of(from)];
-    ++have_[key_of(to)];
+    change_in_place(out_.archive[*last_spare(slot_key(from))], to);
+    --have_[slot_key(from)];
+    ++have_[slot_key(to)];
     out_.hand_edits.push_back({HandEdit::Kind::kScoresChanged, from, to});
   }
 
   void remove(const Round& r) {
-    if (!archivable(r) || have_[key_of(r)] <= need_[key_of(r)]) return;
-    out_.archive.erase(out_.archive.begin() + static_cast<long>(*last_spare(key_of(r))));
-    --have_[key_of(r)];
+    if (!archivable(r) || have_[slot_key(r)] <= need_[slot_key(r)]) return;
+    out_.archive.erase(out_.archive.begin() + static_cast<long>(*last_spare(slot_key(r))));
+    --have_[slot_key(r)];
     out_.archive_loses_rounds = true;
     out_.hand_edits.push_back({HandEdit::Kind::kScoresRemoved, r});
   }
 
   void add(const Round& r) {
-    if (!archivable(r) || have_[key_of(r)] >= need_[key_of(r)]) return;
+    if (!archivable(r) || have_[slot_key(r)] >= need_[slot_key(r)]) return;
     out_.archive.push_back(archived(r));
-    ++have_[key_of(r)];
+    ++have_[slot_key(r)];
     out_.hand_edits.push_back({HandEdit::Kind::kScoresAdded, r});
   }
 
   // An eighteen-hole round new to the archive and in no slot: placed as an import places one.
   void place(std::size_t at) {
-    const auto k = key_of(out_.archive[at]);
+    const auto k = archive_key(out_.archive[at]);
     if (!k || have_[*k] <= need_[*k]) return;
     const Round round = slot_round(out_.archive[at]);
     if (!archivable(round) || older_than_oldest(out_.twenty, round)) return;
     const int slot = new_round_slot(out_.twenty);
     if (!no_round(out_.twenty[static_cast<std::size_t>(slot)]))
-      --need_[key_of(out_.twenty[static_cast<std::size_t>(slot)])];
+      --need_[slot_key(out_.twenty[static_cast<std::size_t>(slot)])];
     place_round(out_.twenty, round, slot);
     ++need_[*k];
     out_.hand_edits.push_back({HandEdit::Kind::kArchiveAdded, round});
@@ -161,7 +155,7 @@ class Carrier {
   // The last recorded round of the archive with this key; there is one while have_ counts it.
   std::optional<std::size_t> last_spare(const SlotKey& k) const {
     for (std::size_t at = out_.archive.size(); at-- > 0;)
-      if (key_of(out_.archive[at]) == k) return at;
+      if (archive_key(out_.archive[at]) == k) return at;
     return std::nullopt;
   }
 
@@ -248,7 +242,7 @@ void carry_edits(Reconciled& out, const History& base, const std::vector<RoundHa
 
 Reconciled reconcile(const RecordOnDisk& disk) { return reconcile(disk, disk.archive); }
 
-Reconciled reconcile(const RecordOnDisk& disk, std::vector<ArchivedRound> archive) {
+Reconciled reconcile(const RecordOnDisk& disk, std::vector<Round> archive) {
   Reconciled out;
   out.twenty = disk.scores;
   out.archive = std::move(archive);

@@ -17,7 +17,7 @@ struct RecordOnDisk {
   std::string scores_bytes;               // the file as it stands
   std::array<bool, kSlots> unreadable{};  // the slots whose lines did not read
   bool scores_known = true;               // false: missing or unreadable, so it says nothing
-  std::vector<ArchivedRound> archive;     // the rounds that read, in the file's order
+  std::vector<Round> archive;     // the rounds that read, in the file's order
   std::vector<RoundHash> archive_hashes;  // round_hashes(archive)
   bool archive_known = true;              // false: missing or unreadable
   std::optional<Journal> journal;         // VELK's own journal, when one stands there
@@ -40,7 +40,7 @@ struct HandEdit {
 // The record as the next save will store it.
 struct Reconciled {
   History twenty{};
-  std::vector<ArchivedRound> archive;
+  std::vector<Round> archive;
   // The journal's "scores" was taken: a save was cut short after its archive was written.
   bool finished_cut_short_save = false;
   // Hand edits take rounds out of the archive: it is kept as a backup before it is replaced.
@@ -60,7 +60,7 @@ struct Reconciled {
 Reconciled reconcile(const RecordOnDisk& disk);
 // The same with the archive's rounds given apart (disk.archive is not read), so that a load of a
 // large archive does not copy them.
-Reconciled reconcile(const RecordOnDisk& disk, std::vector<ArchivedRound> archive);
+Reconciled reconcile(const RecordOnDisk& disk, std::vector<Round> archive);
 
 // The text storing writes for a history (as ScoresFile does), and the history a text of it loads
 // as. Exposed for the journal's sake.

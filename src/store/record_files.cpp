@@ -125,7 +125,7 @@ Saved RecordFiles::save(const Change& change, SaveHow how) {
   if (!failed.stored()) return failed;
   // The record as it stands stays the view until the save is through.
   History twenty = twenty_;
-  std::vector<ArchivedRound> archive = archive_;
+  std::vector<Round> archive = archive_;
   if (std::optional<std::string> refused = change(twenty, archive)) return {Saved::Outcome::kRefused, *refused};
 
   Writes w;
@@ -156,7 +156,7 @@ bool RecordFiles::archive_bytes_changed(const std::string& bytes) const {
   return bytes != (archive_file_.on_disk() ? archive_file_.bytes() : archive_text({}));
 }
 
-Saved RecordFiles::write(Writes w, const History& twenty, std::vector<ArchivedRound> archive) {
+Saved RecordFiles::write(Writes w, const History& twenty, std::vector<Round> archive) {
   std::string kept_first;
   if (w.keep_first) {
     const Stored kept = archive_file_.keep_backup();
@@ -190,7 +190,7 @@ Saved RecordFiles::write(Writes w, const History& twenty, std::vector<ArchivedRo
 
 Saved RecordFiles::save_typed(std::span<const Round> typed) {
   const std::vector<Round> rounds(typed.begin(), typed.end());
-  return save([&rounds](History& twenty, std::vector<ArchivedRound>& archive) -> std::optional<std::string> {
+  return save([&rounds](History& twenty, std::vector<Round>& archive) -> std::optional<std::string> {
     for (const Round& r : rounds) {
       place_round(twenty, r, new_round_slot(twenty));
       archive.push_back(archived(r));
@@ -200,7 +200,7 @@ Saved RecordFiles::save_typed(std::span<const Round> typed) {
 }
 
 Saved RecordFiles::save_change(int slot, const Round& before, const Round& after) {
-  return save([&](History& twenty, std::vector<ArchivedRound>& archive) -> std::optional<std::string> {
+  return save([&](History& twenty, std::vector<Round>& archive) -> std::optional<std::string> {
     auto holds_it = [&](int at) {
       const Round& r = twenty[static_cast<std::size_t>(at)];
       return !no_round(r) && stored_line(r) == stored_line(before);
@@ -210,11 +210,7 @@ Saved RecordFiles::save_change(int slot, const Round& before, const Round& after
       if (holds_it(k)) at = k;
     if (at < 0) return "another program changed or removed that round";
     if (const auto place = archive_places(twenty, archive)[static_cast<std::size_t>(at)]) {
-      // Its holes and playing conditions stay; the figures the screen changes are changed.
-      ArchivedRound& a = archive[*place];
-      const ArchivedRound now = archived(after);
-      a.year = now.year, a.month = now.month, a.day = now.day;
-      a.score = now.score, a.rating_tenths = now.rating_tenths, a.course_slope = now.course_slope;
+      change_in_place(archive[*place], after);
     } else {
       archive.push_back(archived(after));
     }
@@ -225,7 +221,7 @@ Saved RecordFiles::save_change(int slot, const Round& before, const Round& after
 
 Saved RecordFiles::erase() {
   return save(
-      [](History& twenty, std::vector<ArchivedRound>& archive) -> std::optional<std::string> {
+      [](History& twenty, std::vector<Round>& archive) -> std::optional<std::string> {
         twenty = empty_history();
         archive.clear();
         return std::nullopt;
@@ -234,7 +230,7 @@ Saved RecordFiles::erase() {
 }
 
 Saved RecordFiles::settle() {
-  const Saved s = save([](History&, std::vector<ArchivedRound>&) { return std::optional<std::string>(); });
+  const Saved s = save([](History&, std::vector<Round>&) { return std::optional<std::string>(); });
   if (!s.stored()) return s;
   // A save that wrote everything but could not flush its folders: the flushes are tried again.
   for (const char* name : {ArchiveFile::kName, ScoresFile::kName, kJournal})
@@ -245,7 +241,7 @@ Saved RecordFiles::settle() {
 
 Saved RecordFiles::make_if_missing() {
   if (scores_.last_load().status != Files::Read::kMissing) return {Saved::Outcome::kStored, {}};
-  return save([](History&, std::vector<ArchivedRound>&) { return std::optional<std::string>(); },
+  return save([](History&, std::vector<Round>&) { return std::optional<std::string>(); },
               {.make_scores = true});
 }
 

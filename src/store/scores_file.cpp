@@ -45,13 +45,13 @@ bool blank_only(std::string_view s) {
 }  // namespace
 
 std::string stored_line(const Round& round) {
-  return format("%2d %2d %2d %d  %.1f  %d %5.2f\n", round.year, round.month, round.day, round.score, round.rating,
+  return format("%2d %2d %2d %d  %.1f  %d %5.2f\n", round.date.year, round.date.month, round.date.day, round.score, round.rating,
                 round.slope, round.differential);
 }
 
 std::string empty_line() {
   const Round& e = kEmptySlot;
-  return format("%d %d %d %d %.1f %d %5.2f\n", e.year, e.month, e.day, e.score, e.rating, e.slope, e.differential);
+  return format("%d %d %d %d %.1f %d %5.2f\n", e.date.year, e.date.month, e.date.day, e.score, e.rating, e.slope, e.differential);
 }
 
 bool parse_line(std::string_view line, Round& out) {
@@ -59,7 +59,7 @@ bool parse_line(std::string_view line, Round& out) {
   const std::string buf(line.substr(0, kLineTaken));
   const char* p = buf.c_str();
   Round s{};
-  if (!parse_int16(p, s.year) || !parse_int16(p, s.month) || !parse_int16(p, s.day) || !parse_int16(p, s.score) ||
+  if (!parse_int16(p, s.date.year) || !parse_int16(p, s.date.month) || !parse_int16(p, s.date.day) || !parse_int16(p, s.score) ||
       !parse_float(p, s.rating) || !parse_int16(p, s.slope) || !parse_float(p, s.differential))
     return false;
   // Storing writes every digit of a number: a round whose stored line would be longer than the

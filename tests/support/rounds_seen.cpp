@@ -7,11 +7,11 @@
 
 namespace velk::test {
 
-std::string RoundsSeen::missing(const History& twenty, const std::vector<ArchivedRound>& archive) {
+std::string RoundsSeen::missing(const History& twenty, const std::vector<Round>& archive) {
   std::map<std::string, int> in_twenty, in_archive;
   for (const Round& r : twenty)
     if (!no_round(r) && archivable(r)) ++in_twenty[archive_line(archived(r))];
-  for (const ArchivedRound& r : archive) ++in_archive[archive_line(r)];
+  for (const Round& r : archive) ++in_archive[archive_line(r)];
   for (const auto& [round, n] : in_twenty) seen_[round] = std::max(seen_[round], n);
   std::string gone;
   for (const auto& [round, n] : seen_)
@@ -19,9 +19,9 @@ std::string RoundsSeen::missing(const History& twenty, const std::vector<Archive
   return gone;
 }
 
-void RoundsSeen::start_from(const std::vector<ArchivedRound>& archive) {
+void RoundsSeen::start_from(const std::vector<Round>& archive) {
   seen_.clear();
-  for (const ArchivedRound& r : archive) ++seen_[archive_line(r)];
+  for (const Round& r : archive) ++seen_[archive_line(r)];
 }
 
 }  // namespace velk::test

@@ -1,0 +1,47 @@
+#include "model/round.h"
+
+namespace velk {
+
+int rating_tenths(float rating) {
+  // As lround() would; done here so that the program needs no maths library.
+  const double tenths = static_cast<double>(rating) * 10.0;
+  return static_cast<int>(tenths < 0 ? tenths - 0.5 : tenths + 0.5);
+}
+
+float rating_of_tenths(int tenths) {
+  // As the rating field reads "71.3": its whole part, then the tenth as a tenth, in double, then
+  // once to float, the same float the scores loader reads back.
+  return static_cast<float>(tenths / 10 + (tenths % 10) * 0.1);
+}
+
+float handicap_differential(int16_t score, float rating, int16_t slope) {
+  long double d = (static_cast<long double>(score) - rating) * 113 / static_cast<long double>(slope);
+  return static_cast<float>(d);
+}
+
+int Round::rating_tenths() const { return velk::rating_tenths(rating); }
+
+Round archive_round(Date date, int holes, int score, int tenths, int slope, int pcc) {
+  Round r;
+  r.date = date;
+  r.holes = static_cast<int16_t>(holes);
+  r.score = static_cast<int16_t>(score);
+  r.rating = rating_of_tenths(tenths);
+  r.slope = static_cast<int16_t>(slope);
+  r.pcc = static_cast<int16_t>(pcc);
+  r.differential = handicap_differential(r.score, r.rating, r.slope);
+  return r;
+}
+
+bool same_in_archive(const Round& a, const Round& b) {
+  return a.date == b.date && a.holes == b.holes && a.score == b.score && a.slope == b.slope && a.pcc == b.pcc &&
+         a.rating_tenths() == b.rating_tenths();
+}
+
+History empty_history() {
+  History h;
+  h.fill(kEmptySlot);
+  return h;
+}
+
+}  // namespace velk
