@@ -236,7 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (setup.scores != Setup::Scores::kDirectory) {
     velk::Files quiet(dir.path());
     velk::RecordFiles record(quiet);
-    const velk::History twenty = record.load();
+    const velk::Slots twenty = record.load();
     if (!record.archive_load().bad_lines.empty()) fail("the archive does not read whole");
     if (velk::with_slots_added(record.archive(), twenty) != record.archive())
       fail("a round of the slots is missing from the archive a load gives");

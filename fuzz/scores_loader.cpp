@@ -11,11 +11,11 @@
 
 namespace {
 
-using velk::History;
+using velk::Slots;
 using velk::Round;
 using velk::fuzz::fail;
 
-std::string stored(const History& h) {
+std::string stored(const Slots& h) {
   std::string s;
   for (const Round& slot : h) s += velk::stored_line(slot);
   return s;
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   velk::Files files(dir.path());
 
   velk::ScoresFile first(files);
-  const History loaded = first.load();
+  const Slots loaded = first.load();
   if (dir.get("scores") != input) fail("loading changed the file");
   if (velk::Stored s = first.save(loaded); !s.stored()) fail("storing failed: " + s.reason);
   const std::string once = *dir.get("scores");
@@ -67,13 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::filesystem::remove(dir.at("scores.bak"));
   velk::ScoresFile second(files);
-  const History again = second.load();
+  const Slots again = second.load();
   if (velk::Stored s = second.save(again); !s.stored()) fail("storing again failed: " + s.reason);
   if (dir.get("scores") != once) fail("a stored file, loaded and stored, changed");
   if (dir.has("scores.bak")) fail("a file the program stored was taken as damaged");
 
   velk::ScoresFile third(files);
-  const History third_load = third.load();
+  const Slots third_load = third.load();
   for (int n = 0; n < velk::kSlots; ++n) {
     const Round &a = loaded[n], &b = again[n];
     if (!same_ints(a, b)) fail(at(n, "an integer field changed on the round trip"));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/archived.h"
-#include "model/history.h"
+#include "model/slots.h"
 #include "store/record_files.h"
 #include "store/scores_file.h"
 
@@ -18,8 +18,8 @@ Round round_on(int16_t yr, int16_t mn, int16_t da, int16_t score = 88) {
 }
 
 // Twenty rounds, one a week from 2025-01-05 (the oldest) on, and the archive that holds them.
-History full_history() {
-  History history = empty_history();
+Slots full_history() {
+  Slots history = empty_slots();
   for (int k = 0; k < kSlots; ++k) {
     int day = 5 + 7 * (kSlots - 1 - k);
     history[k] = slot_round(round_on(2025, static_cast<int16_t>(1 + day / 28), static_cast<int16_t>(1 + day % 28)));
@@ -28,7 +28,7 @@ History full_history() {
   return history;
 }
 
-std::vector<Round> archive_of(const History& twenty) { return with_slots_added({}, twenty); }
+std::vector<Round> archive_of(const Slots& twenty) { return with_slots_added({}, twenty); }
 
 struct Counted {
   int recorded, already, archive_only, nine_hole, left_twenty;
@@ -43,7 +43,7 @@ void expect_counts(const BatchCounts& n, Counted c) {
 }
 
 TEST(RecordBatch, RoundsInAnyOrderEndInDateOrder) {
-  History history = empty_history();
+  Slots history = empty_slots();
   std::vector<Round> added;
   const Round rows[] = {round_on(2026, 3, 1), round_on(2026, 5, 1), round_on(2026, 4, 1)};
   BatchCounts n = record_batch(history, {}, rows, added);
@@ -60,9 +60,9 @@ TEST(RecordBatch, TheTwentyAreAsIfTheRoundsWereTypedOneByOne) {
   // for rounds of equal dates, whose order the sort leaves to the order of placing.
   const Round rows[] = {round_on(2026, 3, 1, 80), round_on(2026, 3, 1, 90), round_on(2026, 2, 1),
                                 round_on(2026, 3, 1, 85), round_on(2026, 4, 1)};
-  History typed = empty_history();
+  Slots typed = empty_slots();
   for (const Round& r : rows) place_round(typed, slot_round(r), new_round_slot(typed));
-  History batch = empty_history();
+  Slots batch = empty_slots();
   std::vector<Round> added;
   record_batch(batch, {}, rows, added);
   EXPECT_EQ(ScoresFile::text_of(batch), ScoresFile::text_of(typed));
@@ -93,7 +93,7 @@ TEST(RecordBatch, EqualRoundsAreAddedAsOftenAsTheBatchHoldsMoreOfThemThanTheArch
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    History history = empty_history();
+    Slots history = empty_slots();
     std::vector<Round> added;
     expect_counts(record_batch(history, c.archive, rows, added, c.rows_are), c.counts);
     EXPECT_EQ(added, c.added);
@@ -101,7 +101,7 @@ TEST(RecordBatch, EqualRoundsAreAddedAsOftenAsTheBatchHoldsMoreOfThemThanTheArch
 }
 
 TEST(RecordBatch, NineHoleRoundsGoToTheArchiveOnly) {
-  History history = empty_history();
+  Slots history = empty_slots();
   const Round nine = archive_round({2026, 3, 1}, 9, 44, 355, 120, 0);
   const Round rows[] = {nine, round_on(2026, 3, 2)};
   std::vector<Round> added;
@@ -112,7 +112,7 @@ TEST(RecordBatch, NineHoleRoundsGoToTheArchiveOnly) {
 }
 
 TEST(RecordBatch, AFullHistoryKeepsTheTwentyNewestAndTheArchiveEveryOne) {
-  const History before = full_history();
+  const Slots before = full_history();
   const Round oldest = before[kSlots - 1], second_oldest = before[kSlots - 2];
   const Round between = round_on(oldest.date.year, oldest.date.month, static_cast<int16_t>(oldest.date.day + 1));
   const Round newest = round_on(2026, 6, 1), too_old = round_on(2024, 12, 1);
@@ -122,7 +122,7 @@ TEST(RecordBatch, AFullHistoryKeepsTheTwentyNewestAndTheArchiveEveryOne) {
   // order, the newest twenty stay, every round is archived, and the counts say so.
   for (const std::vector<Round>& order :
        {std::vector<Round>{between, newest, too_old}, std::vector<Round>{too_old, newest, between}}) {
-    History history = before;
+    Slots history = before;
     std::vector<Round> added;
     BatchCounts n = record_batch(history, archive_of(before), order, added);
     expect_counts(n, {3, 0, 2, 0, 1});

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "entry/change.h"
-#include "model/history.h"
+#include "model/slots.h"
 #include "support/fault_env.h"
 #include "support/program.h"
 #include "support/text.h"

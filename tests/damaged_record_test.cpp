@@ -69,7 +69,7 @@ TEST(ScoresLoad, WhatALoadTakesAndWhatItLeavesOut) {
     write_file(dir.path() + "/scores", c.bytes);
     Files files(dir.path());
     ScoresFile scores(files);
-    const History history = scores.load();
+    const Slots history = scores.load();
     int rounds = 0;
     for (const Round& r : history) rounds += no_round(r) ? 0 : 1;
     EXPECT_EQ(rounds, c.rounds);

@@ -4,12 +4,12 @@
 #include <sstream>
 
 #include "base/format.h"
-#include "handicap/card.h"
+#include "handicap/card_screen.h"
 #include "handicap/course.h"
-#include "handicap/index.h"
-#include "model/card.h"
-#include "model/history.h"
-#include "model/index.h"
+#include "handicap/handicap_information.h"
+#include "model/card_cells.h"
+#include "model/slots.h"
+#include "model/classic_index.h"
 #include "model/round.h"
 #include "support/program.h"
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "base/format.h"
-#include "model/card.h"
+#include "model/card_cells.h"
 #include "model/fields.h"
-#include "model/history.h"
-#include "model/index.h"
+#include "model/slots.h"
+#include "model/classic_index.h"
 #include "model/remarks.h"
 #include "model/round.h"
 
@@ -18,14 +18,14 @@ namespace {
 
 Round round_of(int16_t yr, int16_t mn, int16_t da, int16_t net = 85) { return {yr, mn, da, net, 72.0f, 113, 0.0f}; }
 
-std::vector<std::vector<int>> dates(const History& history) {
+std::vector<std::vector<int>> dates(const Slots& history) {
   std::vector<std::vector<int>> out;
   for (const Round& s : history) out.push_back({s.date.year, s.date.month, s.date.day, s.score});
   return out;
 }
 
-History with_differentials(const std::vector<float>& diffs) {
-  History history = empty_history();
+Slots with_differentials(const std::vector<float>& diffs) {
+  Slots history = empty_slots();
   int16_t day = 28;
   for (std::size_t k = 0; k < diffs.size(); ++k)
     history[k] = Round{1996, 6, day--, static_cast<int16_t>(80 + k), 72.0f, 113, diffs[k]};
@@ -52,8 +52,8 @@ TEST(Differential, ExtendedPrecisionRoundedOnceToFloat) {
 
 // --- Counting, placing and sorting -----------------------------------------------------------
 
-TEST(History, OnlyTheMonthTellsAnEmptySlot) {
-  History history = empty_history();
+TEST(Slots, OnlyTheMonthTellsAnEmptySlot) {
+  Slots history = empty_slots();
   history[0] = round_of(1995, 12, 10);
   history[2] = round_of(1995, 11, 10);
   history[5] = round_of(1995, 10, 10);
@@ -69,7 +69,7 @@ TEST(History, OnlyTheMonthTellsAnEmptySlot) {
   for (const Case& c : cases) EXPECT_EQ(slot_of_round(history, c.rr), c.slot) << c.rule;
 }
 
-TEST(History, ANewRoundTakesTheLastEmptySlotElseTheOldestRound) {
+TEST(Slots, ANewRoundTakesTheLastEmptySlotElseTheOldestRound) {
   struct Case {
     const char* rule;
     std::vector<int> recorded;  // slots holding rounds
@@ -82,21 +82,21 @@ TEST(History, ANewRoundTakesTheLastEmptySlotElseTheOldestRound) {
       {"twenty rounds: slot 19, whose round goes", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 19},
   };
   for (const Case& c : cases) {
-    History history = empty_history();
+    Slots history = empty_slots();
     for (int s : c.recorded) history[s] = round_of(1995, 6, static_cast<int16_t>(1 + s));
     EXPECT_EQ(new_round_slot(history), c.slot) << c.rule;
   }
 }
 
 TEST(SortByDate, LatestFirstThenEmptySlotsWhateverTheYear) {
-  History history = empty_history();
+  Slots history = empty_slots();
   history[1] = round_of(1995, 12, 1);
   history[3] = round_of(1975, 1, 1);  // older than the empty slots' year 1980, still before them
   history[4] = round_of(1996, 1, 1);
   history[7] = round_of(1995, 6, 30);
   history[19] = round_of(1995, 7, 1);
   sort_by_date(history);
-  History expected = empty_history();
+  Slots expected = empty_slots();
   expected[0] = round_of(1996, 1, 1);
   expected[1] = round_of(1995, 12, 1);
   expected[2] = round_of(1995, 7, 1);
@@ -110,7 +110,7 @@ TEST(SortByDate, LatestFirstThenEmptySlotsWhateverTheYear) {
 
 TEST(SortByDate, RoundsOfOneDateStayInTheExchangeOrder) {
   // Slot 0's round changes places with the newer one in slot 2 and so jumps over its twin.
-  History history = empty_history();
+  Slots history = empty_slots();
   history[0] = round_of(1995, 6, 1, 81);
   history[1] = round_of(1995, 6, 1, 82);
   history[2] = round_of(1996, 1, 1, 83);
@@ -121,7 +121,7 @@ TEST(SortByDate, RoundsOfOneDateStayInTheExchangeOrder) {
 }
 
 TEST(PlaceRound, IntoTheGivenSlotThenSortedWithAllSevenFields) {
-  History history = empty_history();
+  Slots history = empty_slots();
   history[0] = round_of(1996, 3, 1);
   history[1] = round_of(1996, 2, 1);
   history[2] = round_of(1996, 1, 1);
@@ -139,7 +139,7 @@ TEST(PlaceRound, IntoTheGivenSlotThenSortedWithAllSevenFields) {
 TEST(SortByDifferential, TheExchangeSortLeavesEqualDifferentialsWhereItPutsThem) {
   // Slots: A 20.00, empty, B 10.00, C 20.00, D 10.00. The exchanges leave B D C A: C ahead of
   // A, which a stable sort would not do.
-  History history = empty_history();
+  Slots history = empty_slots();
   history[0] = Round{1996, 6, 5, 81, 72.0f, 113, 20.00f};
   history[2] = Round{1996, 6, 4, 82, 72.0f, 113, 10.00f};
   history[3] = Round{1996, 6, 3, 83, 72.0f, 113, 20.00f};
@@ -153,7 +153,7 @@ TEST(SortByDifferential, TheExchangeSortLeavesEqualDifferentialsWhereItPutsThem)
 }
 
 TEST(SortByDifferential, RoundsAboveTheMarkersDifferentialStillComeFirst) {
-  History history = empty_history();
+  Slots history = empty_slots();
   history[3] = Round{1996, 6, 5, 120, 60.0f, 55, 120.0f};
   history[6] = Round{1996, 6, 4, 110, 60.0f, 55, 51.0f};
   sort_by_differential(history);
@@ -165,7 +165,7 @@ TEST(SortByDifferential, RoundsAboveTheMarkersDifferentialStillComeFirst) {
 // --- The remarks -----------------------------------------------------------------------------
 
 TEST(Remarks, EachThresholdIsExclusive) {
-  History twenty = empty_history();
+  Slots twenty = empty_slots();
   twenty[kSlots - 1] = Round{1995, 6, 15, 85, 72.0f, 113, 13.0f};
   auto r = [](int16_t yr, int16_t mn, int16_t da, int16_t net, float rating, int16_t slope) {
     return Round{yr, mn, da, net, rating, slope, 0};
@@ -191,7 +191,7 @@ TEST(Remarks, EachThresholdIsExclusive) {
                                  e.high_rating, e.high_slope}))
         << rule;
   }
-  EXPECT_FALSE(remarks_on(empty_history(), r(1970, 1, 1, 85, 72.0f, 113)).older_than_oldest)
+  EXPECT_FALSE(remarks_on(empty_slots(), r(1970, 1, 1, 85, 72.0f, 113)).older_than_oldest)
       << "no date remark while slot 19 is empty";
 }
 
@@ -225,7 +225,7 @@ TEST(Index, AverageAndIndexAsShown) {
       {"0.96 as a double; the float constant 0.96f shows 1.06", {1.109375f}, " 1.11", " 1.07"},
   };
   for (const Case& c : cases) {
-    History history = with_differentials(c.diffs);
+    Slots history = with_differentials(c.diffs);
     sort_by_differential(history);
     const IndexFigures f = handicap_index(history, static_cast<int16_t>(c.diffs.size()));
     EXPECT_EQ(format("%5.2f", f.average), c.average) << c.rule;
@@ -281,7 +281,7 @@ TEST(CourseHandicap, AsShown) {
 }
 
 TEST(Card, CellsFromTheStoredOrderAndMarksForTheTenBest) {
-  History history = empty_history();
+  Slots history = empty_slots();
   const int16_t scores[] = {90, 85, 90, 190, 80};
   for (int k = 0; k < 5; ++k) history[k] = Round{1996, 6, static_cast<int16_t>(20 - k), scores[k], 72.0f, 113, 10.0f + k};
   CardCells card_cells{};

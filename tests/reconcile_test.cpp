@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/archived.h"
-#include "model/history.h"
+#include "model/slots.h"
 #include "store/archive_file.h"
 #include "store/scores_file.h"
 #include "support/records.h"
@@ -19,8 +19,8 @@ namespace {
 
 using test::played;
 
-History history_of(const std::vector<Round>& rounds) {
-  History h = empty_history();
+Slots history_of(const std::vector<Round>& rounds) {
+  Slots h = empty_slots();
   for (std::size_t k = 0; k < rounds.size(); ++k) h[k] = rounds[k];
   sort_by_date(h);
   return h;
@@ -32,7 +32,7 @@ std::vector<std::string> lines_of(const std::vector<Round>& rounds) {
   return lines;
 }
 
-std::vector<std::string> slots_of(const History& h) {
+std::vector<std::string> slots_of(const Slots& h) {
   std::vector<std::string> lines;
   for (const Round& r : h)
     if (!no_round(r)) lines.push_back(stored_line(r));
@@ -58,7 +58,7 @@ Round with_pcc(const Round& r, int pcc) {
 // The record as a save of VELK's left it: three rounds in both files (the second with playing
 // conditions of 2), a nine-hole round in the archive only, and the journal saying so.
 struct Saved {
-  History twenty = history_of({kA, kB, kC});
+  Slots twenty = history_of({kA, kB, kC});
   std::vector<Round> archive = {kNine, archived(kA), with_pcc(kB, 2), archived(kC)};
 
   RecordOnDisk disk() const {
@@ -169,14 +169,14 @@ TEST(Reconcile, ASaveCutShortAfterItsArchiveIsFinishedAndOneCutShortBeforeItIsNo
   const Round kD = played(2024, 6, 22, 90, 71.3f, 128);
   std::vector<Round> archive_after = s.archive;
   archive_after.push_back(archived(kD));
-  const History twenty_after = history_of({kA, kB, kC, kD});
+  const Slots twenty_after = history_of({kA, kB, kC, kD});
   const Journal journal{ScoresFile::text_of(s.twenty), ScoresFile::text_of(twenty_after), round_hashes(s.archive),
                         round_hashes(archive_after), std::nullopt};
   struct Case {
     const char* what;
     std::vector<Round> archive;
-    History scores;
-    History twenty;
+    Slots scores;
+    Slots twenty;
     bool finished;
   } cases[] = {
       {"nothing written", s.archive, s.twenty, s.twenty, false},
@@ -220,7 +220,7 @@ TEST(Reconcile, AMissingFileIsMadeAgainFromTheOther) {
   EXPECT_EQ(lines_of(a.archive), lines_of({archived(kA), archived(kB), archived(kC)}));
 
   RecordOnDisk no_scores = s.disk();
-  no_scores.scores = empty_history();
+  no_scores.scores = empty_slots();
   no_scores.scores_known = false;
   const Reconciled b = reconciled(no_scores);
   EXPECT_EQ(slots_of(b.twenty), slots_of(s.twenty));

@@ -21,7 +21,7 @@
 #include "commands/import.h"
 #include "model/archived.h"
 #include "model/batch.h"
-#include "model/history.h"
+#include "model/slots.h"
 #include "support/program.h"
 #include "support/records.h"
 #include "support/rounds_seen.h"
@@ -77,10 +77,10 @@ std::multiset<std::string> keys_of(const std::vector<Round>& rounds) {
   return k;
 }
 
-std::string slots_of(const History& h) { return ScoresFile::text_of(h); }
+std::string slots_of(const Slots& h) { return ScoresFile::text_of(h); }
 
-History history_of(const std::vector<Round>& rounds) {
-  History h = empty_history();
+Slots history_of(const std::vector<Round>& rounds) {
+  Slots h = empty_slots();
   for (std::size_t k = 0; k < rounds.size(); ++k) h[k] = rounds[k];
   sort_by_date(h);
   return h;
@@ -111,7 +111,7 @@ struct Loaded {
 Loaded load_fresh(const std::string& dir) {
   Files files(dir);
   RecordFiles record(files);
-  const History h = record.load();
+  const Slots h = record.load();
   return {slots_of(h), keys_of(record.archive())};
 }
 
@@ -124,7 +124,7 @@ std::vector<Round> load_fresh_archive(const std::string& dir) {
 
 // An import's change: the rows merged as `velk import` merges them.
 RecordFiles::Change merged(std::vector<Round> rows) {
-  return [rows](History& twenty, std::vector<Round>& archive) -> std::optional<std::string> {
+  return [rows](Slots& twenty, std::vector<Round>& archive) -> std::optional<std::string> {
     std::vector<Round> added;
     record_batch(twenty, archive, rows, added);
     archive.insert(archive.end(), added.begin(), added.end());
@@ -137,13 +137,13 @@ const Round kChanged = played(2024, 6, 8, 93, 70.5f, 121);
 
 struct SaveCase {
   const char* what;
-  std::function<Saved(RecordFiles&, const History&)> run;
-  std::function<History(const Record&)> twenty_after;
+  std::function<Saved(RecordFiles&, const Slots&)> run;
+  std::function<Slots(const Record&)> twenty_after;
   std::function<std::vector<Round>(const Record&)> archive_after;
 };
 
 const SaveCase kSaves[] = {
-    {"a round typed", [](RecordFiles& r, const History&) { return r.save_typed(std::vector<Round>{kAdded}); },
+    {"a round typed", [](RecordFiles& r, const Slots&) { return r.save_typed(std::vector<Round>{kAdded}); },
      [](const Record& rec) {
        auto t = rec.twenty;
        t.push_back(kAdded);
@@ -155,7 +155,7 @@ const SaveCase kSaves[] = {
        return a;
      }},
     {"an import of a round and a nine-hole round",
-     [](RecordFiles& r, const History&) { return r.save(merged({archived(kAdded), nine(2, 41)})); },
+     [](RecordFiles& r, const Slots&) { return r.save(merged({archived(kAdded), nine(2, 41)})); },
      [](const Record& rec) {
        auto t = rec.twenty;
        t.push_back(kAdded);
@@ -169,7 +169,7 @@ const SaveCase kSaves[] = {
      }},
     {"a change of one round",
      // The 8th of June is the second newest.
-     [](RecordFiles& r, const History& h) { return r.save_change(1, h[1], kChanged); },
+     [](RecordFiles& r, const Slots& h) { return r.save_change(1, h[1], kChanged); },
      [](const Record& rec) {
        auto t = rec.twenty;
        t[1] = kChanged;
@@ -180,7 +180,7 @@ const SaveCase kSaves[] = {
        a[2] = archived(kChanged);
        return a;
      }},
-    {"an erase", [](RecordFiles& r, const History&) { return r.erase(); }, [](const Record&) { return empty_history(); },
+    {"an erase", [](RecordFiles& r, const Slots&) { return r.erase(); }, [](const Record&) { return empty_slots(); },
      [](const Record&) { return std::vector<Round>{}; }},
 };
 
@@ -208,7 +208,7 @@ TEST(RecordFiles, ACrashBeforeAnyWriteOfASaveLosesNoRoundAndCountsNoneTwice) {
         {
           CrashingFiles files(rec.dir.path(), crash_at);
           RecordFiles record(files);
-          const History h = record.load();
+          const Slots h = record.load();
           try {
             EXPECT_EQ(save.run(record, h).reason, "");
           } catch (const Crash&) {
@@ -261,7 +261,7 @@ TEST(RecordFiles, RoundsPushedOutOfTheTwentyStayWhateverTheCrashes) {
     }
     Files fresh(dir.path());
     RecordFiles seen(fresh);
-    const History twenty = seen.load();
+    const Slots twenty = seen.load();
     ASSERT_EQ(ever.missing(twenty, seen.archive()), "") << "process " << process << ": gone from the archive";
   }
 }
@@ -543,11 +543,11 @@ TEST(RecordFiles, ASaveIsMadeOnTheRecordAsAnotherProgramLeftIt) {
   };
   struct Mine {
     const char* what;
-    std::function<Saved(RecordFiles&, const History&)> run;
+    std::function<Saved(RecordFiles&, const Slots&)> run;
   } mine[] = {
-      {"a round typed", [](RecordFiles& r, const History&) { return r.save_typed(std::vector<Round>{kAdded}); }},
-      {"a change", [](RecordFiles& r, const History& h) { return r.save_change(1, h[1], kChanged); }},
-      {"an import", [](RecordFiles& r, const History&) { return r.save(merged({archived(kAdded), nine(3, 43)})); }},
+      {"a round typed", [](RecordFiles& r, const Slots&) { return r.save_typed(std::vector<Round>{kAdded}); }},
+      {"a change", [](RecordFiles& r, const Slots& h) { return r.save_change(1, h[1], kChanged); }},
+      {"an import", [](RecordFiles& r, const Slots&) { return r.save(merged({archived(kAdded), nine(3, 43)})); }},
   };
   for (const Other& other : others) {
     for (const Mine& m : mine) {
@@ -555,7 +555,7 @@ TEST(RecordFiles, ASaveIsMadeOnTheRecordAsAnotherProgramLeftIt) {
       Record rec;
       Files files(rec.dir.path());
       RecordFiles window(files);
-      const History shown = window.load();
+      const Slots shown = window.load();
       {
         Files theirs_files(rec.dir.path());
         RecordFiles theirs(theirs_files);
@@ -580,11 +580,11 @@ TEST(RecordFiles, AChangeOfARoundChangedMeanwhileIsRefused) {
   Record rec;
   Files files(rec.dir.path());
   RecordFiles window(files);
-  const History shown = window.load();
+  const Slots shown = window.load();
   {
     Files theirs_files(rec.dir.path());
     RecordFiles theirs(theirs_files);
-    const History h = theirs.load();
+    const Slots h = theirs.load();
     ASSERT_EQ(theirs.save_change(1, h[1], played(2024, 6, 8, 99, 70.5f, 121)).reason, "");
   }
   const Loaded before = load_fresh(rec.dir.path());

@@ -148,7 +148,7 @@ TEST(FullDisk, AWriteCutShortLeavesNoTemporaryFileAndTheOldBytes) {
   write_file(dir.path() + "/scores", old);
   test::FullDiskFiles files(dir.path());
   ScoresFile scores(files);
-  History history = scores.load();
+  Slots history = scores.load();
   for (std::size_t room : {std::size_t(0), std::size_t(1), std::size_t(300)}) {
     files.room = room;
     EXPECT_EQ(scores.save(history).reason, "No space left on device") << room;
@@ -251,7 +251,7 @@ TEST(StoreNotice, AChangeOfARoundAnotherProgramChangedIsRefusedAndOnlyTheMenuOrQ
     if (!theirs.empty() || s.row_text(9).find("IS IT CORRECT") == std::string::npos) return;
     Files other(dir.path());
     RecordFiles record(other);
-    const History h = record.load();
+    const Slots h = record.load();
     ASSERT_EQ(record.save_change(0, h[0], test::played(1996, 8, 2, 93, 71.3f, 128)).reason, "");
     theirs = read_file(dir.path() + "/scores");
   });
@@ -414,7 +414,7 @@ TEST(HostileScores, ALeftoverTemporaryFileOfAnyKindNeitherStopsAStoreNorIsWritte
       k.make(dir.path() + "/" + left);
       Files files(dir.path());
       ScoresFile scores(files);
-      History history = scores.load();
+      Slots history = scores.load();
       history[1] = history[0];
       history[0].date.day = 16;
       EXPECT_EQ(scores.save(history).reason, "");
@@ -482,14 +482,14 @@ TEST(HostileScores, ALineWhoseRoundCouldNotBeStoredReadablyIsNotARound) {
     write_file(dir.path() + "/scores", content);
     Files files(dir.path());
     ScoresFile scores(files);
-    History history = scores.load();
+    Slots history = scores.load();
     EXPECT_EQ(!no_round(history[0]), k.round) << k.line;
     ASSERT_EQ(scores.save(history).reason, "");
     EXPECT_EQ(fs::exists(dir.path() + "/scores.bak"), !k.round) << k.line;
 
     const std::string once = read_file(dir.path() + "/scores");
     ScoresFile again(files);
-    History back = again.load();
+    Slots back = again.load();
     ASSERT_EQ(again.save(back).reason, "");
     EXPECT_EQ(read_file(dir.path() + "/scores"), once) << k.line << ": what was stored loads back the same";
     EXPECT_EQ(back[0].score, history[0].score) << k.line;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/history.h"
+#include "model/slots.h"
 #include "model/remarks.h"
 #include "store/scores_file.h"
 #include "support/headless.h"
@@ -45,7 +45,7 @@ std::string joined(const std::vector<std::string>& lines, std::size_t from, std:
 
 // The review drawn on a console of its own.
 struct Review {
-  Review(Round r, const History& history) : backend(""), c(backend) {
+  Review(Round r, const Slots& history) : backend(""), c(backend) {
     r.differential = hdiff = handicap_differential(r.score, r.rating, r.slope);
     draw_review(c, month_table(), r, remarks_on(history, r));
   }
@@ -82,7 +82,7 @@ TEST(Review, DifferentialAndItsRow) {
        "║        DEC-05-1995      32767        60.0         55           67198.02      ║"},
   };
   for (const Case& k : cases) {
-    Review rv(Round{1995, 12, 5, k.net, k.rating, k.slope, 0}, empty_history());
+    Review rv(Round{1995, 12, 5, k.net, k.rating, k.slope, 0}, empty_slots());
     EXPECT_EQ(rv.hdiff, k.hdiff) << k.net;
     EXPECT_EQ(rv.row(3), k.row) << k.net;
     EXPECT_EQ(rv.row(4), kSeparator) << k.net << ": nothing ran over into the next row";
@@ -90,7 +90,7 @@ TEST(Review, DifferentialAndItsRow) {
 }
 
 TEST(Review, ScreenWithoutRemarks) {
-  Review rv(Round{1996, 6, 15, 85, 72.0f, 113, 0}, empty_history());
+  Review rv(Round{1996, 6, 15, 85, 72.0f, 113, 0}, empty_slots());
   const std::vector<std::string> expected = {
       kTop,
       framed("           DATE OF     ADJUSTED    COURSE      COURSE       HANDICAP"),
@@ -143,7 +143,7 @@ TEST(Review, RemarksTheirThresholdsAndOrder) {
       {{1996, 1, 1, 85, 64.9f, 131, 0}, true, {kRatLow, kSloHigh}},
   };
   for (const Case& k : cases) {
-    History history = empty_history();
+    Slots history = empty_slots();
     if (k.slot19_recorded) history[kSlots - 1] = oldest;
     Review rv(k.round, history);
     const std::string what = std::to_string(k.round.date.year) + "/" + std::to_string(k.round.score);
@@ -312,7 +312,7 @@ TEST(Recording, TheScreensAfterAStoreUseTheDifferentialBeforeItsRounding) {
 }
 
 TEST(Recording, TheRecordAnotherBoxSitsRightBelowTheReview) {
-  Review rv(Round{1996, 6, 15, 85, 72.0f, 113, 0}, empty_history());
+  Review rv(Round{1996, 6, 15, 85, 72.0f, 113, 0}, empty_slots());
   draw_record_another(rv.c);
   EXPECT_EQ(rv.row(11), kTop);
   EXPECT_EQ(rv.row(12), framed("   DO YOU WANT TO RECORD ANOTHER SCORE AT THIS TIME?."));

@@ -45,7 +45,7 @@ struct stat stat_of(const std::string& path) {
 mode_t mode_of(const std::string& path) { return stat_of(path).st_mode & 07777; }
 
 // One round more than the file held, as a golfer's batch would add.
-History one_more(History history) {
+Slots one_more(Slots history) {
   history[1] = history[0];
   history[0] = {1997, 1, 2, 90, 70.0f, 120, 18.83f};
   return history;
@@ -86,7 +86,7 @@ TEST(StoreKeeps, TheOldFilesPermissionBitsWhateverTheUmask) {
     Umask umask(k.umask);
     Files files(dir.path());
     ScoresFile scores(files);
-    History history = scores.load();
+    Slots history = scores.load();
     if (k.old)
       EXPECT_EQ(mode_of(at), k.expected) << "after the load";
     else
@@ -151,7 +151,7 @@ TEST(StoreLinks, TheArchiveAsALinkIsStoredInItsTargetsFolderToo) {
   write_file(home.path() + "/scores", test::scores_of({kOld}));
   Files files(home.path());
   RecordFiles record(files);
-  const History history = one_more(record.load());
+  const Slots history = one_more(record.load());
   ASSERT_EQ(record.save_typed(std::vector<Round>{history[0]}).reason, "");
   EXPECT_TRUE(fs::is_symlink(home.path() + "/archive.csv"));
   EXPECT_EQ(read_file(real),
@@ -174,7 +174,7 @@ TEST(StoreLinks, ASaveReplacesTheLinksTargetInItsFolderAndTheLinkStays) {
 
   Files files(home.path());
   ScoresFile scores(files);
-  History history = scores.load();
+  Slots history = scores.load();
   EXPECT_EQ(history[0].score, 85);
   ASSERT_EQ(scores.save(one_more(history)).outcome, Outcome::kStored);
   EXPECT_TRUE(fs::is_symlink(link));
@@ -211,7 +211,7 @@ TEST(StoreLinks, ALinkWhoseTargetIsMissingIsNeitherMadeNorWrittenOver) {
     fs::create_symlink(k.target, link);
     Files files(dir.path());
     ScoresFile scores(files);
-    History history = scores.load();
+    Slots history = scores.load();
     for (const Round& s : history) EXPECT_TRUE(no_round(s));
     EXPECT_EQ(listing(dir.path()), "scores") << "start-up made a file";
     Stored s = scores.save(one_more(history));
@@ -420,7 +420,7 @@ TEST(StoreFlush, AFolderThatCouldNotBeFlushedIsNoStoredFile) {
     write_file(at, k.start);
     FlushFails files(dir.path(), k.errors);
     ScoresFile scores(files);
-    History history = one_more(scores.load());
+    Slots history = one_more(scores.load());
     Stored s = scores.save(history);
     EXPECT_EQ(s.outcome, k.outcome);
     EXPECT_EQ(s.reason, k.reason);

@@ -69,7 +69,7 @@ TEST(ScoresFile, LinesThatDoNotParse) {
 
 TEST(ScoresFile, StoringWritesTwentyLinesInSlotOrder) {
   Store st;
-  History history = empty_history();
+  Slots history = empty_slots();
   history[0] = {1996, 11, 3, 70, 72.5f, 130, -2.17f};
   history[1] = {1995, 6, 15, 85, 72.0f, 113, 18.274f};
   st.scores.load();
@@ -78,7 +78,7 @@ TEST(ScoresFile, StoringWritesTwentyLinesInSlotOrder) {
   for (int n = 2; n < 20; ++n) expected += "1980 88 88 190  0.0  0 50.99\n";
   EXPECT_EQ(read_file(st.path("scores")), expected);
 
-  History back = st.scores.load();
+  Slots back = st.scores.load();
   EXPECT_EQ(back[0].differential, -2.17f);  // a negative differential comes back as stored
   EXPECT_EQ(back[1].differential, 18.27f);  // and every differential rounded to hundredths
   EXPECT_TRUE(no_round(back[2]));
@@ -98,7 +98,7 @@ TEST(ScoresFile, EmptyingWritesTwentyMarkerLines) {
 
 TEST(ScoresFile, AMissingFileLoadsAsAnEmptyHistoryAndIsMadeOnlyWhenAsked) {
   Store st;
-  History history = st.scores.load();
+  Slots history = st.scores.load();
   for (const Round& s : history) EXPECT_TRUE(no_round(s));
   EXPECT_EQ(st.scores.last_load().status, Files::Read::kMissing);
   EXPECT_FALSE(test::exists(st.path("scores"))) << "loading writes nothing";
@@ -136,7 +136,7 @@ TEST(ScoresFile, DamagedFilesAreKeptBeforeTheyAreFirstOverwritten) {
   for (const Case& k : cases) {
     Store st;
     write_file(st.path("scores"), k.content);
-    History history = st.scores.load();
+    Slots history = st.scores.load();
     int rounds = 0;
     for (const Round& s : history) rounds += !no_round(s);
     EXPECT_EQ(rounds, k.rounds) << k.what;
@@ -145,7 +145,7 @@ TEST(ScoresFile, DamagedFilesAreKeptBeforeTheyAreFirstOverwritten) {
 
     ASSERT_EQ(st.scores.save(history).reason, "") << k.what;
     EXPECT_EQ(read_file(st.path("scores.bak")), k.content) << k.what;
-    History again = st.scores.load();
+    Slots again = st.scores.load();
     ASSERT_EQ(st.scores.save(again).reason, "");
     EXPECT_EQ(read_file(st.path("scores.bak")), k.content) << k.what << ": kept once, not replaced by the repair";
   }
@@ -155,7 +155,7 @@ TEST(ScoresFile, AHugeFileIsReadOnlyAsFarAsAHistoryGoes) {
   Store st;
   std::string huge = scores_of({"1995  6 15 85  72.0  113 13.00"}) + std::string(8 << 20, 'x');
   write_file(st.path("scores"), huge);
-  History history = st.scores.load();
+  Slots history = st.scores.load();
   EXPECT_EQ(history[0].score, 85);
   ASSERT_EQ(st.scores.save(history).reason, "");
   EXPECT_EQ(std::filesystem::file_size(st.path("scores.bak")), huge.size());
@@ -164,7 +164,7 @@ TEST(ScoresFile, AHugeFileIsReadOnlyAsFarAsAHistoryGoes) {
 TEST(ScoresFile, ADirectoryNamedScoresIsNeitherReadNorReplaced) {
   Store st;
   std::filesystem::create_directory(st.path("scores"));
-  History history = st.scores.load();
+  Slots history = st.scores.load();
   EXPECT_TRUE(no_round(history[0]));
   std::string error = st.scores.save(history).reason;
   EXPECT_NE(error.find("directory"), std::string::npos) << error;
@@ -180,7 +180,7 @@ TEST(ScoresFile, AnUnreadableFileIsNotReplaced) {
   std::string result = test::as_unprivileged([&] {
     Files files(st.dir.path());
     ScoresFile scores(files);
-    History history = scores.load();
+    Slots history = scores.load();
     return scores.save(history).reason;
   });
   EXPECT_NE(result.find("could not be read"), std::string::npos) << result;

@@ -41,7 +41,7 @@ const std::string kOld = "1995  6 15 85  72.0  113 13.00";
 Round round_of_day(int day) { return {1996, 5, static_cast<int16_t>(day), 80, 70.0f, 113, 8.0f}; }
 
 // The history with the round put in the first empty slot.
-History with_round(History history, int day) {
+Slots with_round(Slots history, int day) {
   for (Round& s : history)
     if (no_round(s)) {
       s = round_of_day(day);
@@ -75,10 +75,10 @@ char letter(Outcome o) {
 TEST(TwoWriters, AStoreOverAnotherWindowsRoundWritesNothingAndSaysSo) {
   struct Case {
     const char* what;
-    std::function<Stored(ScoresFile&, const History&)> second;
+    std::function<Stored(ScoresFile&, const Slots&)> second;
   } cases[] = {
-      {"a batch", [](ScoresFile& s, const History& history) { return s.save(with_round(history, 2)); }},
-      {"an erase", [](ScoresFile& s, const History&) { return s.save_empty(); }},
+      {"a batch", [](ScoresFile& s, const Slots& history) { return s.save(with_round(history, 2)); }},
+      {"an erase", [](ScoresFile& s, const Slots&) { return s.save_empty(); }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -86,7 +86,7 @@ TEST(TwoWriters, AStoreOverAnotherWindowsRoundWritesNothingAndSaysSo) {
     write_file(dir.path() + "/scores", test::scores_of({kOld}));
     Files fa(dir.path()), fb(dir.path());
     ScoresFile a(fa), b(fb);
-    History ra = a.load(), rb = b.load();
+    Slots ra = a.load(), rb = b.load();
     ASSERT_EQ(a.save(with_round(ra, 1)).outcome, Outcome::kStored);
     const std::string after_a = read_file(dir.path() + "/scores");
 
@@ -99,7 +99,7 @@ TEST(TwoWriters, AStoreOverAnotherWindowsRoundWritesNothingAndSaysSo) {
     EXPECT_EQ(k.second(b, rb).outcome, Outcome::kChangedByAnother);
 
     // Loaded again (the menu), the window stores on top of the other's round.
-    History again = b.load();
+    Slots again = b.load();
     ASSERT_EQ(b.save(with_round(again, 3)).outcome, Outcome::kStored);
     EXPECT_EQ(days_in(read_file(dir.path() + "/scores")), (std::set<int>{15, 1, 3}));
     // And the first window, in its turn, has to load before it stores again.
@@ -113,7 +113,7 @@ TEST(TwoWriters, AWindowThatFoundNoFileNeverStoresOverOneMadeMeanwhile) {
   test::FullDiskFiles fa(dir.path());
   fa.room = 0;
   ScoresFile a(fa);
-  History ra = a.load();
+  Slots ra = a.load();
   ASSERT_FALSE(fs::exists(dir.path() + "/scores"));
   fa.full = false;
 
@@ -133,7 +133,7 @@ TEST(TwoWriters, AStoreBeforeAnyLoadWritesNothing) {
   write_file(dir.path() + "/scores", test::scores_of({kOld}));
   Files files(dir.path());
   ScoresFile scores(files);
-  EXPECT_EQ(scores.save(empty_history()).outcome, Outcome::kChangedByAnother);
+  EXPECT_EQ(scores.save(empty_slots()).outcome, Outcome::kChangedByAnother);
   EXPECT_EQ(read_file(dir.path() + "/scores"), test::scores_of({kOld}));
 }
 
@@ -158,7 +158,7 @@ TEST(TwoWriters, AStoreWaitsWhileAnotherStoresAndALockNeverOutlivesItsHolder) {
   write_file(at, test::scores_of({kOld}));
   Files files(dir.path(), LockWait{300ms});
   ScoresFile scores(files);
-  History history = scores.load();
+  Slots history = scores.load();
   {
     // A writer that keeps the lock longer than the store will wait: nothing is written.
     ChildProcess holder = lock_holder(dir.path(), 0ms);
@@ -177,7 +177,7 @@ TEST(TwoWriters, AStoreWaitsWhileAnotherStoresAndALockNeverOutlivesItsHolder) {
     // One that finishes within the store's patience is waited for.
     Files patient(dir.path(), LockWait{10s});
     ScoresFile waiting(patient);
-    History now = waiting.load();
+    Slots now = waiting.load();
     ChildProcess holder = lock_holder(dir.path(), 200ms);
     ASSERT_EQ(holder.line(), "locked");
     holder.go();
@@ -200,7 +200,7 @@ TEST(TwoWriters, ProcessesStoringAtOnceLoseNoRoundAndEachIsToldWhenItMustLoadAga
       for (int r = 0; r < kRounds; ++r) {
         // A refused store loads again, as the menu does, and stores the round on top.
         for (bool first = true;; first = false) {
-          History history = with_round(scores.load(), w * kRounds + r + 1);
+          Slots history = with_round(scores.load(), w * kRounds + r + 1);
           if (r == 0 && first) {
             test::send_line(up, "loaded");
             if (!test::await_go(down)) return 2;
@@ -265,7 +265,7 @@ TEST(TwoWriters, ADelayedRenameNeverPutsAnotherStoresEmptyFileInPlace) {
   ChildProcess a([&](int up, int down) {
     HeldBeforeRename files(dir.path(), up, down);
     ScoresFile scores(files);
-    History history = with_round(scores.load(), 1);
+    Slots history = with_round(scores.load(), 1);
     test::send_line(up, "loaded");
     if (!test::await_go(down)) return 2;
     test::send_line(up, said(scores.save(history)));
@@ -276,7 +276,7 @@ TEST(TwoWriters, ADelayedRenameNeverPutsAnotherStoresEmptyFileInPlace) {
   ChildProcess b([&](int up, int down) {
     Files files(dir.path(), LockWait{std::chrono::milliseconds(0)});
     ScoresFile scores(files);
-    History history = with_round(scores.load(), 2);
+    Slots history = with_round(scores.load(), 2);
     test::send_line(up, "loaded");
     for (int store = 0; store < 2; ++store) {
       if (!test::await_go(down)) return 2;

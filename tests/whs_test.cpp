@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/history.h"
+#include "model/slots.h"
 #include "model/whs_record.h"
 
 namespace velk {

@@ -10,8 +10,8 @@
 #include "model/figures.h"
 #include "commands/record.h"
 #include "model/round_text.h"
-#include "model/history.h"
-#include "model/index.h"
+#include "model/slots.h"
+#include "model/classic_index.h"
 #include "model/whs.h"
 #include "model/whs_record.h"
 #include "store/files.h"
@@ -57,7 +57,7 @@ std::string legend() {
 
 }  // namespace
 
-std::string chart_svg(const History& history, const std::vector<Round>& archive, const std::string& name) {
+std::string chart_svg(const Slots& history, const std::vector<Round>& archive, const std::string& name) {
   const Figures now = figures_of(history);
   const std::vector<TrendPoint> trend = trend_of(history);
   const WhsRecord whs = whs_record(archive);

@@ -13,7 +13,7 @@ namespace velk {
 // rounds the classic index uses marked, the classic index as it stood on each date of the twenty
 // slots, and the WHS index of the archive of every round on each day it changed.
 // `name` heads it (may be empty). The history must hold a round.
-std::string chart_svg(const History& history, const std::vector<Round>& archive, const std::string& name);
+std::string chart_svg(const Slots& history, const std::vector<Round>& archive, const std::string& name);
 
 // Writes the chart of "scores" in `dir` to `file` (replaced whole), or to standard output
 // for "-" or no file.

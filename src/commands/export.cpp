@@ -6,7 +6,7 @@
 #include "base/format.h"
 #include "commands/record.h"
 #include "model/round_text.h"
-#include "model/history.h"
+#include "model/slots.h"
 
 namespace velk {
 namespace {
@@ -19,7 +19,7 @@ std::string differential_text(const Round& s) { return format("%.2f", s.differen
 // 71.30000305175781).
 double as_shown(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
-std::string csv(const History& history) {
+std::string csv(const Slots& history) {
   std::string out = std::string(kCsvHeader) + "\r\n";
   for (const Round& s : history)
     if (!no_round(s))
@@ -28,7 +28,7 @@ std::string csv(const History& history) {
   return out;
 }
 
-std::string json(const History& history) {
+std::string json(const Slots& history) {
   nlohmann::ordered_json all = nlohmann::ordered_json::array();
   for (const Round& s : history) {
     if (no_round(s)) continue;

@@ -5,8 +5,8 @@
 #include "base/format.h"
 #include "base/text.h"
 #include "model/round_text.h"
-#include "model/card.h"
-#include "model/index.h"
+#include "model/card_cells.h"
+#include "model/classic_index.h"
 #include "model/whs.h"
 
 namespace velk {
@@ -68,7 +68,7 @@ std::optional<Outcome> read_course(const ReportCourse& given, const char* comman
   return std::nullopt;
 }
 
-GolferFigures golfer_figures(const History& twenty, const std::vector<Round>& archive, std::string name,
+GolferFigures golfer_figures(const Slots& twenty, const std::vector<Round>& archive, std::string name,
                              const Course& course) {
   GolferFigures g;
   g.name = std::move(name);

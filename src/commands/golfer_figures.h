@@ -41,7 +41,7 @@ struct GolferFigures {
   std::optional<int> whs_course_handicap;        // with a slope, a rating, a par and a WHS index
   std::optional<int> half_index_tenths;          // what a nine-hole course handicap takes
 };
-GolferFigures golfer_figures(const History& twenty, const std::vector<Round>& archive, std::string name,
+GolferFigures golfer_figures(const Slots& twenty, const std::vector<Round>& archive, std::string name,
                              const Course& course);
 
 // The indexes as the report writes them: "13.82" and "+2.19", "12.7" and "+1.2".

@@ -17,7 +17,7 @@
 #include "commands/record.h"
 #include "model/round_text.h"
 #include "model/batch.h"
-#include "model/history.h"
+#include "model/slots.h"
 #include "store/archive_file.h"
 #include "store/scores_file.h"
 
@@ -207,7 +207,7 @@ Outcome record_rounds(const std::string& dir, const std::vector<Round>& rounds, 
   RecordSaid said;
   const Saved s = update_record(
       dir, command_lock_wait(),
-      [&](History& twenty, std::vector<Round>& archive) -> std::optional<std::string> {
+      [&](Slots& twenty, std::vector<Round>& archive) -> std::optional<std::string> {
         std::vector<Round> added;
         counts = record_batch(twenty, archive, rounds, added, rows_are);
         archive.insert(archive.end(), added.begin(), added.end());

@@ -29,7 +29,7 @@ std::string scores_path(const std::string& dir) { return Files(dir).shown_path(S
 namespace {
 
 // The rounds of the slots that only a hand edit can have made, which the archive cannot hold.
-std::string unarchivable_text(const History& twenty, const std::string& shown_path) {
+std::string unarchivable_text(const Slots& twenty, const std::string& shown_path) {
   std::string t;
   for (int slot = 0; slot < kSlots; ++slot) {
     const Round& r = twenty[static_cast<std::size_t>(slot)];
@@ -42,7 +42,7 @@ std::string unarchivable_text(const History& twenty, const std::string& shown_pa
 }
 
 // What a load of both files left out, a line each, for standard error.
-std::string lost_text(const RecordFiles& record, const History& twenty, const Files& files) {
+std::string lost_text(const RecordFiles& record, const Slots& twenty, const Files& files) {
   return lost_lines_text(record.scores_load(), files.shown_path(ScoresFile::kName)) +
          archive_lost_text(record.archive_load(), files.shown_path(ArchiveFile::kName)) +
          unarchivable_text(twenty, files.shown_path(ScoresFile::kName));

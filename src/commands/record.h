@@ -24,7 +24,7 @@ std::string scores_path(const std::string& dir);
 
 // The record as the program loads it, each file read once, with nothing written.
 struct RecordRead {
-  History history{};
+  Slots history{};
   std::vector<Round> archive;  // every round, oldest recorded first (see RecordFiles)
   std::string error;          // why "scores" could not be read at all; empty when it could (or is missing)
   std::string archive_error;  // the same for the archive, as a whole message

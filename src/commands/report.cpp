@@ -7,8 +7,8 @@
 #include "commands/golfer_figures.h"
 #include "commands/record.h"
 #include "model/round_text.h"
-#include "model/card.h"
-#include "model/history.h"
+#include "model/card_cells.h"
+#include "model/slots.h"
 #include "model/archived.h"
 #include "model/whs.h"
 #include "model/whs_record.h"
@@ -44,7 +44,7 @@ std::string wrapped(std::string_view whole, std::size_t indent) {
   return out;
 }
 
-std::string rounds_table(const History& history, const GolferFigures& g, const std::vector<Round>& archive) {
+std::string rounds_table(const Slots& history, const GolferFigures& g, const std::vector<Round>& archive) {
   std::string t = "  #  Date        Score  Rating  Slope  Differential  WHS diff.  Used by\n";
   const auto places = archive_places(history, archive);
   const std::vector<std::size_t>& averaged = g.whs.now.averaged;
@@ -148,7 +148,7 @@ const char* const kWhsSaid =
     "exceptional scores, nine-hole rounds, and the caps above the low index of the\n"
     "year before.\n";
 
-std::string text_report(const History& history, const std::vector<Round>& archive, const GolferFigures& g,
+std::string text_report(const Slots& history, const std::vector<Round>& archive, const GolferFigures& g,
                         const Course& course) {
   const Figures& f = g.figures;
   // A name of control characters is longer escaped than typed; the line still fits.
@@ -157,7 +157,7 @@ std::string text_report(const History& history, const std::vector<Round>& archiv
   if (f.held == 0) {
     out += "No rounds recorded.\n";
   } else {
-    History by_date = history;
+    Slots by_date = history;
     sort_by_date(by_date);
     out += format("%d %s, the latest on %s", f.held, f.held == 1 ? "round recorded" : "rounds recorded",
                   iso_date(by_date[0]).c_str());

@@ -5,7 +5,7 @@
 #include "base/format.h"
 #include "console/frame.h"
 #include "console/keys.h"
-#include "model/card.h"
+#include "model/card_cells.h"
 #include "model/fields.h"
 
 namespace velk {

@@ -22,7 +22,7 @@ constexpr LegendKey kNoRoundsKeys[] = {
 const Legend kListLegend{1, "PRESS: ", kListKeys, 1};
 const Legend kNoRoundsLegend{1, "PRESS: ", kNoRoundsKeys, 28};
 
-void draw_scores_list(Console& c, const MonthTable& months, const History& history, int16_t count, bool changing_round) {
+void draw_scores_list(Console& c, const MonthTable& months, const Slots& history, int16_t count, bool changing_round) {
   c.clear();
   c.write(top_border(29, " Most Recent Scores ", 29));
   c.write(content_row(std::string("   ROUND #     DATE      ADJ. SCORE    RATING ") + box::kPointLeft + "COURSE" +

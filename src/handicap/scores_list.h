@@ -15,6 +15,6 @@ extern const Legend kListLegend, kNoRoundsLegend;
 
 // The "Most Recent Scores" list of the `count` recorded rounds in `history`, in display mode
 // or, while `changing_round`, change mode, with its notice.
-void draw_scores_list(Console& c, const MonthTable& months, const History& history, int16_t count, bool changing_round);
+void draw_scores_list(Console& c, const MonthTable& months, const Slots& history, int16_t count, bool changing_round);
 
 }  // namespace velk

@@ -30,7 +30,7 @@ bool archivable(const Round& r) {
          slope_in_range(r.slope);
 }
 
-std::vector<Round> with_slots_added(std::vector<Round> archive, const History& twenty) {
+std::vector<Round> with_slots_added(std::vector<Round> archive, const Slots& twenty) {
   // Each slot's round as the archive would hold it, computed once: the archive may hold a
   // million rounds to match them against.
   std::vector<Round> wanted;
@@ -58,7 +58,7 @@ std::vector<Round> with_slots_added(std::vector<Round> archive, const History& t
   return archive;
 }
 
-std::array<std::optional<std::size_t>, kSlots> archive_places(const History& twenty,
+std::array<std::optional<std::size_t>, kSlots> archive_places(const Slots& twenty,
                                                              const std::vector<Round>& archive) {
   std::array<std::optional<std::size_t>, kSlots> places{};
   std::vector<bool> taken(archive.size(), false);

@@ -32,11 +32,11 @@ bool archivable(const Round& round);
 // The archive with each archivable round of `twenty` that it lacks added at its end: recorded
 // last, so after every round of its date the archive holds. Each round of the slots is matched to
 // a round of the archive at most once: two equal rounds recorded are two rounds.
-std::vector<Round> with_slots_added(std::vector<Round> archive, const History& twenty);
+std::vector<Round> with_slots_added(std::vector<Round> archive, const Slots& twenty);
 
 // Where in an archive that holds them (with_slots_added) each slot's round is: of equal rounds,
 // the later recorded for the newer slot. Nothing for an empty slot.
-std::array<std::optional<std::size_t>, kSlots> archive_places(const History& twenty,
+std::array<std::optional<std::size_t>, kSlots> archive_places(const Slots& twenty,
                                                              const std::vector<Round>& archive);
 
 }  // namespace velk

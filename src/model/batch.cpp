@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "model/archived.h"
-#include "model/history.h"
+#include "model/slots.h"
 #include "model/whs.h"
 
 namespace velk {
@@ -29,7 +29,7 @@ struct SameInArchive {
 
 Round slot_round(const Round& r) { return archive_round(r.date, 18, r.score, r.rating_tenths(), r.slope, 0); }
 
-BatchCounts record_batch(History& twenty, const std::vector<Round>& archive, std::span<const Round> rows,
+BatchCounts record_batch(Slots& twenty, const std::vector<Round>& archive, std::span<const Round> rows,
                          std::vector<Round>& added, Rows rows_are) {
   BatchCounts n;
   std::vector<Round> placed;  // rounds of the batch still among the twenty

@@ -27,7 +27,7 @@ struct BatchCounts {
 // twice records nothing the second time and an erase's backup gives back every round. Rounds
 // typed (`typed`) are each a round played, and are all recorded.
 enum class Rows { kMerged, kTyped };
-BatchCounts record_batch(History& twenty, const std::vector<Round>& archive, std::span<const Round> rows,
+BatchCounts record_batch(Slots& twenty, const std::vector<Round>& archive, std::span<const Round> rows,
                          std::vector<Round>& added, Rows rows_are = Rows::kMerged);
 
 // The round of the twenty slots an eighteen-hole archived round is: its differential as

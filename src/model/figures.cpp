@@ -1,6 +1,6 @@
 #include "model/figures.h"
 
-#include "model/history.h"
+#include "model/slots.h"
 
 namespace velk {
 namespace {
@@ -13,11 +13,11 @@ bool same_slot(const Round& a, const Round& b) {
 
 }  // namespace
 
-Figures figures_of(const History& history) {
+Figures figures_of(const Slots& history) {
   Figures f;
   f.held = count_rounds(history);
   if (f.held == 0) return f;
-  History sorted = history;
+  Slots sorted = history;
   sort_by_differential(sorted);
   f.classic = handicap_index(sorted, f.held);
   // The sorted rounds back to their slots; equal rounds are interchangeable.
@@ -30,14 +30,14 @@ Figures figures_of(const History& history) {
   return f;
 }
 
-std::vector<TrendPoint> trend_of(const History& history) {
-  History by_date = history;
+std::vector<TrendPoint> trend_of(const Slots& history) {
+  Slots by_date = history;
   sort_by_date(by_date);
   const int n = count_rounds(by_date);
   std::vector<TrendPoint> points;
   for (int first = n - 1; first >= 0; --first) {
     if (first > 0 && same_date(by_date[first - 1], by_date[first])) continue;
-    History upto = empty_history();
+    Slots upto = empty_slots();
     for (int k = first; k < n; ++k) upto[k] = by_date[k];
     points.push_back({by_date[first].date, figures_of(upto)});
   }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/index.h"
+#include "model/classic_index.h"
 #include "model/round.h"
 
 namespace velk {
@@ -16,7 +16,7 @@ struct Figures {
   std::optional<IndexFigures> classic;
   std::array<bool, kSlots> classic_used{};  // by slot of the history given
 };
-Figures figures_of(const History& history);
+Figures figures_of(const Slots& history);
 
 // The classic index as it stood on one date of the record: from the rounds dated then or before.
 struct TrendPoint {
@@ -24,6 +24,6 @@ struct TrendPoint {
   Figures figures;
 };
 // One point for each date the record holds, oldest first.
-std::vector<TrendPoint> trend_of(const History& history);
+std::vector<TrendPoint> trend_of(const Slots& history);
 
 }  // namespace velk

@@ -1,10 +1,10 @@
 #include "model/remarks.h"
 
-#include "model/history.h"
+#include "model/slots.h"
 
 namespace velk {
 
-Remarks remarks_on(const History& history, const Round& round) {
+Remarks remarks_on(const Slots& history, const Round& round) {
   Remarks m;
   m.older_than_oldest = older_than_oldest(history, round);
   m.high_score = round.score > 120;

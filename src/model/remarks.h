@@ -16,6 +16,6 @@ struct Remarks {
   bool high_slope = false;         // over 130
 };
 
-Remarks remarks_on(const History& history, const Round& round);
+Remarks remarks_on(const Slots& history, const Round& round);
 
 }  // namespace velk

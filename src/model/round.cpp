@@ -38,8 +38,8 @@ bool same_in_archive(const Round& a, const Round& b) {
          a.rating_tenths() == b.rating_tenths();
 }
 
-History empty_history() {
-  History h;
+Slots empty_slots() {
+  Slots h;
   h.fill(kEmptySlot);
   return h;
 }

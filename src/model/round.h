@@ -47,7 +47,7 @@ bool same_in_archive(const Round& a, const Round& b);
 constexpr int kSlots = 20;
 
 // The twenty slots: recorded rounds newest first, then the empty slots.
-using History = std::array<Round, kSlots>;
+using Slots = std::array<Round, kSlots>;
 
 // A slot that holds no round. Screens recognise it by one field each (see below), so every one
 // of these values matters.
@@ -58,6 +58,6 @@ constexpr bool no_round(const Round& s) { return s.date.month == 88; }
 // The test of the card's score cells.
 constexpr bool no_score(const Round& s) { return s.score == 190; }
 
-History empty_history();
+Slots empty_slots();
 
 }  // namespace velk

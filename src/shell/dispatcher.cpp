@@ -4,14 +4,14 @@
 #include "console/wait.h"
 #include "entry/change.h"
 #include "entry/erase.h"
-#include "entry/fields.h"
+#include "entry/round_entry.h"
 #include "entry/review.h"
 #include "handicap/course.h"
-#include "handicap/index.h"
+#include "handicap/handicap_information.h"
 #include "handicap/scores_list.h"
 #include "help/terms.h"
-#include "model/history.h"
-#include "model/index.h"
+#include "model/slots.h"
+#include "model/classic_index.h"
 #include "model/remarks.h"
 #include "shell/menu.h"
 #include "shell/name_prompt.h"
@@ -178,7 +178,7 @@ Dispatcher::State Dispatcher::ask_slope() {
     w_.course_handicap = course_handicap(round.slope, w_.handicap_index);
   if (s == State::kHandicapCard) {
     // Marking spends the rows it matches: it works on a copy of the ranking.
-    History spent = ranked_;
+    Slots spent = ranked_;
     mark_card(w_.card_cells, spent);
     print_failure_.clear();
   }

@@ -11,9 +11,9 @@
 #include "console/months.h"
 #include "console/wait.h"
 #include "console/printer.h"
-#include "handicap/card.h"
-#include "model/card.h"
-#include "model/history.h"
+#include "handicap/card_screen.h"
+#include "model/card_cells.h"
+#include "model/slots.h"
 #include "model/round.h"
 #include "store/files.h"
 #include "store/record_files.h"
@@ -22,7 +22,7 @@ namespace velk {
 
 // The whole working state of a run. Every number starts at 0.
 struct Working {
-  History history{};
+  Slots history{};
   CardCells card_cells{};
   MonthTable months{};
   std::string golfer_name;  // as shown: the name, then one blank
@@ -101,7 +101,7 @@ class Dispatcher {
   Printer& printer_;
   Working w_;
   CardLines card_{};           // the card on the screen, as it would be printed
-  History ranked_{};           // the history by differential, as the handicap screens show it
+  Slots ranked_{};           // the history by differential, as the handicap screens show it
   bool notice_shown_ = false;  // the last save showed its failure notice
   Round changed_from_{};       // the round a change replaces, as it was
   // The save that failed, as the notice says and F1 tries again: its kind, the step it leads to

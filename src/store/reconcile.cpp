@@ -6,7 +6,7 @@
 
 #include "model/archived.h"
 #include "model/batch.h"
-#include "model/history.h"
+#include "model/slots.h"
 #include "store/scores_file.h"
 
 namespace velk {
@@ -63,7 +63,7 @@ struct Placed {
 
 // The rounds of `from` that `to` does not hold (as multisets, by their stored lines), with their
 // slots in `from`.
-std::vector<Placed> missing_from(const History& from, const History& to) {
+std::vector<Placed> missing_from(const Slots& from, const Slots& to) {
   std::map<std::string, int> left;
   for (const Round& r : to)
     if (!no_round(r)) ++left[stored_line(r)];
@@ -91,7 +91,7 @@ class Carrier {
 
   // Rounds of the slots that the archive no longer holds, though VELK wrote them there (a round
   // typed into "scores" by hand is the archive's to gain, not the slots' to lose).
-  void take_out_of_slots(const History& base) {
+  void take_out_of_slots(const Slots& base) {
     std::map<SlotKey, long> written, gone;
     for (const Round& r : base)
       if (!no_round(r) && archivable(r)) ++written[slot_key(r)];
@@ -166,8 +166,8 @@ class Carrier {
 
 }  // namespace
 
-History history_of_text(std::string_view text) {
-  History h = empty_history();
+Slots history_of_text(std::string_view text) {
+  Slots h = empty_slots();
   for (int slot = 0; slot < kSlots && !text.empty(); ++slot) {
     const std::size_t nl = text.find('\n');
     Round r{};
@@ -206,7 +206,7 @@ struct ScoresEdits {
   bool none() const { return changed.empty() && removed.empty() && added.empty(); }
 };
 
-ScoresEdits scores_edits(const History& base, const History& now, const std::array<bool, kSlots>& unreadable) {
+ScoresEdits scores_edits(const Slots& base, const Slots& now, const std::array<bool, kSlots>& unreadable) {
   ScoresEdits e;
   e.removed = missing_from(base, now);
   std::erase_if(e.removed, [&](const Placed& p) { return unreadable[static_cast<std::size_t>(p.slot)]; });
@@ -225,7 +225,7 @@ ScoresEdits scores_edits(const History& base, const History& now, const std::arr
 }
 
 // Every edit carried from one file into the other.
-void carry_edits(Reconciled& out, const History& base, const std::vector<RoundHash>& base_archive,
+void carry_edits(Reconciled& out, const Slots& base, const std::vector<RoundHash>& base_archive,
                  const ScoresEdits& edits, bool archive_edited) {
   Carrier carry(out);
   if (archive_edited) carry.take_out_of_slots(base);
@@ -257,7 +257,7 @@ Reconciled reconcile(const RecordOnDisk& disk, std::vector<Round> archive) {
     const bool archive_edited = disk.archive_hashes != base_archive;
     // Both files as VELK left them, the common case, carry nothing.
     if (!disk.scores_known || scores_text != base_text || archive_edited) {
-      const History base = history_of_text(base_text);
+      const Slots base = history_of_text(base_text);
       std::array<bool, kSlots> unreadable = disk.unreadable;
       const bool cut_short = after && j.archive_before != j.archive_after && j.scores_before != j.scores_after &&
                              scores_text == j.scores_before;

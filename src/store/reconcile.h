@@ -13,7 +13,7 @@ namespace velk {
 
 // The two files and the journal as a load read them, before anything is made of them.
 struct RecordOnDisk {
-  History scores{};                       // as loaded: a line that does not read is an empty slot
+  Slots scores{};                       // as loaded: a line that does not read is an empty slot
   std::string scores_bytes;               // the file as it stands
   std::array<bool, kSlots> unreadable{};  // the slots whose lines did not read
   bool scores_known = true;               // false: missing or unreadable, so it says nothing
@@ -39,7 +39,7 @@ struct HandEdit {
 
 // The record as the next save will store it.
 struct Reconciled {
-  History twenty{};
+  Slots twenty{};
   std::vector<Round> archive;
   // The journal's "scores" was taken: a save was cut short after its archive was written.
   bool finished_cut_short_save = false;
@@ -64,6 +64,6 @@ Reconciled reconcile(const RecordOnDisk& disk, std::vector<Round> archive);
 
 // The text storing writes for a history (as ScoresFile does), and the history a text of it loads
 // as. Exposed for the journal's sake.
-History history_of_text(std::string_view text);
+Slots history_of_text(std::string_view text);
 
 }  // namespace velk

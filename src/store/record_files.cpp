@@ -2,13 +2,13 @@
 
 #include "base/format.h"
 #include "model/archived.h"
-#include "model/history.h"
+#include "model/slots.h"
 #include "model/round_text.h"
 
 namespace velk {
 namespace {
 
-std::string scores_canon(const History& h, bool on_disk) { return on_disk ? ScoresFile::text_of(h) : std::string(); }
+std::string scores_canon(const Slots& h, bool on_disk) { return on_disk ? ScoresFile::text_of(h) : std::string(); }
 
 // A round as a message names it: its date and the figures "scores" holds.
 std::string named(const Round& r) {
@@ -75,7 +75,7 @@ void RecordFiles::adopt(Reconciled r) {
   hand_edits_ = std::move(r.hand_edits);
 }
 
-History RecordFiles::load() {
+Slots RecordFiles::load() {
   {
     Files::ReadHold hold(files_, ScoresFile::kName);
     read_files();
@@ -124,7 +124,7 @@ Saved RecordFiles::save(const Change& change, SaveHow how) {
   adopt(std::move(r));
   if (!failed.stored()) return failed;
   // The record as it stands stays the view until the save is through.
-  History twenty = twenty_;
+  Slots twenty = twenty_;
   std::vector<Round> archive = archive_;
   if (std::optional<std::string> refused = change(twenty, archive)) return {Saved::Outcome::kRefused, *refused};
 
@@ -156,7 +156,7 @@ bool RecordFiles::archive_bytes_changed(const std::string& bytes) const {
   return bytes != (archive_file_.on_disk() ? archive_file_.bytes() : archive_text({}));
 }
 
-Saved RecordFiles::write(Writes w, const History& twenty, std::vector<Round> archive) {
+Saved RecordFiles::write(Writes w, const Slots& twenty, std::vector<Round> archive) {
   std::string kept_first;
   if (w.keep_first) {
     const Stored kept = archive_file_.keep_backup();
@@ -190,7 +190,7 @@ Saved RecordFiles::write(Writes w, const History& twenty, std::vector<Round> arc
 
 Saved RecordFiles::save_typed(std::span<const Round> typed) {
   const std::vector<Round> rounds(typed.begin(), typed.end());
-  return save([&rounds](History& twenty, std::vector<Round>& archive) -> std::optional<std::string> {
+  return save([&rounds](Slots& twenty, std::vector<Round>& archive) -> std::optional<std::string> {
     for (const Round& r : rounds) {
       place_round(twenty, r, new_round_slot(twenty));
       archive.push_back(archived(r));
@@ -200,7 +200,7 @@ Saved RecordFiles::save_typed(std::span<const Round> typed) {
 }
 
 Saved RecordFiles::save_change(int slot, const Round& before, const Round& after) {
-  return save([&](History& twenty, std::vector<Round>& archive) -> std::optional<std::string> {
+  return save([&](Slots& twenty, std::vector<Round>& archive) -> std::optional<std::string> {
     auto holds_it = [&](int at) {
       const Round& r = twenty[static_cast<std::size_t>(at)];
       return !no_round(r) && stored_line(r) == stored_line(before);
@@ -221,8 +221,8 @@ Saved RecordFiles::save_change(int slot, const Round& before, const Round& after
 
 Saved RecordFiles::erase() {
   return save(
-      [](History& twenty, std::vector<Round>& archive) -> std::optional<std::string> {
-        twenty = empty_history();
+      [](Slots& twenty, std::vector<Round>& archive) -> std::optional<std::string> {
+        twenty = empty_slots();
         archive.clear();
         return std::nullopt;
       },
@@ -230,7 +230,7 @@ Saved RecordFiles::erase() {
 }
 
 Saved RecordFiles::settle() {
-  const Saved s = save([](History&, std::vector<Round>&) { return std::optional<std::string>(); });
+  const Saved s = save([](Slots&, std::vector<Round>&) { return std::optional<std::string>(); });
   if (!s.stored()) return s;
   // A save that wrote everything but could not flush its folders: the flushes are tried again.
   for (const char* name : {ArchiveFile::kName, ScoresFile::kName, kJournal})
@@ -241,7 +241,7 @@ Saved RecordFiles::settle() {
 
 Saved RecordFiles::make_if_missing() {
   if (scores_.last_load().status != Files::Read::kMissing) return {Saved::Outcome::kStored, {}};
-  return save([](History&, std::vector<Round>&) { return std::optional<std::string>(); },
+  return save([](Slots&, std::vector<Round>&) { return std::optional<std::string>(); },
               {.make_scores = true});
 }
 

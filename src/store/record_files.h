@@ -69,8 +69,8 @@ class RecordFiles {
         archive_file_(files),
         journal_(files, {kJournal, kJournalBackup, kArchiveReadLimit, "the journal", false}) {}
 
-  History load();
-  const History& twenty() const { return twenty_; }
+  Slots load();
+  const Slots& twenty() const { return twenty_; }
   // Every round, oldest recorded first.
   const std::vector<Round>& archive() const { return archive_; }
   const ScoresLoad& scores_load() const { return scores_.last_load(); }
@@ -80,7 +80,7 @@ class RecordFiles {
 
   // What a save does to the record as it stands under the lock: it changes the twenty slots and
   // the archive, or says why it no longer makes sense (then nothing is stored).
-  using Change = std::function<std::optional<std::string>(History& twenty, std::vector<Round>& archive)>;
+  using Change = std::function<std::optional<std::string>(Slots& twenty, std::vector<Round>& archive)>;
   Saved save(const Change& change, SaveHow how = {});
 
   // The screens' saves. Rounds typed, each placed in the twenty as it was typed. One round of
@@ -119,7 +119,7 @@ class RecordFiles {
     bool keep_first = false;  // the archive kept as a backup before it is replaced
     bool erasing = false;     // that backup is an erase's
   };
-  Saved write(Writes w, const History& twenty, std::vector<Round> archive);
+  Saved write(Writes w, const Slots& twenty, std::vector<Round> archive);
   // Frees the journal's name of whatever is not VELK's own there; empty, or why it could not.
   std::string make_room_for_journal();
 
@@ -131,7 +131,7 @@ class RecordFiles {
   std::string journal_foreign_;  // what stands in the journal's place that is not VELK's, if anything
   std::optional<EarlierJournal> earlier_;  // a journal of the version before
   bool earlier_taken_ = false;  // its archive was taken: the file's is kept as a backup first
-  History twenty_ = empty_history();
+  Slots twenty_ = empty_slots();
   std::vector<Round> archive_;
   std::vector<HandEdit> hand_edits_;
   std::vector<std::string> erase_backups_, edit_backups_, journals_kept_;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "base/format.h"
-#include "model/history.h"
+#include "model/slots.h"
 
 namespace velk {
 namespace {
@@ -69,8 +69,8 @@ bool parse_line(std::string_view line, Round& out) {
   return true;
 }
 
-History ScoresFile::load() {
-  History history = empty_history();
+Slots ScoresFile::load() {
+  Slots history = empty_slots();
   load_ = ScoresLoad{};
   const Files::Content& content = file_.read();
   load_.status = content.status;
@@ -141,7 +141,7 @@ Stored ScoresFile::put(const std::string& bytes) {
   return s;
 }
 
-std::string ScoresFile::text_of(const History& history) {
+std::string ScoresFile::text_of(const Slots& history) {
   std::string all;
   for (const Round& round : history) all += stored_line(round);
   return all;
@@ -153,7 +153,7 @@ std::string ScoresFile::empty_text() {
   return all;
 }
 
-Stored ScoresFile::save(const History& history) { return put(text_of(history)); }
+Stored ScoresFile::save(const Slots& history) { return put(text_of(history)); }
 
 Stored ScoresFile::save_empty() { return put(empty_text()); }
 

@@ -54,7 +54,7 @@ class ScoresFile {
   // Always twenty slots, and nothing is written: a missing or unreadable file is an empty
   // history, lines that are missing or do not parse are empty slots (last_load() says which).
   // A leading UTF-8 byte order mark is skipped, and a line end may carry a carriage return.
-  History load();
+  Slots load();
   const ScoresLoad& last_load() const { return load_; }
 
   // A first run's file: the empty history, stored where no file was when last loaded. Another
@@ -65,10 +65,10 @@ class ScoresFile {
   // otherwise (another window or program stored meanwhile) nothing is written and the outcome
   // is kChangedByAnother. Never stores before a load. A damaged file is first kept as a
   // backup, named in the outcome and in backups_kept().
-  Stored save(const History& history);
+  Stored save(const Slots& history);
   Stored save_empty();
   // The bytes each of them writes.
-  static std::string text_of(const History& history);
+  static std::string text_of(const Slots& history);
   static std::string empty_text();
 
   // Whether the file holds what this object last loaded or stored, as `bytes` says it now.

@@ -459,12 +459,12 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
       {
         Files files(dir.string());
         RecordFiles record(files);
-        const History twenty = record.load();
+        const Slots twenty = record.load();
         EXPECT_TRUE(record.archive_load().bad_lines.empty()) << "a torn archive:\n" << left["archive.csv"];
         // One truth: what the files make together is the record before the process or after one
         // of its stores, whichever file the kill stopped the store at.
         const std::string view = ScoresFile::text_of(twenty);
-        bool known = view == start_view || (!scores && view == ScoresFile::text_of(empty_history()));
+        bool known = view == start_view || (!scores && view == ScoresFile::text_of(empty_slots()));
         std::optional<std::string> after = scores ? std::optional(start_view) : std::nullopt;
         for (int b = 0; b < kBatchesPerProcess && !known; ++b) {
           after = headless_after(after, batches[b]);

@@ -4,7 +4,7 @@
 #include <random>
 
 #include "model/fields.h"
-#include "model/history.h"
+#include "model/slots.h"
 #include "store/scores_file.h"
 
 namespace velk::test {
@@ -14,7 +14,7 @@ Round played(int16_t yr, int16_t mn, int16_t da, int16_t score, float rating, in
 }
 
 std::string typed_scores(const std::vector<Round>& rounds) {
-  History history = empty_history();
+  Slots history = empty_slots();
   for (const Round& r : rounds) place_round(history, r, kSlots - 1);
   std::string all;
   for (const Round& s : history) all += stored_line(s);

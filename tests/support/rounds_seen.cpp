@@ -7,7 +7,7 @@
 
 namespace velk::test {
 
-std::string RoundsSeen::missing(const History& twenty, const std::vector<Round>& archive) {
+std::string RoundsSeen::missing(const Slots& twenty, const std::vector<Round>& archive) {
   std::map<std::string, int> in_twenty, in_archive;
   for (const Round& r : twenty)
     if (!no_round(r) && archivable(r)) ++in_twenty[archive_line(archived(r))];

@@ -14,7 +14,7 @@ namespace velk::test {
 class RoundsSeen {
  public:
   // Takes in what a load gave; returns the rounds seen that the archive lacks, one line each.
-  std::string missing(const History& twenty, const std::vector<Round>& archive);
+  std::string missing(const Slots& twenty, const std::vector<Round>& archive);
   // Starts again from what the archive holds: rounds that a test itself took out of "scores" are
   // the test's loss.
   void start_from(const std::vector<Round>& archive);

@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "console/legend.h"
-#include "model/card.h"
+#include "model/card_cells.h"
 
 namespace velk {
 

@@ -1,4 +1,4 @@
-#include "entry/fields.h"
+#include "entry/round_entry.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
-#include "handicap/card.h"
+#include "handicap/card_screen.h"
 
 #include "base/format.h"
 #include "console/frame.h"
 #include "console/keys.h"
-#include "model/card.h"
-#include "model/index.h"
+#include "model/card_cells.h"
+#include "model/classic_index.h"
 
 namespace velk {
 namespace {

@@ -1,4 +1,4 @@
-#include "model/card.h"
+#include "model/card_cells.h"
 
 #include "base/format.h"
 
@@ -10,11 +10,11 @@ constexpr int16_t kSpent = -1;
 
 }  // namespace
 
-void fill_card_cells(const History& history, CardCells& card_cells) {
+void fill_card_cells(const Slots& history, CardCells& card_cells) {
   for (int n = 0; n < kSlots; ++n) card_cells[n] = CardCell{no_score(history[n]) ? int16_t{0} : history[n].score, ' '};
 }
 
-void mark_card(CardCells& card_cells, History& history) {
+void mark_card(CardCells& card_cells, Slots& history) {
   for (CardCell& cell : card_cells)
     for (int best = 0; best < 10; ++best)
       if (history[best].score == cell.score && cell.mark != '*') {

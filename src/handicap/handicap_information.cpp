@@ -1,11 +1,11 @@
-#include "handicap/index.h"
+#include "handicap/handicap_information.h"
 
 #include <string>
 
 #include "base/format.h"
 #include "console/frame.h"
 #include "console/keys.h"
-#include "model/index.h"
+#include "model/classic_index.h"
 
 namespace velk {
 namespace {
@@ -19,7 +19,7 @@ constexpr LegendKey kKeys[] = {{kF3, "F3", " - MENU, ", Next::kMenu},
 
 const Legend kHandicapInformationLegend{2, " PRESS: ", kKeys, 1};
 
-void draw_handicap_information(Console& c, const MonthTable& months, const History& history, const IndexFigures& f,
+void draw_handicap_information(Console& c, const MonthTable& months, const Slots& history, const IndexFigures& f,
                                int16_t count) {
   const int used = f.used;
   c.clear();

@@ -16,11 +16,11 @@ struct CardCell {
 using CardCells = std::array<CardCell, kSlots>;
 
 // The card's cells from the history in its stored order, every mark blank.
-void fill_card_cells(const History& history, CardCells& card_cells);
+void fill_card_cells(const Slots& history, CardCells& card_cells);
 
 // Marks the cells whose scores match the first ten rows of the history sorted by differential,
 // most recent cells first; each matched row is spent.
-void mark_card(CardCells& card_cells, History& history);
+void mark_card(CardCells& card_cells, Slots& history);
 
 // Slope times index, then divided by 113, in extended precision; stored as float.
 float course_handicap(int16_t slope, float index);

@@ -1,4 +1,4 @@
-#include "model/history.h"
+#include "model/slots.h"
 
 #include <utility>
 
@@ -9,28 +9,28 @@ bool older(const Round& a, const Round& b) { return a.date < b.date; }
 
 }  // namespace
 
-int16_t count_rounds(const History& history) {
+int16_t count_rounds(const Slots& history) {
   int16_t count = 0;
   for (const Round& round : history)
     if (!no_round(round)) ++count;
   return count;
 }
 
-int16_t slot_of_round(const History& history, int16_t number) {
+int16_t slot_of_round(const Slots& history, int16_t number) {
   int16_t counted = 0;
   for (int16_t slot = 0; slot < kSlots; ++slot)
     if (!no_round(history[slot]) && ++counted == number) return slot;
   return 0;
 }
 
-int new_round_slot(const History& history) {
+int new_round_slot(const Slots& history) {
   // A hand-edited file may hold empty slots before rounds; no round is dropped while one is free.
   for (int slot = kSlots - 1; slot >= 0; --slot)
     if (no_round(history[slot])) return slot;
   return kSlots - 1;
 }
 
-void sort_by_date(History& history) {
+void sort_by_date(Slots& history) {
   for (int x = 0; x < kSlots - 1; ++x)
     for (int y = x + 1; y < kSlots; ++y) {
       const Round &a = history[x], &b = history[y];
@@ -39,12 +39,12 @@ void sort_by_date(History& history) {
     }
 }
 
-void place_round(History& history, const Round& round, int slot) {
+void place_round(Slots& history, const Round& round, int slot) {
   history[slot] = round;
   sort_by_date(history);
 }
 
-void sort_by_differential(History& history) {
+void sort_by_differential(Slots& history) {
   for (int x = 0; x < kSlots - 1; ++x)
     for (int y = x + 1; y < kSlots; ++y) {
       const Round &a = history[x], &b = history[y];
@@ -53,11 +53,11 @@ void sort_by_differential(History& history) {
     }
 }
 
-bool older_than_oldest(const History& history, const Round& round) {
+bool older_than_oldest(const Slots& history, const Round& round) {
   const Round& oldest = history[kSlots - 1];
   return !no_round(oldest) && older(round, oldest);
 }
 
-Date effective_date(const History& history) { return history[0].date; }
+Date effective_date(const Slots& history) { return history[0].date; }
 
 }  // namespace velk

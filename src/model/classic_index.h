@@ -19,7 +19,7 @@ struct IndexFigures {
 // The handicap index of a history sorted by differential that holds `recorded` rounds (at
 // least one). The sum is rounded to float after every addition, the mean once, the product
 // with the double 0.96 once.
-IndexFigures handicap_index(const History& sorted_by_differential, int16_t recorded);
+IndexFigures handicap_index(const Slots& sorted_by_differential, int16_t recorded);
 
 // The index as shown: "%5.2f", a negative index as a plus handicap ("%+5.2f" of its magnitude).
 std::string index_text(float index);

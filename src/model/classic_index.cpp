@@ -1,4 +1,4 @@
-#include "model/index.h"
+#include "model/classic_index.h"
 
 #include "base/format.h"
 
@@ -6,7 +6,7 @@ namespace velk {
 
 int16_t rounds_used(int count) { return static_cast<int16_t>(count > 10 ? 10 : (count < 5 ? 1 : count)); }
 
-IndexFigures handicap_index(const History& history, int16_t recorded) {
+IndexFigures handicap_index(const Slots& history, int16_t recorded) {
   IndexFigures f;
   f.used = rounds_used(recorded);
   float sum = 0;
