@@ -71,4 +71,9 @@ std::string trimmed(std::string_view s) {
   return std::string(s);
 }
 
+std::string_view without_utf8_mark(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  return text;
+}
+
 }  // namespace velk

@@ -25,6 +25,10 @@ std::size_t columns_of(std::string_view printable_text);
 // A printable() text with blanks after it up to `columns` columns.
 std::string padded(std::string_view printable_text, std::size_t columns);
 
+// The text without a leading UTF-8 byte order mark, which editors and spreadsheets on other
+// systems write.
+std::string_view without_utf8_mark(std::string_view text);
+
 // The text without the blanks and tabs at either end.
 std::string trimmed(std::string_view text);
 

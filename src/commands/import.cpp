@@ -159,7 +159,7 @@ Outcome import_rounds(const std::string& dir, const std::string& file, std::chro
   std::optional<std::string> text = read_all(file, error);
   if (!text) return failure(name + ": " + error);
   std::string_view body = *text;
-  if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);  // the byte order mark some spreadsheets write
+  body = without_utf8_mark(body);
 
   // One record at a time: a file of a million rows is never held as text and records at once.
   std::array<int, kColumns> at{};

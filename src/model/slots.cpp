@@ -7,6 +7,18 @@ namespace {
 
 bool older(const Round& a, const Round& b) { return a.date < b.date; }
 
+// The screens' exchange sort, kept as it is: rounds that compare equal end in the order it leaves
+// them, which the screens show. `behind(a, b)`: a belongs behind b. Empty slots go
+// behind every round.
+template <typename Behind>
+void exchange_sort(Slots& history, Behind behind) {
+  for (int x = 0; x < kSlots - 1; ++x)
+    for (int y = x + 1; y < kSlots; ++y) {
+      const Round &a = history[x], &b = history[y];
+      if (!no_round(b) && (no_round(a) || behind(a, b))) std::swap(history[x], history[y]);
+    }
+}
+
 }  // namespace
 
 int16_t count_rounds(const Slots& history) {
@@ -31,12 +43,7 @@ int new_round_slot(const Slots& history) {
 }
 
 void sort_by_date(Slots& history) {
-  for (int x = 0; x < kSlots - 1; ++x)
-    for (int y = x + 1; y < kSlots; ++y) {
-      const Round &a = history[x], &b = history[y];
-      bool after = no_round(b) ? false : no_round(a) || older(a, b);
-      if (after) std::swap(history[x], history[y]);
-    }
+  exchange_sort(history, [](const Round& a, const Round& b) { return older(a, b); });
 }
 
 void place_round(Slots& history, const Round& round, int slot) {
@@ -45,12 +52,7 @@ void place_round(Slots& history, const Round& round, int slot) {
 }
 
 void sort_by_differential(Slots& history) {
-  for (int x = 0; x < kSlots - 1; ++x)
-    for (int y = x + 1; y < kSlots; ++y) {
-      const Round &a = history[x], &b = history[y];
-      bool after = no_round(b) ? false : no_round(a) || a.differential > b.differential;
-      if (after) std::swap(history[x], history[y]);
-    }
+  exchange_sort(history, [](const Round& a, const Round& b) { return a.differential > b.differential; });
 }
 
 bool older_than_oldest(const Slots& history, const Round& round) {

@@ -6,15 +6,10 @@
 #include "base/format.h"
 
 namespace velk {
-namespace {
 
-// a / b rounded down, for b > 0: C++ division rounds toward zero.
 int64_t floor_div(int64_t a, int64_t b) { return a / b - (a % b != 0 && a < 0 ? 1 : 0); }
 
-// n / d rounded to the nearest whole number, a half up (toward the larger), for d > 0.
 int64_t round_half_up(int64_t n, int64_t d) { return floor_div(2 * n + d, 2 * d); }
-
-}  // namespace
 
 std::optional<WhsBand> whs_band(int held) {
   if (held < 3) return std::nullopt;

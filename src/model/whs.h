@@ -21,6 +21,12 @@ struct WhsBand {
 // The band for `held` rounds; nullopt below three.
 std::optional<WhsBand> whs_band(int held);
 
+// a / b rounded down, and n / d rounded to the nearest whole number with a half up (toward the
+// larger), for b, d > 0: C++ division rounds toward zero, and every rounding of the rules is a
+// half up.
+int64_t floor_div(int64_t a, int64_t b);
+int64_t round_half_up(int64_t n, int64_t d);
+
 // The largest index the rules give.
 constexpr int kWhsIndexCap = 540;
 

@@ -15,12 +15,6 @@ using std::chrono::sys_days;
 constexpr std::size_t kScoringRecord = 20;
 constexpr std::size_t kNoRound = static_cast<std::size_t>(-1);
 
-// a / b rounded down, for b > 0. whs.cpp keeps its own in an anonymous namespace.
-int64_t floor_div(int64_t a, int64_t b) { return a / b - (a % b != 0 && a < 0 ? 1 : 0); }
-
-// n / d to the nearest whole number, a half up (toward the larger), for d > 0.
-int64_t round_half_up(int64_t n, int64_t d) { return floor_div(2 * n + d, 2 * d); }
-
 sys_days day_of(const Round& r) {
   // Counting from the first of the month, a 29 February the entry field took in a common year
   // is the day after 28 February.

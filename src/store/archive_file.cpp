@@ -120,7 +120,7 @@ std::vector<Round> read_archive(std::string_view text, ArchiveLoad& load) {
   std::vector<Round> rounds;
   // A UTF-16 mark says what the lines that do not read are; lines that do read are rounds.
   const bool utf16_mark = text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  text = without_utf8_mark(text);
   bool first = true;
   const auto fault = each_csv_record(text, [&](int line, std::span<const std::string_view> fields) {
     const bool header_place = first;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/format.h"
+#include "base/text.h"
 #include "model/slots.h"
 
 namespace velk {
@@ -82,7 +83,7 @@ Slots ScoresFile::load() {
   // are rounds whatever came before them.
   const bool utf16_mark = rest.starts_with("\xFF\xFE") || rest.starts_with("\xFE\xFF");
   // An editor's byte order mark; the line ends' carriage returns are blanks to the reader.
-  if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);
+  rest = without_utf8_mark(rest);
   auto next_line = [&rest] {
     const std::size_t nl = rest.find('\n');
     const std::string_view line = rest.substr(0, nl);
