@@ -55,22 +55,34 @@ std::string legend() {
   return t + "</g>\n";
 }
 
-}  // namespace
-
-std::string chart_svg(const Slots& history, const std::vector<Round>& archive, const std::string& name) {
-  const Figures now = figures_of(history);
-  const std::vector<TrendPoint> trend = trend_of(history);
-  const WhsRecord whs = whs_record(archive);
-  // The WHS index on every day of play that changed it, from the archive of every round.
-  struct WhsPoint {
-    int64_t day;
-    double index;
-  };
-  std::vector<WhsPoint> whs_points;
+// The WHS index on every day of play that changed it, from the archive of every round.
+struct WhsPoint {
+  int64_t day;
+  double index;
+};
+std::vector<WhsPoint> whs_points_of(const WhsRecord& whs) {
+  std::vector<WhsPoint> points;
   for (const DayIndex& d : whs.revisions)
     if (d.changed && d.index_tenths)
-      whs_points.push_back({std::chrono::sys_days{d.day}.time_since_epoch().count(), *d.index_tenths / 10.0});
+      points.push_back({std::chrono::sys_days{d.day}.time_since_epoch().count(), *d.index_tenths / 10.0});
+  return points;
+}
 
+// What the chart shows, and where on the picture each of its values and days lies.
+struct Plot {
+  const Slots& history;
+  Figures now;
+  std::vector<TrendPoint> trend;
+  WhsRecord whs;
+  std::vector<WhsPoint> whs_points;
+  DateAxis dates;
+  ValueAxis values;
+  Scale x{0, 1, 0, 1}, y{0, 1, 0, 1};
+};
+
+Plot plot_of(const Slots& history, const std::vector<Round>& archive) {
+  Plot p{history, figures_of(history), trend_of(history), whs_record(archive), {}, {}, {}};
+  p.whs_points = whs_points_of(p.whs);
   double lowest = 1e9, highest = -1e9;
   auto take = [&](double v) {
     lowest = std::min(lowest, v);
@@ -78,20 +90,24 @@ std::string chart_svg(const Slots& history, const std::vector<Round>& archive, c
   };
   for (const Round& s : history)
     if (!no_round(s)) take(s.differential);
-  for (const TrendPoint& p : trend)
-    if (p.figures.classic) take(p.figures.classic->index);
-  int64_t first_day = trend.front().date.days().time_since_epoch().count();
-  int64_t last_day = trend.back().date.days().time_since_epoch().count();
-  for (const WhsPoint& p : whs_points) {
-    take(p.index);
-    first_day = std::min(first_day, p.day);
-    last_day = std::max(last_day, p.day);
+  for (const TrendPoint& t : p.trend)
+    if (t.figures.classic) take(t.figures.classic->index);
+  int64_t first_day = p.trend.front().date.days().time_since_epoch().count();
+  int64_t last_day = p.trend.back().date.days().time_since_epoch().count();
+  for (const WhsPoint& w : p.whs_points) {
+    take(w.index);
+    first_day = std::min(first_day, w.day);
+    last_day = std::max(last_day, w.day);
   }
-  const DateAxis dates = date_axis(first_day, last_day);
-  const ValueAxis values = value_axis(lowest, highest);
-  const Scale x{dates.lo, dates.hi, kLeft, kRight}, y{values.lo, values.hi, kBottom, kTop};
+  p.dates = date_axis(first_day, last_day);
+  p.values = value_axis(lowest, highest);
+  p.x = Scale{p.dates.lo, p.dates.hi, kLeft, kRight};
+  p.y = Scale{p.values.lo, p.values.hi, kBottom, kTop};
+  return p;
+}
 
-  std::string title = name.empty() ? "Handicap trend" : "Handicap trend of " + name;
+std::string head(const Plot& p, const std::string& name) {
+  const std::string title = name.empty() ? "Handicap trend" : "Handicap trend of " + name;
   std::string t = format(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" "
@@ -99,58 +115,78 @@ std::string chart_svg(const Slots& history, const std::vector<Round>& archive, c
       kWidth, kHeight, kWidth, kHeight);
   t += "<title>" + xml_escaped(title) + "</title>\n";
   t += format("<rect width=\"%d\" height=\"%d\" fill=\"white\"/>\n", kWidth, kHeight);
-  t += format("<text x=\"%.0f\" y=\"26\" font-size=\"18\" font-weight=\"bold\">%s</text>\n", kLeft, xml_escaped(title).c_str());
-  std::string latest = "classic index " + trimmed(index_text(now.classic->index)) +
-                       (whs.now.index_tenths ? ", WHS index " + whs_index_text(*whs.now.index_tenths)
-                                             : ", no WHS index below three differentials") +
-                       format(", from %d %s to ", now.held, now.held == 1 ? "round" : "rounds") + iso_date(trend.back().date);
+  t += format("<text x=\"%.0f\" y=\"26\" font-size=\"18\" font-weight=\"bold\">%s</text>\n", kLeft,
+              xml_escaped(title).c_str());
+  const std::string latest = "classic index " + trimmed(index_text(p.now.classic->index)) +
+                             (p.whs.now.index_tenths ? ", WHS index " + whs_index_text(*p.whs.now.index_tenths)
+                                                     : ", no WHS index below three differentials") +
+                             format(", from %d %s to ", p.now.held, p.now.held == 1 ? "round" : "rounds") +
+                             iso_date(p.trend.back().date);
   t += format("<text x=\"%.0f\" y=\"45\" font-size=\"13\" fill=\"#333\">%s</text>\n", kLeft, latest.c_str());
+  return t;
+}
 
-  t += "<g class=\"value-axis\" font-size=\"12\" fill=\"#333\">\n";
-  for (const Tick& tick : values.ticks)
+std::string axes(const Plot& p) {
+  std::string t = "<g class=\"value-axis\" font-size=\"12\" fill=\"#333\">\n";
+  for (const Tick& tick : p.values.ticks)
     t += format("<line class=\"grid\" x1=\"%.0f\" y1=\"%.2f\" x2=\"%.0f\" y2=\"%.2f\" stroke=\"#ddd\"/>\n"
                 "<text class=\"tick\" x=\"%.0f\" y=\"%.2f\" text-anchor=\"end\">%s</text>\n",
-                kLeft, y.at(tick.value), kRight, y.at(tick.value), kLeft - 8, y.at(tick.value) + 4, tick.label.c_str());
+                kLeft, p.y.at(tick.value), kRight, p.y.at(tick.value), kLeft - 8, p.y.at(tick.value) + 4,
+                tick.label.c_str());
   // A plus value lies below 0, where a better round does: the picture reads as the golfer does.
-  const char* axis_title = values.lo < 0 ? "differential, index (+ below 0: better than scratch)" : "differential, index";
+  const char* axis_title =
+      p.values.lo < 0 ? "differential, index (+ below 0: better than scratch)" : "differential, index";
   t += format("<text x=\"16\" y=\"%.0f\" text-anchor=\"middle\" transform=\"rotate(-90 16 %.0f)\">%s</text>\n</g>\n",
               (kTop + kBottom) / 2, (kTop + kBottom) / 2, axis_title);
-
   t += "<g class=\"date-axis\" font-size=\"12\" fill=\"#333\">\n";
-  for (const Tick& tick : dates.ticks)
+  for (const Tick& tick : p.dates.ticks)
     t += format("<line class=\"grid\" x1=\"%.2f\" y1=\"%.0f\" x2=\"%.2f\" y2=\"%.0f\" stroke=\"#ddd\"/>\n"
                 "<text class=\"tick\" x=\"%.2f\" y=\"%.0f\" text-anchor=\"middle\">%s</text>\n",
-                x.at(tick.value), kTop, x.at(tick.value), kBottom, x.at(tick.value), kBottom + 18, tick.label.c_str());
+                p.x.at(tick.value), kTop, p.x.at(tick.value), kBottom, p.x.at(tick.value), kBottom + 18,
+                tick.label.c_str());
   t += format("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"middle\">date of the round</text>\n</g>\n",
               (kLeft + kRight) / 2, kBottom + 40);
-  t += format("<rect x=\"%.0f\" y=\"%.0f\" width=\"%.0f\" height=\"%.0f\" fill=\"none\" stroke=\"#333\"/>\n", kLeft, kTop,
-              kRight - kLeft, kBottom - kTop);
+  t += format("<rect x=\"%.0f\" y=\"%.0f\" width=\"%.0f\" height=\"%.0f\" fill=\"none\" stroke=\"#333\"/>\n", kLeft,
+              kTop, kRight - kLeft, kBottom - kTop);
+  return t;
+}
 
+std::string index_lines(const Plot& p) {
   std::vector<double> cx, cy, wx, wy;
-  for (const TrendPoint& p : trend)
-    if (p.figures.classic) {
-      cx.push_back(x.at(day_of(p.date)));
-      cy.push_back(y.at(p.figures.classic->index));
+  for (const TrendPoint& t : p.trend)
+    if (t.figures.classic) {
+      cx.push_back(p.x.at(day_of(t.date)));
+      cy.push_back(p.y.at(t.figures.classic->index));
     }
-  for (const WhsPoint& p : whs_points) {
-    wx.push_back(x.at(static_cast<double>(p.day)));
-    wy.push_back(y.at(p.index));
+  for (const WhsPoint& w : p.whs_points) {
+    wx.push_back(p.x.at(static_cast<double>(w.day)));
+    wy.push_back(p.y.at(w.index));
   }
-  t += polyline("classic-index", kClassicColour, "", cx, cy);
+  std::string t = polyline("classic-index", kClassicColour, "", cx, cy);
   if (!wx.empty()) t += polyline("whs-index", kWhsColour, " stroke-dasharray=\"6 4\"", wx, wy);
+  return t;
+}
 
-  t += "<g class=\"rounds\" stroke=\"#333\" stroke-width=\"1.5\">\n";
+std::string round_points(const Plot& p) {
+  std::string t = "<g class=\"rounds\" stroke=\"#333\" stroke-width=\"1.5\">\n";
   for (int slot = 0; slot < kSlots; ++slot) {
-    const Round& s = history[slot];
+    const Round& s = p.history[slot];
     if (no_round(s)) continue;
-    bool used = now.classic_used[slot];
+    const bool used = p.now.classic_used[slot];
     t += format("<circle class=\"%s\" cx=\"%.2f\" cy=\"%.2f\" r=\"4\" fill=\"%s\"><title>%s: score %d, rating "
                 "%.1f, slope %d, differential %.2f%s</title></circle>\n",
-                used ? "round used" : "round", x.at(day_of(s.date)), y.at(s.differential), used ? "#333" : "white",
-                iso_date(s).c_str(), s.score, s.rating, s.slope, s.differential, used ? " (the classic index uses it)" : "");
+                used ? "round used" : "round", p.x.at(day_of(s.date)), p.y.at(s.differential), used ? "#333" : "white",
+                iso_date(s).c_str(), s.score, s.rating, s.slope, s.differential,
+                used ? " (the classic index uses it)" : "");
   }
-  t += "</g>\n" + legend() + "</svg>\n";
-  return t;
+  return t + "</g>\n";
+}
+
+}  // namespace
+
+std::string chart_svg(const Slots& history, const std::vector<Round>& archive, const std::string& name) {
+  const Plot p = plot_of(history, archive);
+  return head(p, name) + axes(p) + index_lines(p) + round_points(p) + legend() + "</svg>\n";
 }
 
 Outcome chart(const std::string& dir, const std::string& file) {

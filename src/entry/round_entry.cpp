@@ -43,71 +43,92 @@ void draw_slope_panel(Console& c, bool changing_round) {
   lower_panel(c, changing_round ? 17 : 10, "   KEY IN: The Course Slope, or U=Use Last Slope Entered,");
 }
 
+// Where a field and its message stand: seven rows lower while a round is changed. Every field's
+// message stands on the row of the next panel's input, three rows down.
+struct Rows {
+  int down;
+  int at(int row) const { return row + down; }
+  Message message(int row, std::string text) const { return Message{at(row) + 3, 5, std::move(text)}; }
+};
+
+Field date_field(Round& round, const Rows& rows) {
+  return {.row = rows.at(3), .col = 39, .width = 8, .escapes = "MGQ",
+          .parse =
+              [&round](const std::string& word) {
+                auto d = parse_date(word);
+                if (d) round.date = *d;
+                return d.has_value();
+              },
+          .message = [rows](const std::string& word) {
+            return rows.message(3, "     DATE " + word + " IS INVALID, PLEASE TRY AGAIN.");
+          },
+          .refused = [&round] { round.date = Date{}; }};
+}
+
+Field score_field(Round& round, const Rows& rows) {
+  return {.row = rows.at(6), .col = 39, .width = 3, .escapes = "MGQ",
+          .parse =
+              [&round](const std::string& word) {
+                auto v = parse_score(word);
+                if (v) round.score = *v;
+                return v.has_value();
+              },
+          .message = [rows](const std::string& word) {
+            return rows.message(6, "     ADJUSTED SCORE " + word + " IS INVALID, PLEASE TRY AGAIN");
+          }};
+}
+
+// An invalid rating or slope falls back to the newest round's.
+Field rating_field(Round& round, const Round& newest, const Rows& rows) {
+  return {.row = rows.at(9), .col = 39, .width = 4, .escapes = "GMUQ",
+          .parse =
+              [&round](const std::string& word) {
+                auto v = parse_rating(word);
+                if (v) round.rating = *v;
+                return v.has_value();
+              },
+          .use_last = [&round] { return rating_in_range(round.rating); },
+          .message =
+              [rows](const std::string& word) {
+                return rows.message(9, "     COURSE RATING " + word +
+                                           " IS INVALID, COURSE RATINGS VARY BETWEEN 60 AND 90.");
+              },
+          .refused = [&round, &newest] { round.rating = newest.rating; }};
+}
+
+Field slope_field(Round& round, const Round& newest, const Rows& rows) {
+  return {.row = rows.at(12), .col = 39, .width = 3, .escapes = "GMQU",
+          .parse =
+              [&round](const std::string& word) {
+                auto v = parse_slope(word);
+                if (v) round.slope = *v;
+                return v.has_value();
+              },
+          .use_last = [&round] { return slope_in_range(round.slope); },
+          .message =
+              [rows](const std::string& word) {
+                return rows.message(12, "    COURSE SLOPE " + word + " IS INVALID, SLOPES VARY BETWEEN 55 AND 155.");
+              },
+          .refused = [&round, &newest] { round.slope = newest.slope; }};
+}
+
 }  // namespace
 
 Exit enter_round(Console& c, Round& round, bool changing_round, const Round& newest, bool clear_first) {
-  // Every field's message stands on the row of the next panel's input, three rows down.
-  const int down = changing_round ? 7 : 0;
-  auto at = [down](int row) { return row + down; };
-  auto message = [&](int row, std::string text) { return Message{at(row) + 3, 5, std::move(text)}; };
-
+  const Rows rows{changing_round ? 7 : 0};
   struct Step {
     void (*panel)(Console&, bool);
     Field field;
   };
   const Step steps[] = {
-      {draw_date_panel,
-       {.row = at(3), .col = 39, .width = 8, .escapes = "MGQ",
-        .parse =
-            [&](const std::string& word) {
-              auto d = parse_date(word);
-              if (d) round.date.month = d->month, round.date.day = d->day, round.date.year = d->year;
-              return d.has_value();
-            },
-        .message = [&](const std::string& word) { return message(3, "     DATE " + word + " IS INVALID, PLEASE TRY AGAIN."); },
-        .refused = [&] { round.date.month = round.date.day = round.date.year = 0; }}},
-      {draw_score_panel,
-       {.row = at(6), .col = 39, .width = 3, .escapes = "MGQ",
-        .parse =
-            [&](const std::string& word) {
-              auto v = parse_score(word);
-              if (v) round.score = *v;
-              return v.has_value();
-            },
-        .message =
-            [&](const std::string& word) { return message(6, "     ADJUSTED SCORE " + word + " IS INVALID, PLEASE TRY AGAIN"); }}},
-      {draw_rating_panel,
-       {.row = at(9), .col = 39, .width = 4, .escapes = "GMUQ",
-        .parse =
-            [&](const std::string& word) {
-              auto v = parse_rating(word);
-              if (v) round.rating = *v;
-              return v.has_value();
-            },
-        .use_last = [&] { return rating_in_range(round.rating); },
-        .message =
-            [&](const std::string& word) {
-              return message(9, "     COURSE RATING " + word + " IS INVALID, COURSE RATINGS VARY BETWEEN 60 AND 90.");
-            },
-        .refused = [&] { round.rating = newest.rating; }}},
-      {draw_slope_panel,
-       {.row = at(12), .col = 39, .width = 3, .escapes = "GMQU",
-        .parse =
-            [&](const std::string& word) {
-              auto v = parse_slope(word);
-              if (v) round.slope = *v;
-              return v.has_value();
-            },
-        .use_last = [&] { return slope_in_range(round.slope); },
-        .message =
-            [&](const std::string& word) {
-              return message(12, "    COURSE SLOPE " + word + " IS INVALID, SLOPES VARY BETWEEN 55 AND 155.");
-            },
-        .refused = [&] { round.slope = newest.slope; }}},
+      {draw_date_panel, date_field(round, rows)},
+      {draw_score_panel, score_field(round, rows)},
+      {draw_rating_panel, rating_field(round, newest, rows)},
+      {draw_slope_panel, slope_field(round, newest, rows)},
   };
 
   if (clear_first) c.clear();
-  round.date.month = round.date.day = round.date.year = 0;
+  round.date = Date{};
   for (const Step& s : steps) {
     s.panel(c, changing_round);
     if (Exit e = read_field(c, s.field); e != Exit::kDone) return e;

@@ -15,13 +15,6 @@ using std::chrono::sys_days;
 constexpr std::size_t kScoringRecord = 20;
 constexpr std::size_t kNoRound = static_cast<std::size_t>(-1);
 
-sys_days day_of(const Round& r) {
-  // Counting from the first of the month, a 29 February the entry field took in a common year
-  // is the day after 28 February.
-  using namespace std::chrono;
-  return sys_days{year{r.date.year} / month{static_cast<unsigned>(r.date.month)} / 1} + days{r.date.day - 1};
-}
-
 // A differential before it is rounded: num / den tenths, den > 0.
 struct Unrounded {
   int64_t num, den;
@@ -165,115 +158,141 @@ class LowIndexWindow {
   std::deque<std::size_t> rising_;
 };
 
+// The rounds by date, those of one date in the order recorded. A 29 February that the year lacks
+// is one day with 1 March, and comes before its rounds, as the screens sort dates.
+std::vector<std::size_t> by_date(std::span<const Round> archive, const std::vector<sys_days>& played) {
+  std::vector<std::size_t> order(archive.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (played[a] != played[b]) return played[a] < played[b];
+    return archive[a].date.month < archive[b].date.month;
+  });
+  return order;
+}
+
+// The walk through the archive by date: each round's differential and exceptional reduction as
+// it comes, and the index revised at the end of each day of play.
+class Walk {
+ public:
+  Walk(std::span<const Round> archive, WhsRecord& rec) : archive_(archive), rec_(rec), record_(archive.size()) {
+    rec_.rounds.resize(archive.size());
+  }
+
+  void take(std::size_t pos, sys_days today) {
+    const Round& r = archive_[pos];
+    RoundOutcome& out = rec_.rounds[pos];
+    out.index_in_effect_tenths = in_effect_;
+    int nines = 0;
+    Unrounded own{0, 1};
+    if (r.holes != 9) {
+      own = eighteen_holes(r);
+    } else if (in_effect_) {
+      out.use = RoundUse::kNineWithIndex;
+      own = nine_holes(r) + expected_nine(*in_effect_);
+      nines = 1;
+    } else if (waiting_nine_ == kNoRound) {
+      out.use = RoundUse::kNineWaiting;
+      waiting_nine_ = pos;
+      return;
+    } else {
+      RoundOutcome& first = rec_.rounds[waiting_nine_];
+      first.use = out.use = RoundUse::kNinePaired;
+      first.partner = pos;
+      out.partner = waiting_nine_;
+      own = nine_holes(archive_[waiting_nine_]) + nine_holes(r);
+      first.differential_tenths = own.rounded();
+      waiting_nine_ = kNoRound;
+      nines = 2;
+    }
+    out.differential_tenths = own.rounded();
+    record_.add({*out.differential_tenths, 0, pos, nines});
+    latest_score_ = today;
+    // Rule 5.9 measures the unrounded differential. With no index in effect a round is never
+    // exceptional; a pair always has none.
+    const int reduction = !in_effect_                            ? 0
+                          : own.at_least_below(*in_effect_, 100) ? 20
+                          : own.at_least_below(*in_effect_, 70)  ? 10
+                                                                 : 0;
+    if (reduction) {
+      out.exceptional_tenths = -reduction;
+      record_.reduce(reduction);
+    }
+  }
+
+  // The revision at the end of the day of the rounds `day`; `latest_before` is the day of the
+  // latest score the record held before them.
+  void end_day(std::span<const std::size_t> day, sys_days today, std::optional<sys_days> latest_before) {
+    // A low index, and so a cap, once the record holds twenty; none without an earlier score.
+    std::optional<int> low;
+    if (record_.size() == kScoringRecord && latest_before) {
+      low = low_window_.lowest_before(*latest_before);
+      if (!low) low = in_effect_;
+    }
+    last_ = revise(record_, low);
+    if (last_.index_tenths) low_window_.add(today, *last_.index_tenths);
+    if (last_.index_tenths && waiting_nine_ != kNoRound) {
+      rec_.rounds[waiting_nine_].use = RoundUse::kNineNeverUsed;
+      waiting_nine_ = kNoRound;
+    }
+    for (std::size_t pos : day) rec_.rounds[pos].index_tenths_after_day = last_.index_tenths;
+    rec_.revisions.push_back({std::chrono::year_month_day{today}, last_.index_tenths, last_.low_index_tenths, last_.cap,
+                              static_cast<int>(record_.size()), last_.index_tenths != in_effect_});
+    in_effect_ = last_.index_tenths;
+  }
+
+  std::optional<sys_days> latest_score() const { return latest_score_; }
+
+  // What the walk leaves: each differential's reductions, and the golfer's standing.
+  void finish() {
+    const std::vector<Held>& held = record_.held();
+    for (const Held& h : held) {
+      RoundOutcome& out = rec_.rounds[h.round];
+      out.reduced_by_tenths = h.reduced_by_tenths;
+      if (out.partner) rec_.rounds[*out.partner].reduced_by_tenths = h.reduced_by_tenths;
+    }
+    WhsStanding& now = rec_.now;
+    now.calculated_tenths = last_.calculated_tenths;
+    now.index_tenths = last_.index_tenths;
+    now.low_index_tenths = last_.low_index_tenths;
+    now.cap = last_.cap;
+    for (std::size_t k = record_.first(); k < held.size(); ++k) {
+      now.scoring_record.push_back(held[k].round);
+      now.exceptional_tenths += rec_.rounds[held[k].round].exceptional_tenths;
+      now.nine_hole_used += held[k].nines;
+    }
+    now.differentials = static_cast<int>(now.scoring_record.size());
+    for (std::size_t k = 0; k < static_cast<std::size_t>(last_.averaged); ++k)
+      now.averaged.push_back(held[record_.lowest(k)].round);
+  }
+
+ private:
+  std::span<const Round> archive_;
+  WhsRecord& rec_;
+  ScoringRecord record_;
+  std::size_t waiting_nine_ = kNoRound;
+  std::optional<int> in_effect_;
+  LowIndexWindow low_window_;
+  Revised last_;
+  std::optional<sys_days> latest_score_;  // the day of the latest differential
+};
+
 }  // namespace
 
 WhsRecord whs_record(std::span<const Round> archive) {
   WhsRecord rec;
-  rec.rounds.resize(archive.size());
   std::vector<sys_days> played(archive.size());
-  for (std::size_t k = 0; k < archive.size(); ++k) played[k] = day_of(archive[k]);
-  std::vector<std::size_t> by_date(archive.size());
-  std::iota(by_date.begin(), by_date.end(), std::size_t{0});
-  // A 29 February that the year lacks is one day with 1 March, and comes before its rounds, as the
-  // screens sort dates.
-  std::stable_sort(by_date.begin(), by_date.end(), [&](std::size_t a, std::size_t b) {
-    if (played[a] != played[b]) return played[a] < played[b];
-    return archive[a].date.month < archive[b].date.month;
-  });
-
-  ScoringRecord record(archive.size());
-  std::size_t waiting_nine = kNoRound;
-  std::optional<int> in_effect;
-  LowIndexWindow low_window;
-  Revised last;
-  std::optional<sys_days> latest_score;  // the day of the latest differential
-
-  for (std::size_t from = 0; from < by_date.size();) {
-    const sys_days today = played[by_date[from]];
-    const std::optional<sys_days> latest_before_today = latest_score;
+  for (std::size_t k = 0; k < archive.size(); ++k) played[k] = archive[k].date.days();
+  const std::vector<std::size_t> order = by_date(archive, played);
+  Walk walk(archive, rec);
+  for (std::size_t from = 0; from < order.size();) {
+    const sys_days today = played[order[from]];
+    const std::optional<sys_days> latest_before_today = walk.latest_score();
     std::size_t to = from;
-    for (; to < by_date.size() && played[by_date[to]] == today; ++to) {
-      const std::size_t pos = by_date[to];
-      const Round& r = archive[pos];
-      RoundOutcome& out = rec.rounds[pos];
-      out.index_in_effect_tenths = in_effect;
-      int nines = 0;
-      Unrounded own{0, 1};
-      if (r.holes != 9) {
-        own = eighteen_holes(r);
-      } else if (in_effect) {
-        out.use = RoundUse::kNineWithIndex;
-        own = nine_holes(r) + expected_nine(*in_effect);
-        nines = 1;
-      } else if (waiting_nine == kNoRound) {
-        out.use = RoundUse::kNineWaiting;
-        waiting_nine = pos;
-        continue;
-      } else {
-        RoundOutcome& first = rec.rounds[waiting_nine];
-        first.use = out.use = RoundUse::kNinePaired;
-        first.partner = pos;
-        out.partner = waiting_nine;
-        own = nine_holes(archive[waiting_nine]) + nine_holes(r);
-        first.differential_tenths = own.rounded();
-        waiting_nine = kNoRound;
-        nines = 2;
-      }
-      const int differential = own.rounded();
-      out.differential_tenths = differential;
-      record.add({differential, 0, pos, nines});
-      latest_score = today;
-      // Rule 5.9 measures the unrounded differential. With no index in effect a round is never
-      // exceptional; a pair always has none.
-      const int reduction = !in_effect                     ? 0
-                            : own.at_least_below(*in_effect, 100) ? 20
-                            : own.at_least_below(*in_effect, 70)  ? 10
-                                                                   : 0;
-      if (reduction) {
-        out.exceptional_tenths = -reduction;
-        record.reduce(reduction);
-      }
-    }
-
-    // A low index, and so a cap, once the record holds twenty; none without an earlier score.
-    std::optional<int> low;
-    if (record.size() == kScoringRecord && latest_before_today) {
-      low = low_window.lowest_before(*latest_before_today);
-      if (!low) low = in_effect;
-    }
-    last = revise(record, low);
-    if (last.index_tenths) low_window.add(today, *last.index_tenths);
-    if (last.index_tenths && waiting_nine != kNoRound) {
-      rec.rounds[waiting_nine].use = RoundUse::kNineNeverUsed;
-      waiting_nine = kNoRound;
-    }
-    for (std::size_t k = from; k < to; ++k) rec.rounds[by_date[k]].index_tenths_after_day = last.index_tenths;
-    rec.revisions.push_back({std::chrono::year_month_day{today}, last.index_tenths, last.low_index_tenths, last.cap,
-                             static_cast<int>(record.size()), last.index_tenths != in_effect});
-    in_effect = last.index_tenths;
+    for (; to < order.size() && played[order[to]] == today; ++to) walk.take(order[to], today);
+    walk.end_day(std::span(order).subspan(from, to - from), today, latest_before_today);
     from = to;
   }
-
-  const std::vector<Held>& held = record.held();
-  for (const Held& h : held) {
-    RoundOutcome& out = rec.rounds[h.round];
-    out.reduced_by_tenths = h.reduced_by_tenths;
-    if (out.partner) rec.rounds[*out.partner].reduced_by_tenths = h.reduced_by_tenths;
-  }
-
-  WhsStanding& now = rec.now;
-  now.calculated_tenths = last.calculated_tenths;
-  now.index_tenths = last.index_tenths;
-  now.low_index_tenths = last.low_index_tenths;
-  now.cap = last.cap;
-  for (std::size_t k = record.first(); k < held.size(); ++k) {
-    now.scoring_record.push_back(held[k].round);
-    now.exceptional_tenths += rec.rounds[held[k].round].exceptional_tenths;
-    now.nine_hole_used += held[k].nines;
-  }
-  now.differentials = static_cast<int>(now.scoring_record.size());
-  for (std::size_t k = 0; k < static_cast<std::size_t>(last.averaged); ++k)
-    now.averaged.push_back(held[record.lowest(k)].round);
+  walk.finish();
   return rec;
 }
 
