@@ -116,37 +116,40 @@ TEST(Review, RemarksTheirThresholdsAndOrder) {
   const char* kSloLow = "   THE COURSE SLOPE IS UNUSUALLY LOW!";
   const char* kRatHigh = "   THE COURSE RATING IS UNUSUALLY HIGH!";
   const char* kSloHigh = "   THE COURSE SLOPE IS UNUSUALLY HIGH!";
-  const Round oldest{1995, 6, 15, 85, 72.0f, 113, 13.0f};
+  const Round oldest{{1995, 6, 15}, 85, 72.0f, 113, 13.0f};
+  // The round's figures apart, so that the table holds no Round of its own.
   struct Case {
-    Round round;
+    int16_t year, month, day, score;
+    float rating;
+    int16_t slope;
     bool slot19_recorded;
     std::vector<const char*> remarks;
   } cases[] = {
-      {{1996, 6, 15, 120, 65.0f, 100, 0}, true, {}},
-      {{1996, 6, 15, 80, 80.0f, 130, 0}, true, {}},
-      {{1996, 6, 15, 121, 72.0f, 113, 0}, true, {kHigh}},
-      {{1996, 6, 15, 79, 72.0f, 113, 0}, true, {kGreat}},
-      {{1996, 6, 15, 85, 64.9f, 113, 0}, true, {kRatLow}},
-      {{1996, 6, 15, 85, 80.1f, 113, 0}, true, {kRatHigh}},
-      {{1996, 6, 15, 85, 72.0f, 99, 0}, true, {kSloLow}},
-      {{1996, 6, 15, 85, 72.0f, 131, 0}, true, {kSloHigh}},
+      {1996, 6, 15, 120, 65.0f, 100, true, {}},
+      {1996, 6, 15, 80, 80.0f, 130, true, {}},
+      {1996, 6, 15, 121, 72.0f, 113, true, {kHigh}},
+      {1996, 6, 15, 79, 72.0f, 113, true, {kGreat}},
+      {1996, 6, 15, 85, 64.9f, 113, true, {kRatLow}},
+      {1996, 6, 15, 85, 80.1f, 113, true, {kRatHigh}},
+      {1996, 6, 15, 85, 72.0f, 99, true, {kSloLow}},
+      {1996, 6, 15, 85, 72.0f, 131, true, {kSloHigh}},
       // The date against slot 19: the same day is not older; a day, a month or a year before is.
-      {{1995, 6, 15, 85, 72.0f, 113, 0}, true, {}},
-      {{1995, 6, 14, 85, 72.0f, 113, 0}, true, {kDate}},
-      {{1995, 5, 30, 85, 72.0f, 113, 0}, true, {kDate}},
-      {{1994, 12, 31, 85, 72.0f, 113, 0}, true, {kDate}},
-      {{1995, 7, 1, 85, 72.0f, 113, 0}, true, {}},
-      {{1970, 1, 1, 85, 72.0f, 113, 0}, false, {}},  // slot 19 empty
-      {{1994, 1, 1, 250, 64.9f, 99, 0}, true, {kDate, kHigh, kRatLow, kSloLow}},
-      {{1996, 1, 1, 70, 80.1f, 131, 0}, true, {kGreat, kRatHigh, kSloHigh}},
-      {{1996, 1, 1, 85, 80.1f, 99, 0}, true, {kSloLow, kRatHigh}},
-      {{1996, 1, 1, 85, 64.9f, 131, 0}, true, {kRatLow, kSloHigh}},
+      {1995, 6, 15, 85, 72.0f, 113, true, {}},
+      {1995, 6, 14, 85, 72.0f, 113, true, {kDate}},
+      {1995, 5, 30, 85, 72.0f, 113, true, {kDate}},
+      {1994, 12, 31, 85, 72.0f, 113, true, {kDate}},
+      {1995, 7, 1, 85, 72.0f, 113, true, {}},
+      {1970, 1, 1, 85, 72.0f, 113, false, {}},  // slot 19 empty
+      {1994, 1, 1, 250, 64.9f, 99, true, {kDate, kHigh, kRatLow, kSloLow}},
+      {1996, 1, 1, 70, 80.1f, 131, true, {kGreat, kRatHigh, kSloHigh}},
+      {1996, 1, 1, 85, 80.1f, 99, true, {kSloLow, kRatHigh}},
+      {1996, 1, 1, 85, 64.9f, 131, true, {kRatLow, kSloHigh}},
   };
   for (const Case& k : cases) {
     Slots history = empty_slots();
     if (k.slot19_recorded) history[kSlots - 1] = oldest;
-    Review rv(k.round, history);
-    const std::string what = std::to_string(k.round.date.year) + "/" + std::to_string(k.round.score);
+    Review rv(Round{{k.year, k.month, k.day}, k.score, k.rating, k.slope, 0}, history);
+    const std::string what = std::to_string(k.year) + "/" + std::to_string(k.score);
     int r = 8;
     for (const char* text : k.remarks) EXPECT_EQ(rv.row(r++), framed(text)) << what;
     EXPECT_EQ(rv.row(r), kSeparator) << what;

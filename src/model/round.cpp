@@ -21,6 +21,26 @@ float handicap_differential(int16_t score, float rating, int16_t slope) {
 
 int Round::rating_tenths() const { return velk::rating_tenths(rating); }
 
+bool Scorecard::has_holes() const {
+  for (int8_t h : holes)
+    if (h != 0) return true;
+  return false;
+}
+
+namespace {
+
+bool same_card(const std::shared_ptr<const Scorecard>& a, const std::shared_ptr<const Scorecard>& b) {
+  return a == b || (a && b && *a == *b);
+}
+
+}  // namespace
+
+bool Round::operator==(const Round& o) const {
+  return date == o.date && score == o.score && rating == o.rating && slope == o.slope &&
+         differential == o.differential && holes == o.holes && pcc == o.pcc && type == o.type &&
+         same_card(card, o.card);
+}
+
 Round archive_round(Date date, int holes, int score, int tenths, int slope, int pcc) {
   Round r;
   r.date = date;
@@ -35,7 +55,7 @@ Round archive_round(Date date, int holes, int score, int tenths, int slope, int 
 
 bool same_in_archive(const Round& a, const Round& b) {
   return a.date == b.date && a.holes == b.holes && a.score == b.score && a.slope == b.slope && a.pcc == b.pcc &&
-         a.rating_tenths() == b.rating_tenths();
+         a.rating_tenths() == b.rating_tenths() && a.type == b.type && same_card(a.card, b.card);
 }
 
 Slots empty_slots() {

@@ -2,10 +2,32 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "model/date.h"
 
 namespace velk {
+
+// How a score counts (Appendix B): made at home, away, or in a competition; unsaid where the golfer
+// did not say.
+enum class ScoreType : int8_t { kUnsaid, kHome, kAway, kCompetition };
+
+// A hole's score as typed: 1 to 20, or a hole started but not holed out ("x").
+constexpr int kNotHoledOut = -1;
+constexpr int kMostHoleScore = 20;
+
+// What a round played from a tee of the tee file keeps: the course and the tee, the tee's par as it
+// was that day (its rating and slope are the round's own), and the hole scores as typed.
+struct Scorecard {
+  std::string course, tee;
+  char gender = 0;                 // 'm' or 'f'; 0 where not said
+  int16_t par = 0;                 // of the holes played; 0 where not known
+  std::array<int8_t, 18> holes{};  // hole h's score as typed, kNotHoledOut, or 0 where none was typed
+
+  bool has_holes() const;
+  bool operator==(const Scorecard&) const = default;
+};
 
 // One round, as the screens, the twenty slots of "scores" and the archive of every round hold it.
 // The twenty slots' file stores each figure as the screens read it (16-bit whole numbers, the
@@ -20,11 +42,17 @@ struct Round {
   float differential = 0;   // (score - rating) x 113 / slope, as the twenty slots hold it
   int16_t holes = 18;       // 18, or 9 (which the twenty slots never hold)
   int16_t pcc = 0;          // the playing conditions calculation of its day, in strokes
+  ScoreType type = ScoreType::kUnsaid;
+  // Where the round was posted from the scorecard; none for a round typed as an adjusted score.
+  // Shared, since rounds are copied far more often than made.
+  std::shared_ptr<const Scorecard> card{};
 
   // The rating as it is recorded, to the nearest tenth.
   int rating_tenths() const;
-  // Every figure alike, the floats' bits included.
-  bool operator==(const Round&) const = default;
+  // Whether the archive needs its scorecard's columns for this round.
+  bool has_scorecard_columns() const { return type != ScoreType::kUnsaid || card; }
+  // Every figure alike, the floats' bits included, and cards by what they hold.
+  bool operator==(const Round& other) const;
 };
 
 // A rating to the nearest tenth, a half away from zero; and the rating a number of tenths is, as
@@ -51,12 +79,12 @@ using Slots = std::array<Round, kSlots>;
 
 // A slot that holds no round. Screens recognise it by one field each (see below), so every one
 // of these values matters.
-constexpr Round kEmptySlot{{1980, 88, 88}, 190, 0.0f, 0, 50.99f};
+inline const Round kEmptySlot{{1980, 88, 88}, 190, 0.0f, 0, 50.99f};
 
 // The test of the lists, the sorts and the date remark.
-constexpr bool no_round(const Round& s) { return s.date.month == 88; }
+inline bool no_round(const Round& s) { return s.date.month == 88; }
 // The test of the card's score cells.
-constexpr bool no_score(const Round& s) { return s.score == 190; }
+inline bool no_score(const Round& s) { return s.score == 190; }
 
 Slots empty_slots();
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "model/round.h"
+
 namespace velk {
 
 // One tee of one course, for one gender, as the tee file rates it: what a round played from it
@@ -55,10 +57,6 @@ std::vector<int> strokes_received(const Tee& tee, Nine nine, int course_handicap
 // The most that counts on each hole played (Rule 3.1): net double bogey, par + 2 + the strokes
 // received, with an index in effect; par + 5 with none yet.
 std::vector<int> most_that_counts(const Tee& tee, Nine nine, std::optional<int> course_handicap);
-
-// A hole's score as typed: 1 to 20, or a hole started but not holed out ("x").
-constexpr int kNotHoledOut = -1;
-constexpr int kMostHoleScore = 20;
 
 // The adjusted gross score of hole scores (each as typed, in the order of holes_played()): each
 // hole's score, but at most what counts there; a hole not holed out counts as that most.
