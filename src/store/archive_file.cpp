@@ -7,6 +7,7 @@
 #include "base/format.h"
 #include "base/text.h"
 #include "model/round_text.h"
+#include "model/scorecard_text.h"
 
 namespace velk {
 namespace {
@@ -20,21 +21,29 @@ std::string_view trimmed_view(std::string_view s) {
   return s;
 }
 
-bool is_header(std::span<const std::string_view> fields) {
+// The number of fields of an archive's lines, by its header: 6, or 6 and the scorecard's; 0 for
+// a line that is no header of the archive's.
+std::size_t header_fields(std::span<const std::string_view> fields) {
   std::string joined;
   for (std::size_t k = 0; k < fields.size(); ++k) {
     joined += k ? "," : "";
     for (char ch : trimmed_view(fields[k])) joined += ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
   }
-  return joined == kArchiveHeader;
+  if (joined == kArchiveHeader) return 6;
+  if (joined == std::string(kArchiveHeader) + "," + std::string(kScorecardColumns)) return 6 + kScorecardFields;
+  return 0;
 }
 
 // The round a record holds, or why it holds none.
-std::string read_round(std::span<const std::string_view> f, Round& out) {
-  if (f.size() != 6) return format("%zu fields where a round has 6", f.size());
-  return archived_round_of({trimmed_view(f[0]), trimmed_view(f[1]), trimmed_view(f[2]), trimmed_view(f[3]),
-                            trimmed_view(f[4]), trimmed_view(f[5])},
-                           out);
+std::string read_round(std::span<const std::string_view> f, std::size_t columns, Round& out) {
+  if (f.size() != columns) return format("%zu fields where a round has %zu", f.size(), columns);
+  const std::string why = archived_round_of({trimmed_view(f[0]), trimmed_view(f[1]), trimmed_view(f[2]),
+                                             trimmed_view(f[3]), trimmed_view(f[4]), trimmed_view(f[5])},
+                                            out);
+  if (!why.empty() || columns == 6) return why;
+  CardFields card{trimmed_view(f[6]), trimmed_view(f[7]), trimmed_view(f[8]), trimmed_view(f[9]), trimmed_view(f[10]), {}};
+  for (std::size_t h = 0; h < 18; ++h) card.holes[h] = trimmed_view(f[11 + h]);
+  return take_card_fields(card, out);
 }
 
 // Digits of a whole number at `at`, with a minus sign before a negative one and zeros before it
@@ -96,22 +105,39 @@ std::string archive_line(const Round& r) {
   return line;
 }
 
+std::string scorecard_archive_line(const Round& r) {
+  std::string line = archive_line(r);
+  append_card_columns(line, r);
+  return line;
+}
+
 std::string archive_text(std::span<const Round> rounds, std::vector<std::uint64_t>* hashes) {
   if (hashes) {
     hashes->clear();
     hashes->reserve(rounds.size());
   }
+  const bool with_card = std::any_of(rounds.begin(), rounds.end(), [](const Round& r) { return r.has_scorecard_columns(); });
   std::string t;
   t.reserve(kArchiveHeader.size() + 2 + rounds.size() * 30);
   t += kArchiveHeader;
+  if (with_card) t += "," + std::string(kScorecardColumns);
   t += "\r\n";
   char line[kLongestArchiveLine + 2];
+  std::string card;
   for (const Round& r : rounds) {
     const std::size_t n = put_archive_line(line, r);
-    if (hashes) hashes->push_back(fnv1a(std::string_view(line, n)));
-    line[n] = '\r';
-    line[n + 1] = '\n';
-    t.append(line, n + 2);
+    if (!with_card) {
+      if (hashes) hashes->push_back(fnv1a(std::string_view(line, n)));
+      line[n] = '\r';
+      line[n + 1] = '\n';
+      t.append(line, n + 2);
+      continue;
+    }
+    card.assign(line, n);
+    append_card_columns(card, r);
+    if (hashes) hashes->push_back(r.has_scorecard_columns() ? fnv1a(card) : fnv1a(std::string_view(line, n)));
+    t += card;
+    t += "\r\n";
   }
   return t;
 }
@@ -122,12 +148,18 @@ std::vector<Round> read_archive(std::string_view text, ArchiveLoad& load) {
   const bool utf16_mark = text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
   text = without_utf8_mark(text);
   bool first = true;
+  std::size_t columns = 6;
   const auto fault = each_csv_record(text, [&](int line, std::span<const std::string_view> fields) {
     const bool header_place = first;
     first = false;
-    if (header_place && is_header(fields)) return;
+    if (header_place) {
+      if (const std::size_t n = header_fields(fields)) {
+        columns = n;
+        return;
+      }
+    }
     Round round;
-    std::string why = read_round(fields, round);
+    std::string why = read_round(fields, columns, round);
     if (why.empty()) {
       rounds.push_back(round);
       return;

@@ -19,17 +19,25 @@ namespace velk {
 // the rounds that dropped out of the twenty and the nine-hole rounds, which "scores" never holds.
 
 constexpr std::string_view kArchiveHeader = "date,holes,score,rating,slope,pcc";
+// An archive that holds a round posted from the scorecard has these columns after those six, for
+// every line; one without them is written and read as before.
+constexpr std::string_view kScorecardColumns =
+    "course,tee,gender,type,par,hole_1,hole_2,hole_3,hole_4,hole_5,hole_6,hole_7,hole_8,hole_9,hole_10,"
+    "hole_11,hole_12,hole_13,hole_14,hole_15,hole_16,hole_17,hole_18";
+constexpr std::size_t kScorecardFields = 23;
 
 // The most the loader reads, and so the most a store may write: far beyond what any import
 // accepts (kImportReadLimit in commands/import.cpp), so that what is stored is read back whole.
 constexpr std::uint64_t kArchiveReadLimit = std::uint64_t{1} << 30;
 
-// One round's line, without its line end; appended, for the whole file's sake; or put at `out`,
-// which has room for kLongestArchiveLine characters, returning its length.
+// One round's first six columns, without a line end; appended, for the whole file's sake; or put
+// at `out`, which has room for kLongestArchiveLine characters, returning its length.
 constexpr std::size_t kLongestArchiveLine = 96;
 std::string archive_line(const Round& round);
 void append_archive_line(std::string& out, const Round& round);
 std::size_t put_archive_line(char* out, const Round& round);
+// One round's whole line as an archive with the scorecard's columns writes it.
+std::string scorecard_archive_line(const Round& round);
 // The whole file: the header, then each round, every line ending in CR LF; and, when asked for,
 // each line's hash (journal.h) on the way.
 std::string archive_text(std::span<const Round> rounds, std::vector<std::uint64_t>* hashes = nullptr);

@@ -70,6 +70,7 @@ std::string check_line(std::string_view body) {
 }  // namespace
 
 RoundHash round_hash(const Round& round) {
+  if (round.has_scorecard_columns()) return fnv1a(scorecard_archive_line(round));
   char line[kLongestArchiveLine];
   return fnv1a(std::string_view(line, put_archive_line(line, round)));
 }
