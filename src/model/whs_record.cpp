@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <iterator>
 #include <numeric>
 
 #include "model/whs.h"
@@ -294,6 +295,14 @@ WhsRecord whs_record(std::span<const Round> archive) {
   }
   walk.finish();
   return rec;
+}
+
+std::optional<int> index_in_effect_on(const WhsRecord& record, Date day) {
+  const sys_days on = day.days();
+  const auto after = std::partition_point(record.revisions.begin(), record.revisions.end(),
+                                          [&](const DayIndex& d) { return sys_days{d.day} < on; });
+  if (after == record.revisions.begin()) return std::nullopt;
+  return std::prev(after)->index_tenths;
 }
 
 }  // namespace velk

@@ -85,4 +85,8 @@ struct WhsRecord {
 // 1 March, before the rounds dated 1 March.
 WhsRecord whs_record(std::span<const Round> archive);
 
+// The index in effect on `day` (Rule 5.4: a revision counts from the day after the day of play):
+// the last revision of a day before it, none before the first.
+std::optional<int> index_in_effect_on(const WhsRecord& record, Date day);
+
 }  // namespace velk
