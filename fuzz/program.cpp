@@ -314,8 +314,21 @@ struct Watch {
     if (after.size() > before.size() && std::equal(before.begin(), before.end(), after.begin())) {
       const std::size_t added = after.size() - before.size();
       if (typed == 0) {
-        // A change of a round the archive did not hold yet adds it.
-        if (added != 1) fail("rounds were added to the archive though none was typed");
+        // A change of a round the archive cannot hold (one of a hand-edited "scores" beyond the
+        // entry fields' ranges) adds the round it becomes; nothing else adds a round untyped.
+        std::multiset<std::string> left = has;
+        int gone = 0;
+        bool gone_archivable = false;
+        for (const velk::Round& r : now.twenty) {
+          if (velk::no_round(r)) continue;
+          if (auto it = left.find(velk::stored_line(r)); it != left.end()) {
+            left.erase(it);
+          } else {
+            ++gone;
+            gone_archivable |= velk::archivable(r);
+          }
+        }
+        if (added != 1 || gone != 1 || gone_archivable) fail("rounds were added to the archive though none was typed");
         return;
       }
       attempt.batch = true;

@@ -64,6 +64,10 @@ SEEDS = {
                                                  keys=BATCH + F3 + ALT_Q, second_run=BATCH + ALT_Q),
     "folder_every_write_fails_and_is_retried": seed(prior="whole", rounds=2, fail_from=0, fail_mask=0x5555,
                                                     errnos=3, keys=BATCH + RETRIES + ALT_Q),
+    # The save's third file fails: the archive holds the batch, "scores" does not, and F1 writes
+    # it without adding the batch again.
+    "folder_scores_write_fails_then_retried": seed(prior="whole", rounds=2, fail_from=8, fail_mask=0x0001,
+                                                   keys=BATCH + F1 * 3 + ALT_Q),
     "folder_erase_backup_link_fails": seed(prior="whole", rounds=2, fail_from=0, fail_mask=0x0003, errnos=1,
                                            keys=ERASE + RETRIES + ALT_Q),
 }
