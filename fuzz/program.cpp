@@ -4,10 +4,12 @@
 // folder. Nothing may crash, every run ends on its closing screen, and the record keeps its
 // promises: see the checks below.
 //
-// Input, first byte (see Setup) with its high bit clear: two bytes giving the length of "scores"
-// (little-endian), the bytes of "scores", then the keyboard's bytes to the end; the first writes
-// fail. With its high bit set, the header of Folder follows first, then "scores" and the archive
-// (each after its length), the rounds of a save made before the run, and the keys.
+// Input. The first byte: see Setup. With its high bit clear (the inputs of earlier versions):
+// two bytes giving the length of "scores" (little-endian), its bytes, then the keys; the first
+// writes fail. With it set: the eight bytes of Folder (what stands in the folder, which seam
+// calls fail, another program, a second run), "scores" and then the archive each after a
+// two-byte length, two bytes for each round of the save made before the run, then the keys;
+// with a second run, the first run's keys after a two-byte length, and the second's after them.
 #include <sys/stat.h>
 
 #include <algorithm>
