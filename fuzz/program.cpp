@@ -601,6 +601,27 @@ void check_stored(const std::string& bytes) {
   if (lines != velk::kSlots || from != bytes.size()) fail("\"scores\" was not stored as twenty whole lines");
 }
 
+// What the golfer reads once the terminal is given back: lines of velk's, and every file they
+// name as kept is there.
+void check_words_at_exit(const std::string& words, const velk::fuzz::Scratch& dir) {
+  if (!words.empty() && words.back() != '\n') fail("the words at exit do not end their line");
+  const std::string folder = dir.path() + "/";
+  for (std::size_t from = 0; from < words.size();) {
+    const std::size_t nl = words.find('\n', from);
+    const std::string line = words.substr(from, nl - from);
+    if (!line.starts_with("velk: ")) fail("a line of the words at exit is not velk's: " + line);
+    for (std::size_t at = line.find(" kept "); at != std::string::npos; at = line.find(" kept ", at + 1)) {
+      const std::size_t named = line.find(folder, at);
+      if (named == std::string::npos) continue;
+      const std::size_t end = line.find_first_of(" )", named);
+      const std::string path = line.substr(named, end == std::string::npos ? std::string::npos : end - named);
+      std::error_code ec;
+      if (!fs::exists(fs::symlink_status(path, ec))) fail("the words at exit name a backup that is not there: " + line);
+    }
+    from = nl + 1;
+  }
+}
+
 // For reproducing a finding by hand: the screen at the last key wait and the files left.
 void show(const Screen* s, const velk::fuzz::Scratch& dir) {
   if (s)
@@ -868,6 +889,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (watch.attempt.any && backend.last) watch.presented(*backend.last);
     if (std::getenv("VELK_FUZZ_SHOW")) show(backend.last, dir);
     if (backend.last) check_rows(*backend.last);
+    check_words_at_exit(dispatcher.words_at_exit(), dir);
     check_closing_screen(console.screen());
     check_folder(dir, setup, watch, faults, foreign, there_before, folder.backups);
     if (!folder.second_run) break;
