@@ -20,6 +20,14 @@ namespace velk::fuzz {
   std::abort();
 }
 
+// A file's bytes; empty when it cannot be read.
+inline std::string read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
 // One directory for all runs of a target, emptied before each run: making one per run would cost
 // more than the run. On a memory file system when there is one, so that the store's fsync is free.
 class Scratch {
