@@ -29,19 +29,30 @@ struct SameInArchive {
 
 Round slot_round(const Round& r) { return archive_round(r.date, 18, r.score, r.rating_tenths(), r.slope, 0); }
 
+std::vector<bool> recorded_already(const std::vector<Round>& archive, std::span<const Round> rows) {
+  // How many copies of each row the archive holds that the batch's have yet to be matched to.
+  std::unordered_map<Round, long, EveryColumn, SameInArchive> recorded;
+  for (const Round& r : rows) recorded.emplace(r, 0);
+  for (const Round& r : archive)
+    if (auto it = recorded.find(r); it != recorded.end()) ++it->second;
+  std::vector<bool> already(rows.size());
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    if (auto it = recorded.find(rows[k]); it->second > 0) {
+      --it->second;
+      already[k] = true;
+    }
+  return already;
+}
+
 BatchCounts record_batch(Slots& twenty, const std::vector<Round>& archive, std::span<const Round> rows,
                          std::vector<Round>& added, Rows rows_are) {
   BatchCounts n;
   std::vector<Round> placed;  // rounds of the batch still among the twenty
-  // How many copies of each row the archive holds that the batch's have yet to be matched to.
-  std::unordered_map<Round, long, EveryColumn, SameInArchive> recorded;
-  if (rows_are == Rows::kMerged)
-    for (const Round& r : rows) recorded.emplace(r, 0);
-  for (const Round& r : archive)
-    if (auto it = recorded.find(r); it != recorded.end()) ++it->second;
-  for (const Round& r : rows) {
-    if (auto it = recorded.find(r); it != recorded.end() && it->second > 0) {
-      --it->second;
+  const std::vector<bool> already =
+      rows_are == Rows::kMerged ? recorded_already(archive, rows) : std::vector<bool>(rows.size());
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const Round& r = rows[k];
+    if (already[k]) {
       ++n.already;
       continue;
     }

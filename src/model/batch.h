@@ -30,6 +30,10 @@ enum class Rows { kMerged, kTyped };
 BatchCounts record_batch(Slots& twenty, const std::vector<Round>& archive, std::span<const Round> rows,
                          std::vector<Round>& added, Rows rows_are = Rows::kMerged);
 
+// Which of `rows` a merged batch finds recorded already (as record_batch counts them): for each
+// row, true where the archive holds a copy not matched to an earlier row.
+std::vector<bool> recorded_already(const std::vector<Round>& archive, std::span<const Round> rows);
+
 // The round of the twenty slots an eighteen-hole archived round is: its differential as
 // recording computes it (the playing conditions count only in the WHS differential).
 Round slot_round(const Round& round);

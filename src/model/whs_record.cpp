@@ -242,6 +242,7 @@ class Walk {
   }
 
   std::optional<sys_days> latest_score() const { return latest_score_; }
+  std::optional<int> in_effect() const { return in_effect_; }
 
   // What the walk leaves: each differential's reductions, and the golfer's standing.
   void finish() {
@@ -279,7 +280,9 @@ class Walk {
 
 }  // namespace
 
-WhsRecord whs_record(std::span<const Round> archive) {
+WhsRecord whs_record(std::span<const Round> archive) { return whs_record(archive, RoundStart{}); }
+
+WhsRecord whs_record(std::span<const Round> archive, const RoundStart& at_start) {
   WhsRecord rec;
   std::vector<sys_days> played(archive.size());
   for (std::size_t k = 0; k < archive.size(); ++k) played[k] = archive[k].date.days();
@@ -289,7 +292,10 @@ WhsRecord whs_record(std::span<const Round> archive) {
     const sys_days today = played[order[from]];
     const std::optional<sys_days> latest_before_today = walk.latest_score();
     std::size_t to = from;
-    for (; to < order.size() && played[order[to]] == today; ++to) walk.take(order[to], today);
+    for (; to < order.size() && played[order[to]] == today; ++to) {
+      if (at_start) at_start(order[to], walk.in_effect());
+      walk.take(order[to], today);
+    }
     walk.end_day(std::span(order).subspan(from, to - from), today, latest_before_today);
     from = to;
   }

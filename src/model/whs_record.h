@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -84,6 +85,13 @@ struct WhsRecord {
 // date, those of one date in the order recorded; a 29 February that the year lacks counts as
 // 1 March, before the rounds dated 1 March.
 WhsRecord whs_record(std::span<const Round> archive);
+
+// The same, where some rounds' scores wait on the index in effect on their day (a round posted
+// from its hole scores): `at_start` is told of each round, by position, just before the walk takes
+// it, with the index then in effect, and may change that round's figures (not its date or holes)
+// through the caller's own hold of `archive`.
+using RoundStart = std::function<void(std::size_t position, std::optional<int> index_in_effect_tenths)>;
+WhsRecord whs_record(std::span<const Round> archive, const RoundStart& at_start);
 
 // The index in effect on `day` (Rule 5.4: a revision counts from the day after the day of play):
 // the last revision of a day before it, none before the first.
