@@ -31,22 +31,16 @@ velk::Outcome run_command(const velk::Start& s, velk::Sink& out) {
   using velk::Format;
   switch (s.action) {
     case velk::Action::kExport:
-      return velk::export_rounds(s.dir, s.format == Format::kJson ? velk::ExportFormat::kJson : velk::ExportFormat::kCsv);
+      return velk::export_rounds(s.dir, s.format.value_or(Format::kCsv));
     case velk::Action::kImport: return velk::import_rounds(s.dir, s.file);
     case velk::Action::kReport: return velk::report(s.dir, {s.slope, s.rating, s.par, s.holes}, s.format == Format::kJson);
     case velk::Action::kChart: return velk::chart(s.dir, s.file);
     case velk::Action::kClub:
-      return velk::club(s.operands, s.format == Format::kCsv    ? velk::ClubFormat::kCsv
-                                    : s.format == Format::kJson ? velk::ClubFormat::kJson
-                                                                : velk::ClubFormat::kText);
+      return velk::club(s.operands, s.format.value_or(Format::kText));
     case velk::Action::kAdd:
       return velk::add_round(s.dir, {s.operands[0], s.operands[1], s.operands[2], s.operands[3], s.holes, s.pcc});
     case velk::Action::kHistory:
-      return velk::history(s.dir,
-                           s.format == Format::kCsv    ? velk::HistoryFormat::kCsv
-                           : s.format == Format::kJson ? velk::HistoryFormat::kJson
-                                                       : velk::HistoryFormat::kText,
-                           out);
+      return velk::history(s.dir, s.format.value_or(Format::kText), out);
     default: return {};
   }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/sink.h"
+#include "commands/outcome.h"
 
 namespace velk {
 
@@ -21,9 +22,6 @@ enum class Action {
   kAdd,
   kHistory,
 };
-
-// How a command writes: for a person, or for a script.
-enum class Format { kText, kCsv, kJson };
 
 // Decided before anything touches the terminal or a file.
 struct Start {
