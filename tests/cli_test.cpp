@@ -155,52 +155,62 @@ TEST(CommandLine, EachArgumentListGetsItsAnswer) {
   }
 }
 
+// The command a Start runs, "" for none.
+std::string_view command_of(const Start& s) { return s.action == Action::kCommand ? s.command->name : ""; }
+
+// The value given to an option, none also where the command has no such option.
+std::optional<std::string> given(const Start& s, const char* option) {
+  auto it = s.values.find(option);
+  return it == s.values.end() ? std::nullopt : it->second;
+}
+
 TEST(CommandLine, CommandsAndTheirOptions) {
   struct Case {
     std::vector<std::string_view> args;
-    Action action;
-    std::string dir, file;
+    const char* command;
+    std::string dir;
+    std::vector<std::string> operands;
     std::optional<Format> format;
     std::optional<std::string> slope, rating, par;
   };
   const std::optional<std::string> none;
   const Case cases[] = {
-      {{"export"}, Action::kExport, ".", "", std::nullopt, none, none, none},
-      {{"export", "--json"}, Action::kExport, ".", "", Format::kJson, none, none, none},
-      {{"export", "--j", "--csv"}, Action::kExport, ".", "", Format::kCsv, none, none, none},
-      {{"-C", "rec", "export", "--js"}, Action::kExport, "rec", "", Format::kJson, none, none, none},
-      {{"-Crec", "export"}, Action::kExport, "rec", "", std::nullopt, none, none, none},
-      {{"--directory=rec", "export"}, Action::kExport, "rec", "", std::nullopt, none, none, none},
-      {{"--dir", "a b", "export"}, Action::kExport, "a b", "", std::nullopt, none, none, none},
-      {{"export", "-C", "rec"}, Action::kExport, "rec", "", std::nullopt, none, none, none},
-      {{"-C", "one", "export", "--directory", "two"}, Action::kExport, "two", "", std::nullopt, none, none, none},
-      {{"-C", "export", "export"}, Action::kExport, "export", "", std::nullopt, none, none, none},
-      {{"import", "-"}, Action::kImport, ".", "-", std::nullopt, none, none, none},
-      {{"import", "--", "--odd.csv"}, Action::kImport, ".", "--odd.csv", std::nullopt, none, none, none},
-      {{"import", "r.csv", "-C", "rec"}, Action::kImport, "rec", "r.csv", std::nullopt, none, none, none},
-      {{"chart", "t.svg"}, Action::kChart, ".", "t.svg", std::nullopt, none, none, none},
-      {{"chart"}, Action::kChart, ".", "", std::nullopt, none, none, none},
-      {{"report"}, Action::kReport, ".", "", std::nullopt, none, none, none},
-      {{"report", "--slope=125"}, Action::kReport, ".", "", std::nullopt, "125", none, none},
-      {{"report", "--s", "125", "--r=71.3", "--p", "72"}, Action::kReport, ".", "", std::nullopt, "125", "71.3", "72"},
+      {{"export"}, "export", ".", {}, std::nullopt, none, none, none},
+      {{"export", "--json"}, "export", ".", {}, Format::kJson, none, none, none},
+      {{"export", "--j", "--csv"}, "export", ".", {}, Format::kCsv, none, none, none},
+      {{"-C", "rec", "export", "--js"}, "export", "rec", {}, Format::kJson, none, none, none},
+      {{"-Crec", "export"}, "export", "rec", {}, std::nullopt, none, none, none},
+      {{"--directory=rec", "export"}, "export", "rec", {}, std::nullopt, none, none, none},
+      {{"--dir", "a b", "export"}, "export", "a b", {}, std::nullopt, none, none, none},
+      {{"export", "-C", "rec"}, "export", "rec", {}, std::nullopt, none, none, none},
+      {{"-C", "one", "export", "--directory", "two"}, "export", "two", {}, std::nullopt, none, none, none},
+      {{"-C", "export", "export"}, "export", "export", {}, std::nullopt, none, none, none},
+      {{"import", "-"}, "import", ".", {"-"}, std::nullopt, none, none, none},
+      {{"import", "--", "--odd.csv"}, "import", ".", {"--odd.csv"}, std::nullopt, none, none, none},
+      {{"import", "r.csv", "-C", "rec"}, "import", "rec", {"r.csv"}, std::nullopt, none, none, none},
+      {{"chart", "t.svg"}, "chart", ".", {"t.svg"}, std::nullopt, none, none, none},
+      {{"chart"}, "chart", ".", {}, std::nullopt, none, none, none},
+      {{"report"}, "report", ".", {}, std::nullopt, none, none, none},
+      {{"report", "--slope=125"}, "report", ".", {}, std::nullopt, "125", none, none},
+      {{"report", "--s", "125", "--r=71.3", "--p", "72"}, "report", ".", {}, std::nullopt, "125", "71.3", "72"},
       // The values are the report's to judge.
-      {{"report", "--slope", "oops"}, Action::kReport, ".", "", std::nullopt, "oops", none, none},
-      {{"report", "--json", "--slope=113"}, Action::kReport, ".", "", Format::kJson, "113", none, none},
-      {{"club", "a", "b"}, Action::kClub, ".", "", std::nullopt, none, none, none},
-      {{"club", "--csv", "a"}, Action::kClub, ".", "", Format::kCsv, none, none, none},
+      {{"report", "--slope", "oops"}, "report", ".", {}, std::nullopt, "oops", none, none},
+      {{"report", "--json", "--slope=113"}, "report", ".", {}, Format::kJson, "113", none, none},
+      {{"club", "a", "b"}, "club", ".", {"a", "b"}, std::nullopt, none, none, none},
+      {{"club", "--csv", "a"}, "club", ".", {"a"}, Format::kCsv, none, none, none},
   };
   for (const Case& c : cases) {
     // No command needs a terminal.
     for (bool ttys : {true, false}) {
       Start s = decide_start(c.args, ttys, ttys);
       std::string what = joined(c.args);
-      EXPECT_EQ(s.action, c.action) << what << s.err;
+      EXPECT_EQ(command_of(s), c.command) << what << s.err;
       EXPECT_EQ(s.dir, c.dir) << what;
-      EXPECT_EQ(s.file, c.file) << what;
+      EXPECT_EQ(s.operands, c.operands) << what;
       EXPECT_EQ(s.format, c.format) << what;
-      EXPECT_EQ(s.slope, c.slope) << what;
-      EXPECT_EQ(s.rating, c.rating) << what;
-      EXPECT_EQ(s.par, c.par) << what;
+      EXPECT_EQ(given(s, "slope"), c.slope) << what;
+      EXPECT_EQ(given(s, "rating"), c.rating) << what;
+      EXPECT_EQ(given(s, "par"), c.par) << what;
       EXPECT_EQ(s.out + s.err, "") << what;
     }
   }
@@ -208,8 +218,8 @@ TEST(CommandLine, CommandsAndTheirOptions) {
 
 TEST(CommandLine, TheReportTakesTheHolesOfItsCourse) {
   Start s = decide_start({"report", "--slope=121", "--rating=35.3", "--par=36", "--holes=9", "--json"}, false, false);
-  EXPECT_EQ(s.action, Action::kReport) << s.err;
-  EXPECT_EQ(s.holes, "9");
+  EXPECT_EQ(command_of(s), "report") << s.err;
+  EXPECT_EQ(s.value("holes"), "9");
   EXPECT_EQ(s.format, Format::kJson);
 }
 

@@ -245,7 +245,7 @@ TEST(Add, TheCommandLineAsksForEveryArgumentAndKnowsItsOptions) {
   for (const Case& c : cases) {
     Start s = decide_start(c.args, false, false);
     if (!*c.err) {
-      EXPECT_EQ(s.action, Action::kAdd) << s.err;
+      EXPECT_EQ(s.action == Action::kCommand ? s.command->name : "", "add") << s.err;
       continue;
     }
     EXPECT_EQ(s.status, 2);
@@ -253,8 +253,8 @@ TEST(Add, TheCommandLineAsksForEveryArgumentAndKnowsItsOptions) {
   }
   Start s = decide_start({"add", "2024-06-20", "44", "35.5", "120", "--holes=9", "--pcc", "2"}, false, false);
   EXPECT_EQ(s.operands, (std::vector<std::string>{"2024-06-20", "44", "35.5", "120"}));
-  EXPECT_EQ(s.holes, "9");
-  EXPECT_EQ(s.pcc, "2");
+  EXPECT_EQ(s.value("holes"), "9");
+  EXPECT_EQ(s.value("pcc"), "2");
 }
 
 TEST(Add, ANegativeNumberIsAValueNotAnOption) {
@@ -271,9 +271,9 @@ TEST(Add, ANegativeNumberIsAValueNotAnOption) {
   };
   for (const Case& c : cases) {
     Start s = decide_start(c.args, false, false);
-    EXPECT_EQ(s.action, Action::kAdd) << s.err;
+    EXPECT_EQ(s.action == Action::kCommand ? s.command->name : "", "add") << s.err;
     EXPECT_EQ(s.operands, c.operands);
-    EXPECT_EQ(s.pcc, c.pcc);
+    EXPECT_EQ(s.value("pcc"), c.pcc);
   }
   EXPECT_EQ(decide_start({"add", "-C", "-5", "2024-01-01", "88", "72.0", "113"}, false, false).dir, "-5");
   // The score is then judged as any other, and a dash before a letter is still an option.

@@ -36,8 +36,8 @@ std::optional<Outcome> read_course(const ReportCourse& given, const char* comman
   if (given.holes) {
     const std::optional<int> holes = whole_holes(*given.holes);
     if (!holes)
-      return usage_failure("invalid holes '" + echoed(*given.holes) + format("': %d or %d", kFullRoundHoles, kNineHoles),
-                           command);
+      return usage_failure(
+          "invalid holes '" + echoed(*given.holes) + format("': %d or %d", kFullRoundHoles, kNineHoles), command);
     c.holes = *holes;
   }
   const bool nine = c.holes == kNineHoles;
