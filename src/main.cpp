@@ -6,14 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/add.h"
-#include "commands/chart.h"
-#include "commands/club.h"
-#include "commands/export.h"
-#include "commands/history.h"
-#include "commands/import.h"
 #include "commands/record.h"
-#include "commands/report.h"
 #include "console/console.h"
 #include "app/cli.h"
 #include "base/fd_write.h"
@@ -25,31 +18,6 @@
 #include "store/files.h"
 
 namespace {
-
-// Runs the command; what it has for standard output goes into `out`, as it goes or at the end.
-velk::Outcome run_command(const velk::Start& s, velk::Sink& out) {
-  using velk::Format;
-  switch (s.action) {
-    case velk::Action::kExport:
-      return velk::export_rounds(s.dir, s.format == Format::kJson ? velk::ExportFormat::kJson : velk::ExportFormat::kCsv);
-    case velk::Action::kImport: return velk::import_rounds(s.dir, s.file);
-    case velk::Action::kReport: return velk::report(s.dir, {s.slope, s.rating, s.par, s.holes}, s.format == Format::kJson);
-    case velk::Action::kChart: return velk::chart(s.dir, s.file);
-    case velk::Action::kClub:
-      return velk::club(s.operands, s.format == Format::kCsv    ? velk::ClubFormat::kCsv
-                                    : s.format == Format::kJson ? velk::ClubFormat::kJson
-                                                                : velk::ClubFormat::kText);
-    case velk::Action::kAdd:
-      return velk::add_round(s.dir, {s.operands[0], s.operands[1], s.operands[2], s.operands[3], s.holes, s.pcc});
-    case velk::Action::kHistory:
-      return velk::history(s.dir,
-                           s.format == Format::kCsv    ? velk::HistoryFormat::kCsv
-                           : s.format == Format::kJson ? velk::HistoryFormat::kJson
-                                                       : velk::HistoryFormat::kText,
-                           out);
-    default: return {};
-  }
-}
 
 int run_program(const velk::Start& s) {
   // From here to the exit a hang-up, SIGTERM or SIGINT ends the program with status 0.
@@ -92,7 +60,7 @@ int main(int argc, char** argv) {
   // A reader that goes away ends the command with a write error, not a signal.
   ::signal(SIGPIPE, SIG_IGN);
   velk::Sink out(STDOUT_FILENO);
-  velk::Outcome o = run_command(start, out);
+  velk::Outcome o = start.command->run(start, out);
   out.put(o.out);
   return velk::deliver(o.status, out, o.err, STDERR_FILENO);
 }

@@ -5,12 +5,16 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "commands/golfer_figures.h"
+#include "model/fields.h"
+#include "model/round_text.h"
 #include "support/program.h"
 #include "support/vterm_session.h"
 
@@ -155,52 +159,62 @@ TEST(CommandLine, EachArgumentListGetsItsAnswer) {
   }
 }
 
+// The command a Start runs, "" for none.
+std::string_view command_of(const Start& s) { return s.action == Action::kCommand ? s.command->name : ""; }
+
+// The value given to an option, none also where the command has no such option.
+std::optional<std::string> given(const Start& s, const char* option) {
+  auto it = s.values.find(option);
+  return it == s.values.end() ? std::nullopt : it->second;
+}
+
 TEST(CommandLine, CommandsAndTheirOptions) {
   struct Case {
     std::vector<std::string_view> args;
-    Action action;
-    std::string dir, file;
+    const char* command;
+    std::string dir;
+    std::vector<std::string> operands;
     std::optional<Format> format;
     std::optional<std::string> slope, rating, par;
   };
   const std::optional<std::string> none;
   const Case cases[] = {
-      {{"export"}, Action::kExport, ".", "", std::nullopt, none, none, none},
-      {{"export", "--json"}, Action::kExport, ".", "", Format::kJson, none, none, none},
-      {{"export", "--j", "--csv"}, Action::kExport, ".", "", Format::kCsv, none, none, none},
-      {{"-C", "rec", "export", "--js"}, Action::kExport, "rec", "", Format::kJson, none, none, none},
-      {{"-Crec", "export"}, Action::kExport, "rec", "", std::nullopt, none, none, none},
-      {{"--directory=rec", "export"}, Action::kExport, "rec", "", std::nullopt, none, none, none},
-      {{"--dir", "a b", "export"}, Action::kExport, "a b", "", std::nullopt, none, none, none},
-      {{"export", "-C", "rec"}, Action::kExport, "rec", "", std::nullopt, none, none, none},
-      {{"-C", "one", "export", "--directory", "two"}, Action::kExport, "two", "", std::nullopt, none, none, none},
-      {{"-C", "export", "export"}, Action::kExport, "export", "", std::nullopt, none, none, none},
-      {{"import", "-"}, Action::kImport, ".", "-", std::nullopt, none, none, none},
-      {{"import", "--", "--odd.csv"}, Action::kImport, ".", "--odd.csv", std::nullopt, none, none, none},
-      {{"import", "r.csv", "-C", "rec"}, Action::kImport, "rec", "r.csv", std::nullopt, none, none, none},
-      {{"chart", "t.svg"}, Action::kChart, ".", "t.svg", std::nullopt, none, none, none},
-      {{"chart"}, Action::kChart, ".", "", std::nullopt, none, none, none},
-      {{"report"}, Action::kReport, ".", "", std::nullopt, none, none, none},
-      {{"report", "--slope=125"}, Action::kReport, ".", "", std::nullopt, "125", none, none},
-      {{"report", "--s", "125", "--r=71.3", "--p", "72"}, Action::kReport, ".", "", std::nullopt, "125", "71.3", "72"},
+      {{"export"}, "export", ".", {}, std::nullopt, none, none, none},
+      {{"export", "--json"}, "export", ".", {}, Format::kJson, none, none, none},
+      {{"export", "--j", "--csv"}, "export", ".", {}, Format::kCsv, none, none, none},
+      {{"-C", "rec", "export", "--js"}, "export", "rec", {}, Format::kJson, none, none, none},
+      {{"-Crec", "export"}, "export", "rec", {}, std::nullopt, none, none, none},
+      {{"--directory=rec", "export"}, "export", "rec", {}, std::nullopt, none, none, none},
+      {{"--dir", "a b", "export"}, "export", "a b", {}, std::nullopt, none, none, none},
+      {{"export", "-C", "rec"}, "export", "rec", {}, std::nullopt, none, none, none},
+      {{"-C", "one", "export", "--directory", "two"}, "export", "two", {}, std::nullopt, none, none, none},
+      {{"-C", "export", "export"}, "export", "export", {}, std::nullopt, none, none, none},
+      {{"import", "-"}, "import", ".", {"-"}, std::nullopt, none, none, none},
+      {{"import", "--", "--odd.csv"}, "import", ".", {"--odd.csv"}, std::nullopt, none, none, none},
+      {{"import", "r.csv", "-C", "rec"}, "import", "rec", {"r.csv"}, std::nullopt, none, none, none},
+      {{"chart", "t.svg"}, "chart", ".", {"t.svg"}, std::nullopt, none, none, none},
+      {{"chart"}, "chart", ".", {}, std::nullopt, none, none, none},
+      {{"report"}, "report", ".", {}, std::nullopt, none, none, none},
+      {{"report", "--slope=125"}, "report", ".", {}, std::nullopt, "125", none, none},
+      {{"report", "--s", "125", "--r=71.3", "--p", "72"}, "report", ".", {}, std::nullopt, "125", "71.3", "72"},
       // The values are the report's to judge.
-      {{"report", "--slope", "oops"}, Action::kReport, ".", "", std::nullopt, "oops", none, none},
-      {{"report", "--json", "--slope=113"}, Action::kReport, ".", "", Format::kJson, "113", none, none},
-      {{"club", "a", "b"}, Action::kClub, ".", "", std::nullopt, none, none, none},
-      {{"club", "--csv", "a"}, Action::kClub, ".", "", Format::kCsv, none, none, none},
+      {{"report", "--slope", "oops"}, "report", ".", {}, std::nullopt, "oops", none, none},
+      {{"report", "--json", "--slope=113"}, "report", ".", {}, Format::kJson, "113", none, none},
+      {{"club", "a", "b"}, "club", ".", {"a", "b"}, std::nullopt, none, none, none},
+      {{"club", "--csv", "a"}, "club", ".", {"a"}, Format::kCsv, none, none, none},
   };
   for (const Case& c : cases) {
     // No command needs a terminal.
     for (bool ttys : {true, false}) {
       Start s = decide_start(c.args, ttys, ttys);
       std::string what = joined(c.args);
-      EXPECT_EQ(s.action, c.action) << what << s.err;
+      EXPECT_EQ(command_of(s), c.command) << what << s.err;
       EXPECT_EQ(s.dir, c.dir) << what;
-      EXPECT_EQ(s.file, c.file) << what;
+      EXPECT_EQ(s.operands, c.operands) << what;
       EXPECT_EQ(s.format, c.format) << what;
-      EXPECT_EQ(s.slope, c.slope) << what;
-      EXPECT_EQ(s.rating, c.rating) << what;
-      EXPECT_EQ(s.par, c.par) << what;
+      EXPECT_EQ(given(s, "slope"), c.slope) << what;
+      EXPECT_EQ(given(s, "rating"), c.rating) << what;
+      EXPECT_EQ(given(s, "par"), c.par) << what;
       EXPECT_EQ(s.out + s.err, "") << what;
     }
   }
@@ -208,8 +222,8 @@ TEST(CommandLine, CommandsAndTheirOptions) {
 
 TEST(CommandLine, TheReportTakesTheHolesOfItsCourse) {
   Start s = decide_start({"report", "--slope=121", "--rating=35.3", "--par=36", "--holes=9", "--json"}, false, false);
-  EXPECT_EQ(s.action, Action::kReport) << s.err;
-  EXPECT_EQ(s.holes, "9");
+  EXPECT_EQ(command_of(s), "report") << s.err;
+  EXPECT_EQ(s.value("holes"), "9");
   EXPECT_EQ(s.format, Format::kJson);
 }
 
@@ -273,16 +287,18 @@ TEST(CommandLine, HelpFollowsTheGnuLayout) {
 TEST(CommandLine, TheManualAndTheReadmeDescribeEveryCommandAndOption) {
   const std::string page = source_file("docs/velk.1"), readme = source_file("README.md");
   EXPECT_NE(page.find("\n.SH COMMANDS\n"), std::string::npos);
-  for (std::string_view w : command_words()) {
-    const std::string word(w);
+  for (const Command& c : commands()) {
+    const std::string word(c.name);
     EXPECT_NE(page.find(".B " + word), std::string::npos) << word;
     EXPECT_NE(readme.find("velk " + word), std::string::npos) << word;
     EXPECT_NE(help_text().find("  " + word + " "), std::string::npos) << word;
-  }
-  for (const char* option : {"csv", "json", "slope", "rating", "par", "holes", "pcc", "directory"}) {
-    EXPECT_NE(page.find(std::string("\\-\\-") + option), std::string::npos) << option;
-    EXPECT_NE(readme.find(std::string("--") + option), std::string::npos) << option;
-    EXPECT_NE(help_text().find(std::string("--") + option), std::string::npos) << option;
+    std::vector<std::string> options = {"directory"};
+    for (const CommandOption& o : c.own_options()) options.emplace_back(o.name);
+    for (const std::string& option : options) {
+      EXPECT_NE(page.find("\\-\\-" + option), std::string::npos) << word << " --" << option;
+      EXPECT_NE(readme.find("--" + option), std::string::npos) << word << " --" << option;
+      EXPECT_NE(help_text().find("--" + option), std::string::npos) << word << " --" << option;
+    }
   }
   // No address takes bug reports, so none is given.
   EXPECT_EQ(page.find("REPORTING BUGS"), std::string::npos);
@@ -303,44 +319,91 @@ TEST(CommandLine, EachCommandHasItsOwnHelp) {
     EXPECT_NE(help.find("\nExit status: 0 "), std::string::npos);
     EXPECT_NE(help_text().find("  " + std::string(word) + " "), std::string::npos) << "the overview lists it";
   }
-  // The ranges a value must lie in, said alike in the help, the README and the manual page.
-  struct Range {
+  for (const Command& c : commands()) {
+    if (c.least_operands > 0) {
+      EXPECT_FALSE(c.operands_needed.empty()) << c.name << " names what it lacks";
+    }
+  }
+}
+
+// The words of a text, whatever its line breaks; with `page`, the manual page's "\-" as "-".
+std::string flat(std::string t, bool page = false) {
+  std::string out;
+  for (std::size_t k = 0; k < t.size(); ++k) {
+    const char ch = t[k] == '\n' ? ' ' : t[k];
+    if (page && ch == '\\' && k + 1 < t.size() && t[k + 1] == '-') continue;
+    if (!(ch == ' ' && !out.empty() && out.back() == ' ')) out += ch;
+  }
+  return out;
+}
+
+std::string from_to(int least, int most) { return std::to_string(least) + " to " + std::to_string(most); }
+std::string tenths_from_to(int least, int most) {
+  auto tenths = [](int t) { return std::to_string(t / 10) + "." + std::to_string(t % 10); };
+  return tenths(least) + " to " + tenths(most);
+}
+
+// The ranges a value must lie in, as the constants the values are checked against give them.
+const std::map<std::string, std::string>& ranges_of_the_code() {
+  static const std::map<std::string, std::string> ranges = {
+      {"dates", std::to_string(kFirstYear) + "-01-01 to " + std::to_string(kLastYear) + "-12-31"},
+      {"holes", std::to_string(kFullRoundHoles) + " or " + std::to_string(kNineHoles)},
+      {"score", from_to(kLeastScore, kMostScore)},
+      {"least_nine_hole_score", std::to_string(kLeastNineHoleScore)},
+      {"rating", tenths_from_to(kLeastRatingTenths, kMostRatingTenths)},
+      {"nine_hole_rating", tenths_from_to(kLeastNineHoleRatingTenths, kMostNineHoleRatingTenths)},
+      {"slope", from_to(kLeastSlope, kMostSlope)},
+      {"par", from_to(kLeastPar, kMostPar)},
+      {"nine_hole_par", from_to(kLeastNineHolePar, kMostNineHolePar)},
+      {"pcc", from_to(kLeastPcc, kMostPcc)},
+  };
+  return ranges;
+}
+
+TEST(CommandLine, TheHelpSaysTheRangesTheCodeChecks) {
+  std::map<std::string, std::string> said;
+  for (const auto& [name, text] : value_ranges()) said.emplace(name, text);
+  EXPECT_EQ(said, ranges_of_the_code());
+}
+
+// A range changed in the code and not in the README or the manual page fails here.
+TEST(CommandLine, TheHelpTheReadmeAndTheManualSayTheRangesAlike) {
+  const std::map<std::string, std::string>& r = ranges_of_the_code();
+  const std::string page = flat(source_file("docs/velk.1"), true), readme = flat(source_file("README.md"));
+  struct Said {
     const char* command;
-    const char* help, *readme, *page;
-  } ranges[] = {
-      {"report", "a whole number from 55 to 155", "a whole number from 55 to 155", "a whole number from 55 to 155"},
-      {"report", "60.0 to 90.0 with at most one decimal", "60.0 to 90.0 with at most one decimal",
-       "60.0 to 90.0 with at most one decimal"},
-      {"report", "a whole number from 50 to 90", "a whole number from 50 to 90", "a whole number from 50 to 90"},
-      {"import", "a whole number from 18 to 32767", "a whole number from 18 to 32767",
-       "a whole number from 18 to 32767"},
-      {"report", "27.0 to 45.0 and a par from 27 to 45", "27.0 to 45.0 with at most one decimal and its par a whole "
-       "number from 27 to 45", "27.0 to 45.0 with at most one decimal and the par a whole number from 27 to 45"},
+    std::string help, readme = {}, page = {};  // empty: as the help says it
   };
-  auto flat = [](std::string t) {  // the words, whatever the line breaks
-    for (char& ch : t)
-      if (ch == '\n') ch = ' ';
-    std::string out;
-    for (char ch : t)
-      if (!(ch == ' ' && !out.empty() && out.back() == ' ')) out += ch;
-    return out;
+  const Said ranges[] = {
+      {"report", "a whole number from " + r.at("slope")},
+      {"report", r.at("rating") + " with at most one decimal"},
+      {"report", "a whole number from " + r.at("par")},
+      {"report", r.at("nine_hole_rating") + " and a par from " + r.at("nine_hole_par"),
+       r.at("nine_hole_rating") + " with at most one decimal and its par a whole number from " + r.at("nine_hole_par"),
+       r.at("nine_hole_rating") + " with at most one decimal and the par a whole number from " + r.at("nine_hole_par")},
+      {"import", r.at("dates")},
+      {"import", r.at("holes")},
+      {"import", "a whole number from " + r.at("score")},
+      {"import", "for nine holes, from " + r.at("least_nine_hole_score"),
+       "for nine holes, a whole number from " + r.at("least_nine_hole_score")},
+      {"import", r.at("rating") + " with at most one decimal; for nine holes, " + r.at("nine_hole_rating"), {},
+       r.at("rating") + " with at most one decimal (for nine holes, " + r.at("nine_hole_rating") + ")"},
+      {"import", "a whole number from " + r.at("slope")},
+      {"import", "a whole number from " + r.at("pcc")},
+      {"add", r.at("dates")},
+      {"add", "a whole number from " + r.at("score")},
+      {"add", "a whole number from " + r.at("pcc")},
   };
-  for (const Range& r : ranges) {
-    EXPECT_NE(flat(command_help_text(r.command)).find(r.help), std::string::npos) << r.command << ": " << r.help;
-    EXPECT_NE(flat(readme).find(r.readme), std::string::npos) << "README: " << r.readme;
-    EXPECT_NE(flat(page).find(r.page), std::string::npos) << "velk.1: " << r.page;
+  for (const Said& s : ranges) {
+    const std::string& in_readme = s.readme.empty() ? s.help : s.readme;
+    const std::string& in_page = s.page.empty() ? s.help : s.page;
+    EXPECT_NE(flat(command_help_text(s.command)).find(s.help), std::string::npos) << s.command << ": " << s.help;
+    EXPECT_NE(readme.find(in_readme), std::string::npos) << "README: " << in_readme;
+    EXPECT_NE(page.find(in_page), std::string::npos) << "velk.1: " << in_page;
   }
 }
 
 TEST(CommandLine, TheHelpTheReadmeAndTheManualCiteTheRulesTheWhsIndexFollows) {
-  auto flat = [](std::string t) {
-    for (char& ch : t)
-      if (ch == '\n') ch = ' ';
-    std::string out;
-    for (char ch : t)
-      if (!(ch == ' ' && !out.empty() && out.back() == ' ')) out += ch;
-    return out;
-  };
   const std::string help = flat(command_help_text("report")), readme = flat(source_file("README.md")),
                     page = flat(source_file("docs/velk.1"));
   for (const char* rule : {"Rules 5.1a and 5.6", "Rule 5.1b", "Rule 5.2", "Rules 5.3 and 5.4", "Rule 5.9",

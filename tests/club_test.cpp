@@ -43,7 +43,7 @@ TEST(Club, OneGolferALineSortedByName) {
   const std::string ann = c.add("ann", "ann Lowe", plus_record());
   const std::string new_member = c.add("new", "Zed Novice", test::typed_scores({played(2024, 6, 1, 95, 72.0f, 113)}));
   const std::string nameless = c.add("x", "", test::typed_scores({}));
-  Outcome o = club({pat, nameless, new_member, ann}, ClubFormat::kText);
+  Outcome o = club({pat, nameless, new_member, ann}, Format::kText);
   EXPECT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.err, "");
   auto row = [](const std::string& name, const std::string& rest) {
@@ -62,11 +62,11 @@ TEST(Club, ForScripts) {
   Club c;
   const std::string pat = c.add("pat", "Pat Golfer", sample());
   const std::string ann = c.add("ann, the elder", "Ann \"Birdie\" Lowe", plus_record());
-  Outcome csv = club({pat, ann}, ClubFormat::kCsv);
+  Outcome csv = club({pat, ann}, Format::kCsv);
   EXPECT_EQ(csv.status, 0) << csv.err;
   EXPECT_EQ(csv.out, "directory,name,rounds,classic_index,whs_index\r\n\"" + ann +
                          "\",\"Ann \"\"Birdie\"\" Lowe\",3,-3.33,-5.5\r\n" + pat + ",Pat Golfer,12,13.82,12.7\r\n");
-  Outcome json = club({pat, ann}, ClubFormat::kJson);
+  Outcome json = club({pat, ann}, Format::kJson);
   EXPECT_EQ(json.status, 0) << json.err;
   nlohmann::ordered_json expected = nlohmann::ordered_json::parse(
       R"([{"directory":"A","name":"Ann \"Birdie\" Lowe","rounds":3,"classic":{"index":-3.33,"course_handicap":null},)"
@@ -85,7 +85,7 @@ TEST(Club, AFolderThatCannotBeReadIsNamedAndTheOthersListed) {
   const std::string missing = c.root.path() + "/gone";
   const std::string not_a_record = c.root.path() + "/file";
   write_file(not_a_record, "x");
-  Outcome o = club({missing, pat, not_a_record, damaged}, ClubFormat::kText);
+  Outcome o = club({missing, pat, not_a_record, damaged}, Format::kText);
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "velk: " + missing + ": cannot be read (No such file or directory)\n" +
                        "velk: " + not_a_record + ": cannot be read (Not a directory)\n" + "velk: " + damaged +

@@ -123,8 +123,8 @@ TEST(ScoresLoad, ACommandOnADamagedRecordSaysWhatItLeftOut) {
     std::function<Outcome(const std::string& dir)> run;
     std::string shows;  // in what it wrote, from the rounds that were read
   } cases[] = {
-      {"export", [](const std::string& d) { return export_rounds(d, ExportFormat::kCsv); }, "2024-05-30,92,71.3,128"},
-      {"export --json", [](const std::string& d) { return export_rounds(d, ExportFormat::kJson); }, "\"2024-05-30\""},
+      {"export", [](const std::string& d) { return export_rounds(d, Format::kCsv); }, "2024-05-30,92,71.3,128"},
+      {"export --json", [](const std::string& d) { return export_rounds(d, Format::kJson); }, "\"2024-05-30\""},
       {"report", [](const std::string& d) { return report(d, {}); }, "2024-05-30"},
       {"chart -", [](const std::string& d) { return chart(d, "-"); }, "2024-05-30"},
   };

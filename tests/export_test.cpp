@@ -26,7 +26,7 @@ const std::vector<std::string> kStored = {
 TEST(Export, CsvRowsAsScoresHoldsThem) {
   TempDir dir;
   write_file(dir.path() + "/scores", scores_of(kStored));
-  Outcome o = export_rounds(dir.path(), ExportFormat::kCsv);
+  Outcome o = export_rounds(dir.path(), Format::kCsv);
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.err, "");
   EXPECT_EQ(o.out,
@@ -41,7 +41,7 @@ TEST(Export, CsvRowsAsScoresHoldsThem) {
 TEST(Export, ADateThatIsNoCalendarDateIsWrittenAsRecordedAndNamed) {
   TempDir dir;
   write_file(dir.path() + "/scores", scores_of({"2024  2 29 88  71.3  128 14.74", "2023  2 29 90  71.3  128 16.51"}));
-  for (ExportFormat kind : {ExportFormat::kCsv, ExportFormat::kJson}) {
+  for (Format kind : {Format::kCsv, Format::kJson}) {
     Outcome o = export_rounds(dir.path(), kind);
     EXPECT_EQ(o.status, 0) << "the round is sound; only its date is odd";
     EXPECT_EQ(o.err, "velk: " + dir.path() +
@@ -51,7 +51,7 @@ TEST(Export, ADateThatIsNoCalendarDateIsWrittenAsRecordedAndNamed) {
   }
   // And the round trip loses nothing.
   TempDir again;
-  write_file(again.path() + "/in.csv", export_rounds(dir.path(), ExportFormat::kCsv).out);
+  write_file(again.path() + "/in.csv", export_rounds(dir.path(), Format::kCsv).out);
   EXPECT_EQ(import_rounds(again.path(), again.path() + "/in.csv").status, 0);
   EXPECT_EQ(read_file(again.path() + "/scores"), test::stored({"2024  2 29 88  71.3  128 14.74", "2023  2 29 90  71.3  128 16.51"}));
 }
@@ -59,7 +59,7 @@ TEST(Export, ADateThatIsNoCalendarDateIsWrittenAsRecordedAndNamed) {
 TEST(Export, JsonNumbersAreTheFiguresShown) {
   TempDir dir;
   write_file(dir.path() + "/scores", scores_of(kStored));
-  Outcome o = export_rounds(dir.path(), ExportFormat::kJson);
+  Outcome o = export_rounds(dir.path(), Format::kJson);
   ASSERT_EQ(o.status, 0);
   // Not the floats behind them: 71.3, never 71.30000305175781.
   EXPECT_NE(o.out.find("\"rating\": 71.3,"), std::string::npos) << o.out;
@@ -88,7 +88,7 @@ TEST(Export, NewestFirstWhateverTheFileOrder) {
   TempDir dir;
   write_file(dir.path() + "/scores",
              scores_of({"2024  5 10 80  72.0  113  8.00", "1980 88 88 190 0.0 0 50.99", "2024  6 20 88  71.3  128 14.74"}));
-  Outcome o = export_rounds(dir.path(), ExportFormat::kCsv);
+  Outcome o = export_rounds(dir.path(), Format::kCsv);
   EXPECT_EQ(o.out,
             "date,score,rating,slope,differential\r\n"
             "2024-06-20,88,71.3,128,14.74\r\n"
@@ -96,17 +96,17 @@ TEST(Export, NewestFirstWhateverTheFileOrder) {
 }
 
 TEST(Export, WritesNothingAnywhere) {
-  for (ExportFormat f : {ExportFormat::kCsv, ExportFormat::kJson}) {
+  for (Format f : {Format::kCsv, Format::kJson}) {
     TempDir dir;
     Outcome o = export_rounds(dir.path(), f);
     EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.out, f == ExportFormat::kCsv ? "date,score,rating,slope,differential\r\n" : "[]\n");
+    EXPECT_EQ(o.out, f == Format::kCsv ? "date,score,rating,slope,differential\r\n" : "[]\n");
     EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "a missing scores was created";
   }
   // A damaged file is read as the program reads it, and not kept aside as a first store would.
   TempDir dir;
   write_file(dir.path() + "/scores", "2024  6 20 88  71.3  128 14.74\ngarbage\n");
-  Outcome o = export_rounds(dir.path(), ExportFormat::kCsv);
+  Outcome o = export_rounds(dir.path(), Format::kCsv);
   EXPECT_EQ(o.out, "date,score,rating,slope,differential\r\n2024-06-20,88,71.3,128,14.74\r\n");
   EXPECT_EQ(test::names_in(dir.path()), std::vector<std::string>{"scores"});
 }
@@ -114,7 +114,7 @@ TEST(Export, WritesNothingAnywhere) {
 TEST(Export, AScoresThatCannotBeReadIsAnError) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() + "/scores");
-  Outcome o = export_rounds(dir.path(), ExportFormat::kCsv);
+  Outcome o = export_rounds(dir.path(), Format::kCsv);
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err, "velk: " + dir.path() + "/scores: cannot be read (it is a directory)\n");

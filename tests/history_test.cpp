@@ -59,11 +59,11 @@ std::string recorded(const std::string& dir) {
 TEST(RoundHistory, EveryRoundWithWhatTheWhsIndexMadeOfIt) {
   TempDir dir;
   recorded(dir.path());
-  Outcome csv = history(dir.path(), HistoryFormat::kCsv);
+  Outcome csv = history(dir.path(), Format::kCsv);
   EXPECT_EQ(csv.status, 0) << csv.err;
   EXPECT_EQ(csv.out, kHistoryCsv);
 
-  Outcome text = history(dir.path(), HistoryFormat::kText);
+  Outcome text = history(dir.path(), Format::kText);
   EXPECT_EQ(text.out,
             "Date        Holes  Score  Rating  Slope  PCC  Differential  Exceptional  Index\n"
             "2024-06-01     18     74    72.0    113    0           2.0         -1.0    1.0\n"
@@ -73,7 +73,7 @@ TEST(RoundHistory, EveryRoundWithWhatTheWhsIndexMadeOfIt) {
             "2024-05-03      9     46    36.0    125    1          16.6          0.0\n"
             "2024-05-01      9     44    35.5    120    0          16.6          0.0\n");
 
-  Outcome json = history(dir.path(), HistoryFormat::kJson);
+  Outcome json = history(dir.path(), Format::kJson);
   const nlohmann::json all = nlohmann::json::parse(json.out);
   ASSERT_EQ(all.size(), 6u);
   EXPECT_EQ(all[0].dump(), R"({"date":"2024-06-01","differential":2.0,"exceptional":-1.0,"holes":18,"index":1.0,)"
@@ -95,27 +95,27 @@ TEST(RoundHistory, WrittenAsItGoesInTheBytesOfTheWholeListing) {
                       k % 5 == 0 ? 9 : 18, k % 5 == 0 ? 40 + k % 7 : 80 + k % 13, k % 5 == 0 ? 35 : 70 + k % 4, k % 10,
                       100 + k % 40, k % 5 - 1);
   write_file(dir.path() + "/archive.csv", archive);
-  const Outcome json = history(dir.path(), HistoryFormat::kJson);
+  const Outcome json = history(dir.path(), Format::kJson);
   ASSERT_EQ(json.status, 0) << json.err;
   // As nlohmann's dump of the whole array gives it.
   EXPECT_TRUE(json.out == nlohmann::ordered_json::parse(json.out).dump(2) + "\n");
   EXPECT_EQ(nlohmann::json::parse(json.out).size(), 3000u);
-  EXPECT_EQ(history(none.path(), HistoryFormat::kJson).out, "[]\n");
-  const Outcome csv = history(dir.path(), HistoryFormat::kCsv);
+  EXPECT_EQ(history(none.path(), Format::kJson).out, "[]\n");
+  const Outcome csv = history(dir.path(), Format::kCsv);
   EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 3001);
-  EXPECT_EQ(history(none.path(), HistoryFormat::kText).out,
+  EXPECT_EQ(history(none.path(), Format::kText).out,
             "Date        Holes  Score  Rating  Slope  PCC  Differential  Exceptional  Index\nNo rounds in the archive.\n");
 }
 
 TEST(RoundHistory, ItsCsvImportedIntoAnEmptyFolderGivesItBack) {
   TempDir first, second;
   recorded(first.path());
-  write_file(second.path() + "/history.csv", history(first.path(), HistoryFormat::kCsv).out);
+  write_file(second.path() + "/history.csv", history(first.path(), Format::kCsv).out);
   Outcome in = import_rounds(second.path(), second.path() + "/history.csv");
   EXPECT_EQ(in.status, 0) << in.err;
   EXPECT_EQ(in.err, "") << "the record's own columns need no word";
   EXPECT_EQ(in.out, "6 rounds imported, 0 already recorded, 3 nine-hole rounds in the archive only\n");
-  EXPECT_EQ(history(second.path(), HistoryFormat::kCsv).out, kHistoryCsv);
+  EXPECT_EQ(history(second.path(), Format::kCsv).out, kHistoryCsv);
   // And again: every round is held already.
   EXPECT_EQ(import_rounds(second.path(), second.path() + "/history.csv").out, "0 rounds imported, 6 already recorded\n");
 }
@@ -212,14 +212,14 @@ TEST(RoundHistory, ADateTheCalendarLacksIsNamedAndListedWhereTheScreensPutIt) {
   write_file(dir.path() + "/archive.csv",
              "date,holes,score,rating,slope,pcc\r\n2023-03-01,18,90,72.0,113,0\r\n2023-02-29,18,89,72.0,113,0\r\n"
              "2023-02-28,18,88,72.0,113,0\r\n2023-02-29,9,45,36.0,113,0\r\n");
-  for (HistoryFormat kind : {HistoryFormat::kCsv, HistoryFormat::kJson, HistoryFormat::kText}) {
+  for (Format kind : {Format::kCsv, Format::kJson, Format::kText}) {
     Outcome o = history(dir.path(), kind);
     EXPECT_EQ(o.status, 0) << "the rounds are sound; only their dates are odd";
     const std::string said = "velk: " + dir.path() +
                              "/archive.csv: 2023-02-29 is no calendar date (2023 has no 29 February); the round is "
                              "listed with the date as recorded\n";
     EXPECT_EQ(o.err, said + said);
-    if (kind != HistoryFormat::kCsv) continue;
+    if (kind != Format::kCsv) continue;
     // Newest first: 1 March, then the two of 29 February as recorded, then 28 February.
     EXPECT_EQ(o.out,
               "date,holes,score,rating,slope,pcc,differential,exceptional,index\r\n"
@@ -245,7 +245,7 @@ TEST(Add, TheCommandLineAsksForEveryArgumentAndKnowsItsOptions) {
   for (const Case& c : cases) {
     Start s = decide_start(c.args, false, false);
     if (!*c.err) {
-      EXPECT_EQ(s.action, Action::kAdd) << s.err;
+      EXPECT_EQ(s.action == Action::kCommand ? s.command->name : "", "add") << s.err;
       continue;
     }
     EXPECT_EQ(s.status, 2);
@@ -253,8 +253,8 @@ TEST(Add, TheCommandLineAsksForEveryArgumentAndKnowsItsOptions) {
   }
   Start s = decide_start({"add", "2024-06-20", "44", "35.5", "120", "--holes=9", "--pcc", "2"}, false, false);
   EXPECT_EQ(s.operands, (std::vector<std::string>{"2024-06-20", "44", "35.5", "120"}));
-  EXPECT_EQ(s.holes, "9");
-  EXPECT_EQ(s.pcc, "2");
+  EXPECT_EQ(s.value("holes"), "9");
+  EXPECT_EQ(s.value("pcc"), "2");
 }
 
 TEST(Add, ANegativeNumberIsAValueNotAnOption) {
@@ -271,9 +271,9 @@ TEST(Add, ANegativeNumberIsAValueNotAnOption) {
   };
   for (const Case& c : cases) {
     Start s = decide_start(c.args, false, false);
-    EXPECT_EQ(s.action, Action::kAdd) << s.err;
+    EXPECT_EQ(s.action == Action::kCommand ? s.command->name : "", "add") << s.err;
     EXPECT_EQ(s.operands, c.operands);
-    EXPECT_EQ(s.pcc, c.pcc);
+    EXPECT_EQ(s.value("pcc"), c.pcc);
   }
   EXPECT_EQ(decide_start({"add", "-C", "-5", "2024-01-01", "88", "72.0", "113"}, false, false).dir, "-5");
   // The score is then judged as any other, and a dash before a letter is still an option.
@@ -299,11 +299,11 @@ TEST(RoundHistory, IdenticalRoundsComeBackFromItsCsvAsOftenAsTheyWereRecorded) {
                               {"2024-05-11", "44", "35.5", "120", "9", std::nullopt},
                               {"2024-05-11", "44", "35.5", "120", "9", std::nullopt}};
   for (const AddedRound& r : twice) ASSERT_EQ(add_round(first.path(), r).status, 0);
-  const std::string csv = history(first.path(), HistoryFormat::kCsv).out;
+  const std::string csv = history(first.path(), Format::kCsv).out;
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 5) << csv;
   write_file(second.path() + "/history.csv", csv);
   EXPECT_EQ(import_rounds(second.path(), second.path() + "/history.csv").status, 0);
-  EXPECT_EQ(history(second.path(), HistoryFormat::kCsv).out, csv);
+  EXPECT_EQ(history(second.path(), Format::kCsv).out, csv);
   EXPECT_EQ(read_file(second.path() + "/scores"), read_file(first.path() + "/scores"));
 }
 
@@ -316,7 +316,7 @@ TEST(RoundHistory, ARoundChangedByHandInScoresIsShownOnceAsItNowReads) {
   std::string scores = read_file(dir.path() + "/scores");
   scores.replace(scores.find(" 105 "), 5, " 104 ");
   write_file(dir.path() + "/scores", scores);
-  const Outcome h = history(dir.path(), HistoryFormat::kCsv);
+  const Outcome h = history(dir.path(), Format::kCsv);
   EXPECT_EQ(h.status, 0) << h.err;
   EXPECT_EQ(h.out,
             "date,holes,score,rating,slope,pcc,differential,exceptional,index\r\n"
@@ -329,7 +329,7 @@ TEST(RoundHistory, ARoundChangedByHandInScoresIsShownOnceAsItNowReads) {
   EXPECT_EQ(read_file(dir.path() + "/archive.csv"),
             "date,holes,score,rating,slope,pcc\r\n2024-05-10,18,104,72.0,113,1\r\n2024-05-12,18,90,72.0,113,0\r\n"
             "2024-05-14,18,88,72.0,113,0\r\n");
-  EXPECT_EQ(history(dir.path(), HistoryFormat::kCsv).err, "");
+  EXPECT_EQ(history(dir.path(), Format::kCsv).err, "");
 }
 
 // What stands in the journal's place and an archive in UTF-16 are named for what they are.
@@ -345,7 +345,7 @@ TEST(RoundHistory, AJournalThatIsADirectoryAndAnArchiveInUtf16AreNamedAsSuch) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/archive.csv.journal.bak"));
 
   write_file(dir.path() + "/archive.csv", std::string("\xFF\xFE" "d\0a\0t\0e\0\r\0\n\0", 14));
-  const Outcome h = history(dir.path(), HistoryFormat::kCsv);
+  const Outcome h = history(dir.path(), Format::kCsv);
   EXPECT_EQ(h.status, 1);
   EXPECT_NE(h.err.find("velk: " + dir.path() + "/archive.csv: it is written in UTF-16, which VELK does not read; its "
                        "rounds are left out\n"),

@@ -51,7 +51,7 @@ TEST(Import, ExportedThenImportedIntoAnEmptyFolderGivesTheSameBytes) {
     std::string stored = test::typed_scores(test::random_rounds(seed, typed));
     Folder from, to;
     write_file(from.path("scores"), stored);
-    Outcome out = export_rounds(from.dir.path(), ExportFormat::kCsv);
+    Outcome out = export_rounds(from.dir.path(), Format::kCsv);
     ASSERT_EQ(out.status, 0);
     Outcome in = to.import(out.out);
     ASSERT_EQ(in.status, 0) << in.err;
@@ -76,12 +76,12 @@ TEST(Import, IdenticalRoundsExportedComeBackAsOftenAsTheyWereHeld) {
   const std::string twice = test::typed_scores({played(2024, 6, 1, 88, 71.3f, 128), played(2024, 6, 1, 88, 71.3f, 128),
                                                 played(2024, 6, 8, 90, 70.5f, 121)});
   write_file(from.path("scores"), twice);
-  const Outcome out = export_rounds(from.dir.path(), ExportFormat::kCsv);
+  const Outcome out = export_rounds(from.dir.path(), Format::kCsv);
   const Outcome in = to.import(out.out);
   ASSERT_EQ(in.status, 0) << in.err;
   EXPECT_EQ(in.out, "3 rounds imported, 0 already recorded\n");
   EXPECT_EQ(to.scores(), twice);
-  EXPECT_EQ(export_rounds(to.dir.path(), ExportFormat::kCsv).out, out.out);
+  EXPECT_EQ(export_rounds(to.dir.path(), Format::kCsv).out, out.out);
   EXPECT_EQ(to.import(out.out).out, "0 rounds imported, 3 already recorded\n");
   EXPECT_EQ(to.scores(), twice);
 }

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/help.h"
 #include "base/fd_write.h"
 #include "base/text.h"
 #include "commands/outcome.h"
@@ -15,8 +14,9 @@ namespace {
 
 constexpr int kUsageStatus = 2;
 
-// Long options' values lie beyond every character, so that an error names the right form.
-enum : int { kHelp = 256, kVersion, kDirectory, kCsv, kJson, kSlope, kRating, kPar, kHoles, kPcc };
+// Long options' values lie beyond every character, so that an error names the right form. A
+// command's own options follow, in the order of its row.
+enum : int { kHelp = 256, kVersion, kDirectory, kFirstOwnOption };
 
 constexpr option kGlobalOptions[] = {
     {"directory", required_argument, nullptr, kDirectory},
@@ -24,35 +24,18 @@ constexpr option kGlobalOptions[] = {
     {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
 };
-constexpr option kFormatOptions[] = {
-    {"csv", no_argument, nullptr, kCsv},
-    {"json", no_argument, nullptr, kJson},
-    {"directory", required_argument, nullptr, kDirectory},
-    {"help", no_argument, nullptr, kHelp},
-    {nullptr, 0, nullptr, 0},
-};
-constexpr option kReportOptions[] = {
-    {"slope", required_argument, nullptr, kSlope},
-    {"rating", required_argument, nullptr, kRating},
-    {"par", required_argument, nullptr, kPar},
-    {"holes", required_argument, nullptr, kHoles},
-    {"json", no_argument, nullptr, kJson},
-    {"directory", required_argument, nullptr, kDirectory},
-    {"help", no_argument, nullptr, kHelp},
-    {nullptr, 0, nullptr, 0},
-};
-constexpr option kAddOptions[] = {
-    {"holes", required_argument, nullptr, kHoles},
-    {"pcc", required_argument, nullptr, kPcc},
-    {"directory", required_argument, nullptr, kDirectory},
-    {"help", no_argument, nullptr, kHelp},
-    {nullptr, 0, nullptr, 0},
-};
-constexpr option kFileOptions[] = {
-    {"directory", required_argument, nullptr, kDirectory},
-    {"help", no_argument, nullptr, kHelp},
-    {nullptr, 0, nullptr, 0},
-};
+
+// getopt_long's table for a command: its own options, then --directory and --help.
+std::vector<option> option_table(const Command& c) {
+  std::vector<option> table;
+  int val = kFirstOwnOption;
+  for (const CommandOption& o : c.own_options())
+    table.push_back({o.name, o.value ? required_argument : no_argument, nullptr, val++});
+  table.push_back({"directory", required_argument, nullptr, kDirectory});
+  table.push_back({"help", no_argument, nullptr, kHelp});
+  table.push_back({nullptr, 0, nullptr, 0});
+  return table;
+}
 
 Start usage_error(const std::string& what, std::string_view command = {}) {
   const Outcome refused = usage_failure(what, command);
@@ -143,49 +126,53 @@ Start run_or_refuse(Start s, bool stdin_tty, bool stdout_tty) {
   return refused;
 }
 
-struct Command {
-  const char* word;
-  Action action;
-  const option* table;
-  std::size_t least, most;  // how many operands it takes
-  const char* operands;     // what they are, for an error
-};
-constexpr std::size_t kAny = static_cast<std::size_t>(-1);
-constexpr Command kCommands[] = {
-    {"export", Action::kExport, kFormatOptions, 0, 0, nullptr},
-    {"import", Action::kImport, kFileOptions, 1, 1, "a FILE to read (- for standard input)"},
-    {"report", Action::kReport, kReportOptions, 0, 0, nullptr},
-    {"chart", Action::kChart, kFileOptions, 0, 1, nullptr},
-    {"club", Action::kClub, kFormatOptions, 1, kAny, "the DIR of at least one golfer's record"},
-    {"add", Action::kAdd, kAddOptions, 4, 4, "DATE SCORE RATING SLOPE"},
-    {"history", Action::kHistory, kFormatOptions, 0, 0, nullptr},
-};
+// Reads the command's options and operands from `args`, after the word at `word_at`, into `s`.
+Start read_command(const Command& cmd, const std::vector<std::string_view>& args, std::size_t word_at, Start s) {
+  const std::span<const CommandOption> own = cmd.own_options();
+  for (const CommandOption& o : own)
+    if (!o.format) s.values.emplace(o.name, std::nullopt);
+  auto take = [&s, own](int got, const std::string& arg) {
+    if (got == 'C' || got == kDirectory) {
+      s.dir = arg;
+      s.dir_given = true;
+    } else if (got >= kFirstOwnOption && static_cast<std::size_t>(got - kFirstOwnOption) < own.size()) {
+      const CommandOption& o = own[static_cast<std::size_t>(got - kFirstOwnOption)];
+      if (o.format)
+        s.format = o.format;
+      else
+        s.values[o.name] = arg;
+    }
+  };
+  // A negative number is a value, as "add 2024-01-01 -5 ..." gives the score; no option is a digit.
+  Argv a(cmd.name, args, word_at + 1, true);
+  const std::vector<option> table = option_table(cmd);
+  if (auto decided = read_options(a, ":C:", table.data(), cmd.name, take)) return *decided;
+  for (int k = optind; k < a.argc(); ++k) s.operands.emplace_back(a[k]);
+  const std::string word(cmd.name);
+  if (s.operands.size() < cmd.least_operands)
+    return usage_error(word + " needs " + std::string(cmd.operands_needed), word);
+  if (s.operands.size() > cmd.most_operands)
+    return usage_error("unexpected argument '" + echoed(s.operands[cmd.most_operands]) + "'", word);
+  if (s.dir_given && !cmd.no_directory.empty()) return usage_error(std::string(cmd.no_directory), word);
+  s.action = Action::kCommand;
+  s.command = &cmd;
+  return s;
+}
 
 }  // namespace
 
 std::vector<std::string_view> command_words() {
   std::vector<std::string_view> words;
-  for (const Command& c : kCommands) words.emplace_back(c.word);
+  for (const Command& c : commands()) words.push_back(c.name);
   return words;
 }
 
 Start decide_start(const std::vector<std::string_view>& args, bool stdin_tty, bool stdout_tty) {
   Start s;
   auto take = [&s](int got, const std::string& arg) {
-    switch (got) {
-      case 'C':
-      case kDirectory:
-        s.dir = arg;
-        s.dir_given = true;
-        break;
-      case kCsv: s.format = Format::kCsv; break;
-      case kJson: s.format = Format::kJson; break;
-      case kSlope: s.slope = arg; break;
-      case kRating: s.rating = arg; break;
-      case kPar: s.par = arg; break;
-      case kHoles: s.holes = arg; break;
-      case kPcc: s.pcc = arg; break;
-      default: break;
+    if (got == 'C' || got == kDirectory) {
+      s.dir = arg;
+      s.dir_given = true;
     }
   };
   Argv global("velk", args, 0);
@@ -194,31 +181,10 @@ Start decide_start(const std::vector<std::string_view>& args, bool stdin_tty, bo
   if (optind >= global.argc()) return run_or_refuse(s, stdin_tty, stdout_tty);
 
   // Nothing before the command word was reordered, so it stands where it was given.
-  const std::size_t word_at = static_cast<std::size_t>(optind - 1);
-  std::string_view word = global[optind];
-  const Command* cmd = nullptr;
-  for (const Command& c : kCommands)
-    if (word == c.word) cmd = &c;
+  const std::string_view word = global[optind];
+  const Command* cmd = find_command(word);
   if (!cmd) return usage_error("unknown command '" + echoed(word) + "'");
-
-  // A negative number is a value, as "add 2024-01-01 -5 ..." gives the score; no option is a digit.
-  Argv own(word, args, word_at + 1, true);
-  if (auto decided = read_options(own, ":C:", cmd->table, word, take)) return *decided;
-  std::vector<std::string> operands;
-  for (int k = optind; k < own.argc(); ++k) operands.emplace_back(own[k]);
-  if (operands.size() < cmd->least) return usage_error(std::string(word) + " needs " + cmd->operands, word);
-  if (operands.size() > cmd->most) return usage_error("unexpected argument '" + echoed(operands[cmd->most]) + "'", word);
-  if (cmd->action == Action::kClub) {
-    // Each golfer's folder is named; one record's folder would stand for none of them.
-    if (s.dir_given) return usage_error("club reads the folders it is given; -C does not apply", word);
-    s.operands = std::move(operands);
-  } else if (cmd->action == Action::kAdd) {
-    s.operands = std::move(operands);
-  } else if (!operands.empty()) {
-    s.file = operands[0];
-  }
-  s.action = cmd->action;
-  return s;
+  return read_command(*cmd, args, static_cast<std::size_t>(optind - 1), std::move(s));
 }
 
 int deliver(int status, std::string_view out, std::string_view err, int out_fd, int err_fd) {
@@ -235,14 +201,6 @@ int deliver(int status, Sink& out, std::string_view err, int err_fd) {
   }
   write_all(err_fd, err);
   return status;
-}
-
-std::string help_text() { return std::string(kProgramHelp); }
-
-std::string command_help_text(std::string_view command) {
-  for (const CommandHelp& h : kCommandHelp)
-    if (h.word == command) return std::string(h.text);
-  return {};
 }
 
 std::string version_text() {

@@ -5,41 +5,27 @@
 #include <string_view>
 #include <vector>
 
+#include "app/command_table.h"
+#include "app/help.h"
 #include "base/sink.h"
 
 namespace velk {
 
 // What the command line asks for.
 enum class Action {
-  kAnswer,  // nothing to run: `status`, `out` and `err` say it all (--help, a wrong argument)
-  kRun,     // the full-screen program
-  kExport,
-  kImport,
-  kReport,
-  kChart,
-  kClub,
-  kAdd,
-  kHistory,
+  kAnswer,   // nothing to run: `status`, `out` and `err` say it all (--help, a wrong argument)
+  kRun,      // the full-screen program
+  kCommand,  // `command`
 };
 
-// How a command writes: for a person, or for a script.
-enum class Format { kText, kCsv, kJson };
-
-// Decided before anything touches the terminal or a file.
-struct Start {
+// Decided before anything touches the terminal or a file. The Request is what the full-screen
+// program (its directory) or the command is given.
+struct Start : Request {
   Action action = Action::kAnswer;
+  const Command* command = nullptr;  // with kCommand, the row of the command to run
   int status = 0;
   std::string out;  // for standard output
   std::string err;  // for standard error
-
-  std::string dir = ".";  // -C, --directory: where "scores" and "name.fil" are
-  bool dir_given = false;
-  std::optional<Format> format;  // --csv, --json (the last given counts); unset: the command's own
-  std::string file;                    // import's FILE, chart's FILE.svg
-  std::vector<std::string> operands;   // club's DIRs; add's DATE, SCORE, RATING and SLOPE
-  std::optional<std::string> slope, rating, par;  // report's course, unchecked
-  std::optional<std::string> holes;               // add's and report's, unchecked
-  std::optional<std::string> pcc;                 // add's, unchecked
 };
 
 // The command line as getopt_long reads it: options before a command word (-C DIR, --help,
@@ -58,9 +44,6 @@ int deliver(int status, std::string_view out, std::string_view err, int out_fd, 
 int deliver(int status, Sink& out, std::string_view err, int err_fd);
 inline int deliver(const Start& s, int out_fd, int err_fd) { return deliver(s.status, s.out, s.err, out_fd, err_fd); }
 
-// The program's own help, and each command's (empty for a word that is no command).
-std::string help_text();
-std::string command_help_text(std::string_view command);
 // The command words, in the order the help lists them.
 std::vector<std::string_view> command_words();
 std::string version_text();

@@ -93,7 +93,7 @@ std::string json_table(const std::vector<Golfer>& golfers) {
 
 }  // namespace
 
-Outcome club(const std::vector<std::string>& dirs, ClubFormat format_wanted) {
+Outcome club(const std::vector<std::string>& dirs, Format format_wanted) {
   std::vector<Golfer> golfers;
   std::string faults, notes;
   for (const std::string& dir : dirs) {
@@ -115,9 +115,9 @@ Outcome club(const std::vector<std::string>& dirs, ClubFormat format_wanted) {
     golfers.push_back({dir, golfer_figures(record.history, record.archive, stored_golfer_name(dir), {})});
   }
   std::stable_sort(golfers.begin(), golfers.end(), listed_before);
-  const std::string out = format_wanted == ClubFormat::kCsv    ? csv_table(golfers)
-                          : format_wanted == ClubFormat::kJson ? json_table(golfers)
-                                                               : text_table(golfers);
+  const std::string out = format_wanted == Format::kCsv    ? csv_table(golfers)
+                          : format_wanted == Format::kJson ? json_table(golfers)
+                                                           : text_table(golfers);
   Outcome o = with_faults(Outcome{0, out, ""}, faults);
   o.err = notes + o.err;
   return o;

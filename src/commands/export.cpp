@@ -45,7 +45,7 @@ std::string json(const Slots& history) {
 
 }  // namespace
 
-Outcome export_rounds(const std::string& dir, ExportFormat kind) {
+Outcome export_rounds(const std::string& dir, Format kind) {
   RecordRead record = read_record(dir);
   if (!record.error.empty()) return failure(scores_path(dir) + ": cannot be read (" + record.error + ")");
   // A file that VELK wrote is in date order already, and the sort leaves it as it is.
@@ -57,7 +57,7 @@ Outcome export_rounds(const std::string& dir, ExportFormat kind) {
     if (!no_round(round) && !calendar_date(round))
       odd_dates += "velk: " + scores_path(dir) + ": " + iso_date(round) +
                    " is no calendar date; the round is exported with the date as recorded\n";
-  Outcome o{0, kind == ExportFormat::kJson ? json(record.history) : csv(record.history), odd_dates};
+  Outcome o{0, kind == Format::kJson ? json(record.history) : csv(record.history), odd_dates};
   return with_record_words(o, record);
 }
 

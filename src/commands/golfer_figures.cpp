@@ -12,9 +12,6 @@
 namespace velk {
 namespace {
 
-constexpr int kLowestPar = 50, kHighestPar = 90;
-constexpr int kLowestNineHolePar = 27, kHighestNineHolePar = 45;
-
 std::optional<int> whole_par(std::string_view text, int lowest, int highest) {
   const std::string t = without_leading_zeros(text);
   if (t.empty() || t.size() > 2) return std::nullopt;
@@ -38,12 +35,16 @@ int shown_whole(float value) {
 std::optional<Outcome> read_course(const ReportCourse& given, const char* command, Course& c) {
   if (given.holes) {
     const std::optional<int> holes = whole_holes(*given.holes);
-    if (!holes) return usage_failure("invalid holes '" + echoed(*given.holes) + "': 18 or 9", command);
+    if (!holes)
+      return usage_failure(
+          "invalid holes '" + echoed(*given.holes) + format("': %d or %d", kFullRoundHoles, kNineHoles), command);
     c.holes = *holes;
   }
-  const bool nine = c.holes == 9;
+  const bool nine = c.holes == kNineHoles;
   if (given.slope && !(c.slope = whole_slope(*given.slope)))
-    return usage_failure("invalid slope '" + echoed(*given.slope) + "': a whole number from 55 to 155", command);
+    return usage_failure(
+        "invalid slope '" + echoed(*given.slope) + "': a whole number from " + range_text(kLeastSlope, kMostSlope),
+        command);
   if (given.rating) {
     if (nine) {
       c.rating_tenths = whole_nine_hole_rating_tenths(*given.rating);
@@ -52,14 +53,18 @@ std::optional<Outcome> read_course(const ReportCourse& given, const char* comman
     }
     if (!c.rating_tenths)
       return usage_failure("invalid rating '" + echoed(*given.rating) + "': " +
-                               (nine ? "27.0 to 45.0, with at most one decimal, for nine holes"
-                                     : "60.0 to 90.0, with at most one decimal"),
+                               (nine ? tenths_range_text(kLeastNineHoleRatingTenths, kMostNineHoleRatingTenths) +
+                                           ", with at most one decimal, for nine holes"
+                                     : tenths_range_text(kLeastRatingTenths, kMostRatingTenths) +
+                                           ", with at most one decimal"),
                            command);
   }
-  if (given.par && !(c.par = nine ? whole_par(*given.par, kLowestNineHolePar, kHighestNineHolePar)
-                                  : whole_par(*given.par, kLowestPar, kHighestPar)))
+  if (given.par && !(c.par = nine ? whole_par(*given.par, kLeastNineHolePar, kMostNineHolePar)
+                                  : whole_par(*given.par, kLeastPar, kMostPar)))
     return usage_failure("invalid par '" + echoed(*given.par) + "': " +
-                             (nine ? "a whole number from 27 to 45, for nine holes" : "a whole number from 50 to 90"),
+                             (nine ? "a whole number from " + range_text(kLeastNineHolePar, kMostNineHolePar) +
+                                         ", for nine holes"
+                                   : "a whole number from " + range_text(kLeastPar, kMostPar)),
                          command);
   if (nine && !(c.rating_tenths && c.par && c.slope))
     return usage_failure("--holes=9 goes with --slope, --rating and --par", command);

@@ -19,6 +19,11 @@ struct ReportCourse {
   std::optional<std::string> holes = std::nullopt;  // 18 when not given
 };
 
+// The pars a course may have, of eighteen holes and of nine; its slope and rating lie in the
+// ranges of a round's.
+constexpr int kLeastPar = 50, kMostPar = 90;
+constexpr int kLeastNineHolePar = 27, kMostNineHolePar = 45;
+
 // The course, checked. Nine holes have a rating and a par of their own, and no classic course
 // handicap.
 struct Course {

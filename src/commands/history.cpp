@@ -141,16 +141,16 @@ class TextWriter : public Writer {
 
 }  // namespace
 
-Outcome history(const std::string& dir, HistoryFormat kind, Sink& out) {
+Outcome history(const std::string& dir, Format kind, Sink& out) {
   const RecordRead record = read_record(dir);
   if (!record.archive_error.empty()) return with_record_words(failure(record.archive_error), record);
   const WhsRecord whs = whs_record(record.archive);
   CsvWriter csv;
   JsonWriter json;
   TextWriter text;
-  Writer& writer = kind == HistoryFormat::kCsv ? static_cast<Writer&>(csv)
-                   : kind == HistoryFormat::kJson ? static_cast<Writer&>(json)
-                                                  : static_cast<Writer&>(text);
+  Writer& writer = kind == Format::kCsv    ? static_cast<Writer&>(csv)
+                   : kind == Format::kJson ? static_cast<Writer&>(json)
+                                           : static_cast<Writer&>(text);
   // As export does: a date the calendar lacks is listed as recorded, and said.
   std::string odd_dates;
   const std::string archive_path = Files(dir).shown_path(ArchiveFile::kName);
@@ -164,7 +164,7 @@ Outcome history(const std::string& dir, HistoryFormat kind, Sink& out) {
   return with_record_words(Outcome{0, "", odd_dates}, record);
 }
 
-Outcome history(const std::string& dir, HistoryFormat kind) {
+Outcome history(const std::string& dir, Format kind) {
   Sink out;
   Outcome o = history(dir, kind, out);
   o.out = out.text();

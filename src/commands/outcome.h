@@ -5,6 +5,9 @@
 
 namespace velk {
 
+// How a command writes: for a person, or for a script.
+enum class Format { kText, kCsv, kJson };
+
 // What a command leaves for the standard streams, and its exit status.
 struct Outcome {
   int status = 0;

@@ -26,7 +26,7 @@ bool same_round(const Round& a, const Round& b) {
 }
 
 bool archivable(const Round& r) {
-  return valid_date(r.date.month, r.date.day, r.date.year) && r.score >= 18 && rating_in_range(r.rating) &&
+  return valid_date(r.date.month, r.date.day, r.date.year) && r.score >= kLeastScore && rating_in_range(r.rating) &&
          slope_in_range(r.slope);
 }
 

@@ -31,7 +31,7 @@ bool valid_date(int32_t month, int32_t day, int32_t year) {
   if (month < 1 || month > 12 || day < 1 || day > 31) return false;
   if (day > 29 && month == 2) return false;
   if (day > 30 && (month == 4 || month == 6 || month == 9 || month == 11)) return false;
-  return year >= 1970 && year <= 2099;
+  return year >= kFirstYear && year <= kLastYear;
 }
 
 std::optional<Date> parse_date(std::string_view w) {
@@ -59,7 +59,7 @@ std::optional<Date> parse_date(std::string_view w) {
 std::optional<int16_t> parse_score(std::string_view word) {
   auto v = digits(word, 5);
   // No upper limit but the field's own: a score must fit the record.
-  if (!v || *v < 18 || *v > INT16_MAX) return std::nullopt;
+  if (!v || *v < kLeastScore || *v > kMostScore) return std::nullopt;
   return static_cast<int16_t>(*v);
 }
 

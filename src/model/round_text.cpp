@@ -84,7 +84,7 @@ std::optional<int16_t> whole_nine_hole_score(std::string_view text) {
   const std::string t = without_leading_zeros(text);
   if (t.empty() || t.size() > kNumberField) return std::nullopt;
   auto v = all_digits(t);
-  if (!v || *v < kLeastNineHoleScore || *v > INT16_MAX) return std::nullopt;
+  if (!v || *v < kLeastNineHoleScore || *v > kMostScore) return std::nullopt;
   return static_cast<int16_t>(*v);
 }
 
@@ -108,43 +108,61 @@ std::optional<int> whole_nine_hole_rating_tenths(std::string_view text) {
 
 std::optional<int> whole_holes(std::string_view text) {
   const std::string t = without_leading_zeros(text);
-  if (t == "18") return 18;
-  if (t == "9") return 9;
+  for (int holes : {kFullRoundHoles, kNineHoles})
+    if (t == std::to_string(holes)) return holes;
   return std::nullopt;
+}
+
+std::string range_text(int least, int most) { return format("%d to %d", least, most); }
+
+std::string tenths_range_text(int least_tenths, int most_tenths) {
+  return tenths_text(least_tenths) + " to " + tenths_text(most_tenths);
 }
 
 std::string archived_round_of(const RoundFields& f, Round& out) {
   auto quoted = [](std::string_view t) { return "'" + echoed(t) + "'"; };
   const auto date = parse_iso_date(f.date);
-  if (!date) return "the date " + quoted(f.date) + " is not a date from 1970-01-01 to 2099-12-31 (YYYY-MM-DD)";
+  if (!date)
+    return "the date " + quoted(f.date) +
+           format(" is not a date from %d-01-01 to %d-12-31 (YYYY-MM-DD)", kFirstYear, kLastYear);
   const auto holes = whole_holes(f.holes);
-  if (!holes) return "the holes " + quoted(f.holes) + " are not 18 or 9";
-  const bool nine = *holes == 9;
+  if (!holes) return "the holes " + quoted(f.holes) + format(" are not %d or %d", kFullRoundHoles, kNineHoles);
+  const bool nine = *holes == kNineHoles;
   const char* of_nine = nine ? " for nine holes" : "";
   const auto score = nine ? whole_nine_hole_score(f.score) : whole_score(f.score);
   if (!score)
-    return "the score " + quoted(f.score) + " is not a whole number from " + (nine ? "9" : "18") + " to 32767" + of_nine;
+    return "the score " + quoted(f.score) + " is not a whole number from " +
+           range_text(nine ? kLeastNineHoleScore : kLeastScore, kMostScore) + of_nine;
   std::optional<int> tenths;
   if (nine)
     tenths = whole_nine_hole_rating_tenths(f.rating);
   else if (auto r = whole_rating(f.rating))
     tenths = rating_tenths(*r);
   if (!tenths)
-    return "the rating " + quoted(f.rating) + " is not from " + (nine ? "27.0 to 45.0" : "60.0 to 90.0") +
+    return "the rating " + quoted(f.rating) + " is not from " +
+           (nine ? tenths_range_text(kLeastNineHoleRatingTenths, kMostNineHoleRatingTenths)
+                 : tenths_range_text(kLeastRatingTenths, kMostRatingTenths)) +
            " with at most one decimal" + of_nine;
   const auto slope = whole_slope(f.slope);
-  if (!slope) return "the slope " + quoted(f.slope) + " is not a whole number from 55 to 155";
+  if (!slope)
+    return "the slope " + quoted(f.slope) + " is not a whole number from " + range_text(kLeastSlope, kMostSlope);
   const auto pcc = whole_pcc(f.pcc);
-  if (!pcc) return "the pcc " + quoted(f.pcc) + " is not a whole number from -1 to 3";
+  if (!pcc) return "the pcc " + quoted(f.pcc) + " is not a whole number from " + range_text(kLeastPcc, kMostPcc);
   out = archive_round(*date, *holes, *score, *tenths, *slope, *pcc);
   return {};
 }
 
 std::optional<int> whole_pcc(std::string_view text) {
   const std::string t = without_leading_zeros(text);
-  if (t.size() == 2 && t[0] == '-' && t[1] == '1') return -1;
-  if (t.size() == 1 && t[0] >= '0' && t[0] <= '3') return t[0] - '0';
-  return std::nullopt;
+  const bool negative = t.starts_with('-');
+  const std::string_view magnitude = std::string_view(t).substr(negative ? 1 : 0);
+  // Two digits at most, which every range of strokes fits; no "-0".
+  if (magnitude.empty() || magnitude.size() > 2) return std::nullopt;
+  const std::optional<int32_t> v = all_digits(magnitude);
+  if (!v || (negative && *v == 0)) return std::nullopt;
+  const int pcc = negative ? -*v : *v;
+  if (pcc < kLeastPcc || pcc > kMostPcc) return std::nullopt;
+  return pcc;
 }
 
 }  // namespace velk

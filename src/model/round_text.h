@@ -47,8 +47,14 @@ std::optional<int> whole_nine_hole_rating_tenths(std::string_view text);
 
 // The holes a round was played over, 18 or 9; and the playing conditions calculation, a whole
 // number of strokes from -1 to 3.
+constexpr int kFullRoundHoles = 18, kNineHoles = 9;
+constexpr int kLeastPcc = -1, kMostPcc = 3;
 std::optional<int> whole_holes(std::string_view text);
 std::optional<int> whole_pcc(std::string_view text);
+
+// A range as the messages and the help say it: "55 to 155"; of tenths, "60.0 to 90.0".
+std::string range_text(int least, int most);
+std::string tenths_range_text(int least_tenths, int most_tenths);
 
 // A round's fields as text, each trimmed, with the date written YYYY-MM-DD.
 struct RoundFields {
