@@ -57,6 +57,10 @@ class CrashingFiles : public Files {
     step();
     return Files::back_up(name, as);
   }
+  Stored store_backup(std::string_view as, std::string_view bytes) override {
+    step();
+    return Files::store_backup(as, bytes);
+  }
   Stored move_aside(std::string_view name, std::string_view as) override {
     step();
     return Files::move_aside(name, as);
@@ -340,6 +344,52 @@ TEST(RecordFiles, AnEraseKeepsTheArchiveFirstAndErasesNothingWhenItCannot) {
   EXPECT_EQ(s.reason, "the archive could not be kept first (there are 1000 backups already)");
   EXPECT_EQ(load_fresh(full.dir.path()).slots, slots_of(history_of(full.twenty)));
   EXPECT_EQ(read_file(full.at("archive.csv")), archive_text(full.archive));
+}
+
+// An erase keeps every round the record held, wherever it was held: a folder of an earlier version
+// has "scores" alone, and a round typed into "scores" by hand is one the archive file lacks.
+TEST(RecordFiles, AnEraseKeepsTheRoundsOfScoresThatTheArchiveFileLacks) {
+  for (bool archive_there : {false, true}) {
+    for (int crash_at = 0;; ++crash_at) {
+      SCOPED_TRACE(std::string(archive_there ? "a round of scores the archive lacks" : "scores alone") +
+                   ", crashing before write " + std::to_string(crash_at));
+      Record rec;
+      std::vector<Round> held(rec.archive.begin() + 1, rec.archive.end());
+      if (archive_there) {
+        held = rec.archive;
+        rec.twenty.push_back(played(2024, 6, 22, 87, 71.3f, 128));
+        held.push_back(archived(rec.twenty.back()));
+        write_file(rec.at("scores"), slots_of(history_of(rec.twenty)));
+      } else {
+        std::filesystem::remove(rec.at("archive.csv"));
+      }
+      bool crashed = false;
+      {
+        CrashingFiles files(rec.dir.path(), crash_at);
+        RecordFiles record(files);
+        record.load();
+        try {
+          ASSERT_EQ(record.erase().reason, "");
+          EXPECT_EQ(record.words_at_exit(), "velk: erased rounds are kept in " + rec.dir.path() +
+                                                "/archive.csv.bak (velk import brings them back)\n");
+        } catch (const Crash&) {
+          crashed = true;
+        }
+      }
+      const std::vector<Round> left = load_fresh_archive(rec.dir.path());
+      // Erased or not, every round is in the record or in the backup.
+      if (!left.empty()) {
+        EXPECT_EQ(keys_of(left), keys_of(held));
+      } else {
+        ArchiveLoad ignored;
+        EXPECT_EQ(keys_of(read_archive(read_file(rec.at("archive.csv.bak")), ignored)), keys_of(held));
+      }
+      if (!crashed) {
+        EXPECT_EQ(read_file(rec.at("scores")), ScoresFile::empty_text());
+        break;
+      }
+    }
+  }
 }
 
 // Files where the disk fills after the archive's backup is kept: the journal cannot be stored.

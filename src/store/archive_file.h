@@ -82,6 +82,10 @@ class ArchiveFile {
   // A numbered backup of the file as it stands, the file left in place: what an erase keeps, and
   // what a save keeps before it takes out rounds on account of a hand edit. No file, no backup.
   Stored keep_backup() { return file_.keep_backup(); }
+  // A numbered backup of the archive as the record holds it: `text`.
+  Stored keep_backup_of(std::string_view text) {
+    return file_.holds(text) ? file_.keep_backup() : file_.keep_backup_of(text);
+  }
 
   // The backups of a damaged file that saves kept (not those of keep_backup).
   const std::vector<std::string>& backups_kept() const { return file_.backups(); }

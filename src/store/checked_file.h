@@ -49,6 +49,9 @@ class CheckedFile {
   Stored store(std::string bytes, bool damaged);
   // A numbered backup of the file as it stands, the file left in place. No file, no backup.
   Stored keep_backup();
+  // A numbered backup holding `bytes`: the file as the record held it, where that is not what
+  // stands on disk (or nothing does).
+  Stored keep_backup_of(std::string_view bytes) { return files_.store_backup(kind_.backup, bytes); }
   // Moves whatever stands under the name (a link not followed) aside whole, as a numbered backup.
   Stored move_aside();
   // Creates the file empty, or empties it, and remembers it so.

@@ -251,6 +251,10 @@ std::string Files::copy_as_backup(Folder& from, const std::string& name, Folder&
   if (c.status != Read::kOk) return c.error;
   std::string tmp;
   if (std::string e = write_temporary(to, as, c.bytes, &old, tmp); !e.empty()) return e;
+  return place_as_backup(to, tmp, as, kept);
+}
+
+std::string Files::place_as_backup(Folder& to, const std::string& tmp, std::string_view as, std::string& kept) {
   std::string e;
   for (int n = 0; e.empty() && kept.empty() && n < kMaxBackups; ++n) {
     const std::string candidate = numbered(as, n);
@@ -372,6 +376,16 @@ Files::ReadHold::~ReadHold() = default;
 Files::Hold::~Hold() {
   // The locks go with the folders' descriptors.
   if (--files_.holds_ == 0) files_.held_.clear();
+}
+
+Stored Files::store_backup(std::string_view as, std::string_view bytes) {
+  return under_lock_here([&](Folder& folder) -> Stored {
+    sweep_temporaries_once(folder, dir_.empty() ? "." : dir_, as);
+    std::string tmp, kept;
+    if (std::string e = write_temporary(folder, as, bytes, nullptr, tmp); !e.empty()) return {Stored::Outcome::kFailed, e};
+    if (std::string e = place_as_backup(folder, tmp, as, kept); !e.empty()) return {Stored::Outcome::kFailed, e};
+    return {Stored::Outcome::kStored, {}, kept};
+  });
 }
 
 Stored Files::back_up(std::string_view name, std::string_view as) {

@@ -97,6 +97,11 @@ class Files {
   // name, or why not; no file, no backup.
   virtual Stored back_up(std::string_view name, std::string_view as);
 
+  // Writes `bytes` under the first free one of `as`, "as.1", "as.2"... in this folder, as a
+  // backup of a file as the record held it rather than as it stands; an earlier one stays.
+  // Stored, with the backup's name, or why not.
+  virtual Stored store_backup(std::string_view as, std::string_view bytes);
+
   // Removes `name` (a link's target, when it is one) under the folder's lock, and flushes the
   // folder; a file that is not there is no failure.
   virtual Stored remove(std::string_view name);
@@ -173,6 +178,8 @@ class Files {
   std::string keep_backup(Folder& from, const std::string& name, std::string_view as, std::string& kept);
   std::string copy_as_backup(Folder& from, const std::string& name, Folder& to, std::string_view as,
                              std::string& kept);
+  // Gives the temporary file `tmp` the first free one of `as`, "as.1"... and removes `tmp`.
+  std::string place_as_backup(Folder& to, const std::string& tmp, std::string_view as, std::string& kept);
   std::string folder_flush_error(int folder_fd);
   void sweep_temporaries_once(Folder& folder, const std::string& folder_path, std::string_view name);
   // The folder of a Hold that is this one, locked already; nullptr when there is none.

@@ -140,6 +140,11 @@ Saved RecordFiles::save(const Change& change, SaveHow how) {
   // the version before replaces: the file as it stands is kept first.
   w.keep_first = w.archive && (how.keep_archive_first || loses_rounds || earlier_taken_);
   w.erasing = how.keep_archive_first;
+  // Rounds held in "scores" alone (a folder of an earlier version, a hand edit) are kept too.
+  if (w.erasing && !archive_.empty()) {
+    w.keep_first = true;
+    w.erased_bytes = archive_text(archive_);
+  }
   w.journal = Journal{scores_canon(disk_.scores, scores_there), ScoresFile::text_of(twenty), disk_.archive_hashes,
                       w.archive_hashes, std::nullopt};
   if (base && (base->scores != w.journal.scores_before || base->archive != w.journal.archive_before))
@@ -159,7 +164,9 @@ bool RecordFiles::archive_bytes_changed(const std::string& bytes) const {
 Saved RecordFiles::write(Writes w, const Slots& twenty, std::vector<Round> archive) {
   std::string kept_first;
   if (w.keep_first) {
-    const Stored kept = archive_file_.keep_backup();
+    const Stored kept = w.erasing ? archive_file_.keep_backup_of(w.erased_bytes) : archive_file_.keep_backup();
+    // A backup written anew meets what every write of the folder meets: said as the files' own.
+    if (!kept.written() && !archive_file_.on_disk()) return Saved::of(kept);
     if (!kept.written()) return {Saved::Outcome::kFailed, "the archive could not be kept first (" + kept.reason + ")"};
     kept_first = kept.backup;
   }
@@ -182,6 +189,8 @@ Saved RecordFiles::write(Writes w, const Slots& twenty, std::vector<Round> archi
     // Nothing of the save is lost where the archive holds it: the journal finishes it at the next
     // load.
     if (!s.written()) return w.archive ? Saved{Saved::Outcome::kScoresBehind, s.reason} : Saved::of(s);
+    // An erase of rounds that "scores" alone held: they have left it now.
+    if (!w.archive && !kept_first.empty()) (w.erasing ? erase_backups_ : edit_backups_).push_back(kept_first);
     if (not_durable.empty() && s.outcome == Stored::Outcome::kNotDurable) not_durable = s.reason;
   }
   if (!not_durable.empty()) return {Saved::Outcome::kNotDurable, not_durable};

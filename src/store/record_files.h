@@ -118,6 +118,9 @@ class RecordFiles {
     bool empty_form = false;  // "scores" as erasing writes it
     bool keep_first = false;  // the archive kept as a backup before it is replaced
     bool erasing = false;     // that backup is an erase's
+    // An erase's backup: the archive as the record held it, rounds of "scores" the file lacks
+    // among them.
+    std::string erased_bytes;
   };
   Saved write(Writes w, const Slots& twenty, std::vector<Round> archive);
   // Frees the journal's name of whatever is not VELK's own there; empty, or why it could not.
