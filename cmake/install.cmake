@@ -67,6 +67,8 @@ if(VELK_OBJCOPY)
 endif()
 install(FILES ${VELK_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/docs/copyright ${VELK_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# A made-up course's tees, the form of a tee file to copy from.
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/docs/tees.csv DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velk)

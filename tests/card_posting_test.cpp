@@ -49,7 +49,7 @@ TEST(CardPosting, EachHoleCountsAtMostItsNetDoubleBogeyAndTheRoundIsRecordedWith
   EXPECT_EQ(f.most[1], 8);
   EXPECT_EQ(f.most[11], 6);
   EXPECT_EQ(f.adjusted_gross, 15 * 5 + 8 + 6 + 8);
-  EXPECT_EQ(f.gross, 15 * 5 + 9 + 7 + 8);
+  EXPECT_EQ(f.gross, std::nullopt) << "hole 5 was not holed out";
 
   Round r;
   ASSERT_EQ(card_round(t, Nine::kAll, scores, f, {2026, 6, 20}, 1, ScoreType::kCompetition, r), "");
@@ -66,6 +66,7 @@ TEST(CardPosting, EachHoleCountsAtMostItsNetDoubleBogeyAndTheRoundIsRecordedWith
   EXPECT_EQ(r.card->gender, 'm');
   EXPECT_EQ(r.card->holes[1], 9) << "the hole scores as typed, not as they count";
   EXPECT_EQ(r.card->holes[4], kNotHoledOut);
+  EXPECT_EQ(r.card->gross(), std::nullopt);
 }
 
 TEST(CardPosting, WithNoIndexYetEveryHoleCountsAtMostParPlusFive) {
@@ -78,6 +79,9 @@ TEST(CardPosting, WithNoIndexYetEveryHoleCountsAtMostParPlusFive) {
   for (int par : t.pars) most += std::min(10, par + 5);
   EXPECT_EQ(f.adjusted_gross, most);
   EXPECT_EQ(f.gross, 180);
+  Round r;
+  ASSERT_EQ(card_round(t, Nine::kAll, scores, f, {2026, 6, 20}, 0, ScoreType::kUnsaid, r), "");
+  EXPECT_EQ(r.card->gross(), 180);
 }
 
 TEST(CardPosting, ANineIsPostedToItsOwnFiguresWithItsHoleScoresInTheirPlaces) {

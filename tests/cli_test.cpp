@@ -356,6 +356,7 @@ const std::map<std::string, std::string>& ranges_of_the_code() {
       {"par", from_to(kLeastPar, kMostPar)},
       {"nine_hole_par", from_to(kLeastNineHolePar, kMostNineHolePar)},
       {"pcc", from_to(kLeastPcc, kMostPcc)},
+      {"hole_score", from_to(kLeastHoleScore, kMostHoleScore)},
   };
   return ranges;
 }
@@ -393,6 +394,7 @@ TEST(CommandLine, TheHelpTheReadmeAndTheManualSayTheRangesAlike) {
       {"add", r.at("dates")},
       {"add", "a whole number from " + r.at("score")},
       {"add", "a whole number from " + r.at("pcc")},
+      {"add", "a whole number from " + r.at("hole_score")},
   };
   for (const Said& s : ranges) {
     const std::string& in_readme = s.readme.empty() ? s.help : s.readme;
@@ -400,6 +402,16 @@ TEST(CommandLine, TheHelpTheReadmeAndTheManualSayTheRangesAlike) {
     EXPECT_NE(flat(command_help_text(s.command)).find(s.help), std::string::npos) << s.command << ": " << s.help;
     EXPECT_NE(readme.find(in_readme), std::string::npos) << "README: " << in_readme;
     EXPECT_NE(page.find(in_page), std::string::npos) << "velk.1: " << in_page;
+  }
+}
+
+TEST(CommandLine, TheHelpTheReadmeAndTheManualCiteTheRulesOfTheScorecard) {
+  const std::string help = flat(command_help_text("add")), readme = flat(source_file("README.md")),
+                    page = flat(source_file("docs/velk.1"), true);
+  for (const char* rule : {"Rule 3.1", "Rule 6.1", "Rule 6.1b", "Appendix E", "Appendix B", "par + 5", "net double bogey"}) {
+    EXPECT_NE(help.find(rule), std::string::npos) << "add --help: " << rule;
+    EXPECT_NE(readme.find(rule), std::string::npos) << "README: " << rule;
+    EXPECT_NE(page.find(rule), std::string::npos) << "velk.1: " << rule;
   }
 }
 

@@ -228,9 +228,9 @@ TEST(Import, WhatIsOddButNoFaultIsSaidAndTheRoundsRecorded) {
     std::string warnings;  // after "velk: FILE", one "velk: FILE" for each further line
   } cases[] = {
       {"header names in any case, with blanks around them", " Date ,SCORE, Rating,slope\n2024-06-20,88,71.3,128\n", ""},
-      {"columns VELK does not know, named once", "date,notes,score,rating,slope,course,notes,tees\n"
+      {"columns VELK does not know, named once", "date,notes,score,rating,slope,club,notes,tees\n"
                                                 "2024-06-20,wet,88,71.3,128,Old,x,white\n",
-       ":1: VELK does not know the columns 'notes', 'course', 'tees'; they are ignored"},
+       ":1: VELK does not know the columns 'notes', 'club', 'tees'; they are ignored"},
       {"one such column", "date,score,rating,slope,Notes\n2024-06-20,88,71.3,128,\n",
        ":1: VELK does not know the column 'Notes'; it is ignored"},
       {"a differential that agrees", "date,score,rating,slope,differential\n2024-06-20,88,71.3,128,14.74\n", ""},

@@ -96,17 +96,14 @@ TEST(Tee, TheAdjustedGrossTakesEachHoleAtMostAtItsMostAndANotHoledOutAtIt) {
   const std::vector<int> most = {8, 6, 9};
   struct Case {
     std::vector<int> scores;
-    int adjusted, gross;
+    int adjusted;
   } cases[] = {
-      {{9, 5, 7}, 8 + 5 + 7, 21},                // the published 9 on a hole whose most is 8
-      {{kNotHoledOut, 5, 7}, 8 + 5 + 7, 20},     // x counts as the most
-      {{20, 20, 20}, 23, 60},
-      {{1, 1, 1}, 3, 3},
+      {{9, 5, 7}, 8 + 5 + 7},             // the published 9 on a hole whose most is 8
+      {{kNotHoledOut, 5, 7}, 8 + 5 + 7},  // x counts as the most
+      {{20, 20, 20}, 23},
+      {{1, 1, 1}, 3},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(adjusted_gross(c.scores, most), c.adjusted);
-    EXPECT_EQ(gross_of(c.scores, most), c.gross);
-  }
+  for (const Case& c : cases) EXPECT_EQ(adjusted_gross(c.scores, most), c.adjusted);
 }
 
 TEST(Tee, ACourseHandicapForTheEighteenHolesAndForEachRatedNine) {

@@ -30,7 +30,7 @@ std::vector<option> option_table(const Command& c) {
   std::vector<option> table;
   int val = kFirstOwnOption;
   for (const CommandOption& o : c.own_options())
-    table.push_back({o.name, o.value ? required_argument : no_argument, nullptr, val++});
+    table.push_back({o.name, o.value_optional ? optional_argument : o.value ? required_argument : no_argument, nullptr, val++});
   table.push_back({"directory", required_argument, nullptr, kDirectory});
   table.push_back({"help", no_argument, nullptr, kHelp});
   table.push_back({nullptr, 0, nullptr, 0});
@@ -154,6 +154,8 @@ Start read_command(const Command& cmd, const std::vector<std::string_view>& args
   if (s.operands.size() > cmd.most_operands)
     return usage_error("unexpected argument '" + echoed(s.operands[cmd.most_operands]) + "'", word);
   if (s.dir_given && !cmd.no_directory.empty()) return usage_error(std::string(cmd.no_directory), word);
+  if (cmd.refused)
+    if (std::optional<std::string> why = cmd.refused(s)) return usage_error(*why, word);
   s.action = Action::kCommand;
   s.command = &cmd;
   return s;

@@ -32,6 +32,8 @@ constexpr std::string_view kProgramDetails =
     "  archive.csv  every round ever recorded, nine-hole rounds included, for the\n"
     "               WHS index (kept as archive.csv.bak first when damaged or erased)\n"
     "  name.fil     the golfer's name\n"
+    "  tees.csv     the tee file of courses and tees that rounds are posted from\n"
+    "               (VELK_TEES or --tees=FILE name another, such as a club's)\n"
     "\n"
     "The handicap card is appended to the device or file named by VELK_PRINTER;\n"
     "without it the card goes to 'lp -s -o raw', where LPDEST or PRINTER choose\n"
@@ -74,6 +76,7 @@ std::string option_lines(std::string_view label, std::string_view help) {
 }
 
 std::string long_option(const CommandOption& o) {
+  if (o.value_optional) return "      --" + std::string(o.name) + "[=" + std::string(o.value) + "]";
   return "      --" + std::string(o.name) + (o.value ? "=" + std::string(o.value) : "");
 }
 
@@ -96,14 +99,14 @@ std::vector<std::string_view> synopsis_parts(std::string_view synopsis) {
   return parts;
 }
 
-// "Usage: velk [-C DIR] NAME SYNOPSIS", broken between its parts where it would be too long,
+// `head`, then the parts of `synopsis`, broken between them where a line would be too long,
 // each further line starting below the synopsis.
-std::string usage_lines(const Command& c) {
-  std::string line = "Usage: velk " + std::string(c.no_directory.empty() ? "[-C DIR] " : "") + std::string(c.name);
+std::string parts_lines(std::string head, std::string_view synopsis) {
+  std::string line = std::move(head);
   const std::size_t indent = line.size() + 1;
   std::string out;
   bool first = true;
-  for (std::string_view part : synopsis_parts(c.synopsis)) {
+  for (std::string_view part : synopsis_parts(synopsis)) {
     if (!first && line.size() + 1 + part.size() > kWidth) {
       out += line + "\n";
       line = std::string(indent - 1, ' ');
@@ -112,6 +115,20 @@ std::string usage_lines(const Command& c) {
     first = false;
   }
   return out + line + "\n";
+}
+
+// "Usage: velk [-C DIR] NAME SYNOPSIS", broken between its parts where it would be too long,
+// each further line starting below the synopsis; then each other form, "   or: velk ...".
+std::string usage_line(const Command& c, std::string_view lead, std::string_view synopsis) {
+  return parts_lines(std::string(lead) + "velk " + std::string(c.no_directory.empty() ? "[-C DIR] " : "") +
+                         std::string(c.name),
+                     synopsis);
+}
+
+std::string usage_lines(const Command& c) {
+  std::string out = usage_line(c, "Usage: ", c.synopsis);
+  for (std::string_view form : c.forms_besides()) out += usage_line(c, "   or: ", form);
+  return out;
 }
 
 std::string whole_years() { return format("%d-01-01 to %d-12-31", kFirstYear, kLastYear); }
@@ -130,6 +147,7 @@ const std::vector<std::pair<std::string_view, std::string>>& value_ranges() {
       {"par", range_text(kLeastPar, kMostPar)},
       {"nine_hole_par", range_text(kLeastNineHolePar, kMostNineHolePar)},
       {"pcc", range_text(kLeastPcc, kMostPcc)},
+      {"hole_score", range_text(kLeastHoleScore, kMostHoleScore)},
   };
   return ranges;
 }
@@ -158,8 +176,9 @@ std::string help_text() {
   for (const Command& c : commands()) {
     const std::string label = "  " + std::string(c.name) + " " + std::string(c.synopsis);
     out += hanging(label, with_ranges(c.summary), kSummaryColumn, 1);
+    for (std::string_view form : c.forms_besides()) out += parts_lines("  " + std::string(c.name), form);
   }
-  return out + std::string(kProgramDetails);
+  return out + "\n" + std::string(kProgramDetails);
 }
 
 std::string command_help_text(const Command& c) {

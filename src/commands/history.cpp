@@ -10,6 +10,8 @@
 #include "model/whs.h"
 #include "model/round_text.h"
 #include "model/whs_record.h"
+#include "model/scorecard_text.h"
+#include "base/text.h"
 #include "store/archive_file.h"
 
 namespace velk {
@@ -63,9 +65,19 @@ char* put_tenths(char* at, int tenths) {
   return at;
 }
 
+std::string gross_text(const Round& r) {
+  const std::optional<int> g = r.card ? r.card->gross() : std::nullopt;
+  return g ? std::to_string(*g) : "";
+}
+
 class CsvWriter : public Writer {
  public:
-  void head(Sink& out) override { out.put(std::string(kHistoryHeader) + "\r\n"); }
+  // With rounds of scorecards, the scorecard's columns follow, as the archive writes them, then
+  // the gross score; without, the lines stay as they always were.
+  explicit CsvWriter(bool cards) : cards_(cards) {}
+  void head(Sink& out) override {
+    out.put(std::string(kHistoryHeader) + (cards_ ? "," + std::string(kScorecardColumns) + ",gross" : "") + "\r\n");
+  }
   void line(const Line& l, Sink& out) override {
     // The archive's own columns first, as its lines write them: an import reads both alike.
     char buf[kLongestArchiveLine + 64];
@@ -76,16 +88,26 @@ class CsvWriter : public Writer {
     at = put_tenths(at, l.outcome.exceptional_tenths);
     *at++ = ',';
     if (l.outcome.index_tenths_after_day) at = put_tenths(at, *l.outcome.index_tenths_after_day);
-    *at++ = '\r';
-    *at++ = '\n';
-    out.put(std::string_view(buf, static_cast<std::size_t>(at - buf)));
+    if (!cards_) {
+      *at++ = '\r';
+      *at++ = '\n';
+      out.put(std::string_view(buf, static_cast<std::size_t>(at - buf)));
+      return;
+    }
+    std::string line(buf, static_cast<std::size_t>(at - buf));
+    append_card_columns(line, l.round);
+    out.put(line + "," + gross_text(l.round) + "\r\n");
   }
   void tail(bool, Sink&) override {}
+
+ private:
+  bool cards_;
 };
 
 // The bytes of one JSON array dumped whole with an indent of 2, an element at a time.
 class JsonWriter : public Writer {
  public:
+  explicit JsonWriter(bool cards) : cards_(cards) {}
   void head(Sink&) override {}
   void line(const Line& l, Sink& out) override {
     using ordered = nlohmann::ordered_json;
@@ -100,6 +122,7 @@ class JsonWriter : public Writer {
     one["differential"] = tenths(l.outcome.differential_tenths);
     one["exceptional"] = l.outcome.exceptional_tenths / 10.0;
     one["index"] = tenths(l.outcome.index_tenths_after_day);
+    if (cards_) add_card(one, l.round);
     // An element of the array stands two blanks in; a string in it never holds a line end.
     std::string element = json_text(one, 2);
     element.pop_back();
@@ -117,6 +140,27 @@ class JsonWriter : public Writer {
   void tail(bool none, Sink& out) override { out.put(none ? "[]\n" : "\n]\n"); }
 
  private:
+  static void add_card(nlohmann::ordered_json& one, const Round& r) {
+    using ordered = nlohmann::ordered_json;
+    const Scorecard* c = r.card.get();
+    auto text_or_null = [](const std::string& t) { return t.empty() ? ordered(nullptr) : ordered(t); };
+    one["course"] = c ? text_or_null(c->course) : ordered(nullptr);
+    one["tee"] = c ? text_or_null(c->tee) : ordered(nullptr);
+    one["gender"] = c && c->gender ? ordered(std::string(1, c->gender)) : ordered(nullptr);
+    one["type"] = text_or_null(std::string(score_type_text(r.type)));
+    one["par"] = c && c->par ? ordered(c->par) : ordered(nullptr);
+    // A hole's score as typed: a number, "x" for one not holed out, null for one not played.
+    ordered holes = nullptr;
+    if (c && c->has_holes()) {
+      holes = ordered::array();
+      for (int8_t h : c->holes)
+        holes.push_back(h == kNotHoledOut ? ordered("x") : h == 0 ? ordered(nullptr) : ordered(static_cast<int>(h)));
+    }
+    one["hole_scores"] = holes;
+    const std::optional<int> gross = c ? c->gross() : std::nullopt;
+    one["gross"] = gross ? ordered(*gross) : ordered(nullptr);
+  }
+  bool cards_;
   bool first_ = true;
 };
 
@@ -133,6 +177,19 @@ class TextWriter : public Writer {
                number_or_empty(l.outcome.differential_tenths).c_str(), tenths_text(l.outcome.exceptional_tenths).c_str(),
                index ? whs_index_text(*index).c_str() : "");
     out.put(row.substr(0, row.find_last_not_of(' ') + 1) + "\n");
+    // Where the round was played and how it counts, on a line of its own below it.
+    if (!l.round.has_scorecard_columns()) return;
+    const Scorecard* c = l.round.card.get();
+    std::string below;
+    if (c && (!c->course.empty() || !c->tee.empty()))
+      below = printable(c->course) + "/" + printable(c->tee) + (c->gender ? c->gender == 'f' ? " (women)" : " (men)" : "");
+    if (l.round.type != ScoreType::kUnsaid) below += (below.empty() ? "" : ", ") + std::string(score_type_text(l.round.type));
+    if (c && c->has_holes()) {
+      const std::string gross = gross_text(l.round);
+      below += (below.empty() ? "" : ", ") +
+               (gross.empty() ? std::string("hole scores, not every hole holed out") : "gross " + gross);
+    }
+    if (!below.empty()) out.put("            " + below + "\n");
   }
   void tail(bool none, Sink& out) override {
     if (none) out.put("No rounds in the archive.\n");
@@ -145,8 +202,10 @@ Outcome history(const std::string& dir, Format kind, Sink& out) {
   const RecordRead record = read_record(dir);
   if (!record.archive_error.empty()) return with_record_words(failure(record.archive_error), record);
   const WhsRecord whs = whs_record(record.archive);
-  CsvWriter csv;
-  JsonWriter json;
+  const bool cards = std::any_of(record.archive.begin(), record.archive.end(),
+                                 [](const Round& r) { return r.has_scorecard_columns(); });
+  CsvWriter csv(cards);
+  JsonWriter json(cards);
   TextWriter text;
   Writer& writer = kind == Format::kCsv    ? static_cast<Writer&>(csv)
                    : kind == Format::kJson ? static_cast<Writer&>(json)

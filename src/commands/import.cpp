@@ -1,8 +1,5 @@
 #include "commands/import.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,9 +9,12 @@
 #include <vector>
 
 #include "base/format.h"
+#include "base/input_file.h"
 #include "base/text.h"
 #include "base/csv.h"
+#include "commands/import_card.h"
 #include "commands/record.h"
+#include "commands/tees.h"
 #include "model/round_text.h"
 #include "model/batch.h"
 #include "model/slots.h"
@@ -29,36 +29,25 @@ namespace {
 constexpr std::size_t kReadLimit = 64 * 1024 * 1024;
 static_assert(kReadLimit * 2 < kArchiveReadLimit);
 
-// The columns an import reads. `exceptional` and `index` are what 'velk history' writes beside a
-// round; they are figures of the record, not of the round, and are not read.
-enum Column { kDate, kScore, kRating, kSlope, kDifferential, kHoles, kPcc, kExceptional, kIndex, kColumns };
-constexpr std::array<const char*, kColumns> kColumnNames = {"date",  "score", "rating",      "slope", "differential",
-                                                            "holes", "pcc",   "exceptional", "index"};
+// The columns an import reads. `exceptional`, `index` and `gross` are what 'velk history' writes
+// beside a round; they are figures of the record, not of the round, and are not read.
+enum Column {
+  kDate, kScore, kRating, kSlope, kDifferential, kHoles, kPcc, kExceptional, kIndex,
+  kCourse, kTee, kGender, kType, kPar, kGross, kFirstHole, kColumns = kFirstHole + 18
+};
+constexpr std::array<const char*, kColumns> kColumnNames = {
+    "date",    "score",   "rating",  "slope",   "differential", "holes",   "pcc",     "exceptional",
+    "index",   "course",  "tee",     "gender",  "type",         "par",     "gross",   "hole_1",
+    "hole_2",  "hole_3",  "hole_4",  "hole_5",  "hole_6",       "hole_7",  "hole_8",  "hole_9",
+    "hole_10", "hole_11", "hole_12", "hole_13", "hole_14",      "hole_15", "hole_16", "hole_17",
+    "hole_18"};
 
-// The whole file, or why it could not be read.
-std::optional<std::string> read_all(const std::string& file, std::string& error) {
-  int fd = file == "-" ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::string bytes;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = std::strerror(errno);
-    if (n <= 0) break;
-    bytes.append(buf, static_cast<std::size_t>(n));
-    if (bytes.size() > kReadLimit) {
-      error = "larger than 64 MiB, which no record of rounds is";
-      break;
-    }
-  }
-  if (fd != STDIN_FILENO) ::close(fd);
-  if (!error.empty()) return std::nullopt;
-  return bytes;
-}
+// What reading the rows found besides their rounds: the cards that settle or check scores.
+struct RowsRead {
+  std::vector<Round> rounds;
+  std::vector<CardRow> cards;
+  std::vector<int> lines;  // each round's line in the file
+};
 
 // A header's name as it is matched: case and surrounding blanks aside.
 std::string column_key(std::string_view name) {
@@ -77,7 +66,7 @@ std::string read_header(const CsvRecord& header, std::array<int, kColumns>& at, 
     int c = 0;
     while (c < kColumns && key != kColumnNames[c]) ++c;
     // Known beside a holes column only: without one, they are some other program's columns.
-    const bool history_column = (c == kExceptional || c == kIndex) &&
+    const bool history_column = (c == kExceptional || c == kIndex || c == kGross) &&
                                 std::none_of(header.fields.begin(), header.fields.end(),
                                              [](const std::string& f) { return column_key(f) == "holes"; });
     if (c == kColumns || history_column) {
@@ -88,8 +77,11 @@ std::string read_header(const CsvRecord& header, std::array<int, kColumns>& at, 
     if (at[c] >= 0) return std::string("the column '") + kColumnNames[c] + "' comes twice";
     at[c] = static_cast<int>(k);
   }
-  for (int c = kDate; c <= kSlope; ++c)
-    if (at[c] < 0) return std::string("no column '") + kColumnNames[c] + "' in the header";
+  if (at[kDate] < 0) return "no column 'date' in the header";
+  // Rows of hole scores from a tee of the tee file may leave the score and the tee's figures out.
+  const bool cards = at[kCourse] >= 0 && at[kTee] >= 0 && at[kFirstHole] >= 0;
+  for (int c = kScore; c <= kSlope; ++c)
+    if (at[c] < 0 && !cards) return std::string("no column '") + kColumnNames[c] + "' in the header";
   return {};
 }
 
@@ -97,30 +89,22 @@ std::string counted(std::size_t n, const char* one, const char* many) {
   return format("%zu %s", n, n == 1 ? one : many);
 }
 
-// The round a row holds, or why it holds none. What is odd but no fault goes to `warnings`, one
-// line each, after "FILE:LINE: ".
-std::string read_row(const CsvRecord& row, const std::array<int, kColumns>& at, std::size_t columns,
-                     std::chrono::year_month_day today, Round& out, std::vector<std::string>& warnings) {
-  if (row.fields.size() != columns)
-    return counted(row.fields.size(), "field", "fields") + format(" where the header has %zu", columns);
-  auto field = [&](Column c) { return at[c] < 0 ? std::string() : trimmed(row.fields[static_cast<std::size_t>(at[c])]); };
-  // A blank holes or pcc field is a spreadsheet's way of leaving the default.
-  std::string holes = field(kHoles), pcc = field(kPcc);
-  if (holes.empty()) holes = "18";
-  if (pcc.empty()) pcc = "0";
-  const std::string date = field(kDate), score = field(kScore), rating = field(kRating), slope = field(kSlope);
-  if (std::string why = archived_round_of({date, holes, score, rating, slope, pcc}, out); !why.empty()) return why;
+// The warnings of a round's date.
+std::string dated(const Round& out, std::chrono::year_month_day today, std::vector<std::string>& warnings) {
   if (std::string odd = no_calendar_date(out); !odd.empty())
     warnings.push_back(odd + "; the round is recorded with the date as given");
   if (std::string odd = after_today(out, today); !odd.empty())
     warnings.push_back(odd + "; the round is recorded, and is the latest round every index counts from");
+  return {};
+}
+
+// Recording computes the differential. Beside a holes column it is the WHS one that 'velk history'
+// writes, which the record gives again; otherwise a file's own is checked (`check`).
+std::string checked_differential(const std::string& given, bool check, const Round& out, std::vector<std::string>& warnings) {
   if (out.holes != 18) return {};
-  // Recording computes the differential. Beside a holes column it is the WHS one that 'velk
-  // history' writes, which the record gives again; otherwise a file's own is checked.
   const Round round = slot_round(out);
   const std::string computed = format("%.2f", round.differential);
-  if (at[kDifferential] >= 0 && at[kHoles] < 0) {
-    const std::string given = field(kDifferential);
+  if (check) {
     char* end = nullptr;
     const double value = std::strtod(given.c_str(), &end);
     const bool number = !given.empty() && end == given.c_str() + given.size();
@@ -131,6 +115,36 @@ std::string read_row(const CsvRecord& row, const std::array<int, kColumns>& at, 
   }
   if (std::string odd = odd_round(out); !odd.empty()) warnings.push_back(odd);
   return {};
+}
+
+// The round a row holds, or why it holds none. What is odd but no fault goes to `warnings`, one
+// line each, after "FILE:LINE: ". A row of hole scores from a tee of the tee file gives `card` too.
+std::string read_row(const CsvRecord& row, const std::array<int, kColumns>& at, std::size_t columns,
+                     std::chrono::year_month_day today, ImportTees& tees, Round& out, std::optional<CardRow>& card,
+                     std::vector<std::string>& warnings) {
+  if (row.fields.size() != columns)
+    return counted(row.fields.size(), "field", "fields") + format(" where the header has %zu", columns);
+  std::array<std::string, kColumns> value;
+  for (int c = 0; c < kColumns; ++c)
+    if (at[c] >= 0) value[c] = trimmed(row.fields[static_cast<std::size_t>(at[c])]);
+  RowCard row_card{{value[kCourse], value[kTee], value[kGender], value[kType], value[kPar], {}}, value[kRating], value[kSlope]};
+  for (std::size_t h = 0; h < 18; ++h) row_card.card.holes[h] = value[kFirstHole + static_cast<int>(h)];
+  // A blank holes or pcc field is a spreadsheet's way of leaving the default.
+  const std::string holes = value[kHoles].empty() ? "18" : value[kHoles], pcc = value[kPcc].empty() ? "0" : value[kPcc];
+  const RoundFields fields{value[kDate], holes, value[kScore], value[kRating], value[kSlope], pcc};
+  if (value[kScore].empty() && row_card.has_holes()) {
+    CardRow waiting;
+    if (std::string why = waiting_round({value[kDate], value[kHoles], "", "", "", pcc}, row_card, tees, out, waiting, warnings);
+        !why.empty())
+      return why;
+    card = std::move(waiting);
+    return dated(out, today, warnings);
+  }
+  if (std::string why = archived_round_of(fields, out); !why.empty()) return why;
+  if (std::string why = take_card_fields(row_card.card, out); !why.empty()) return why;
+  card = checking_card(out, row_card, tees);
+  if (std::string why = dated(out, today, warnings); !why.empty()) return why;
+  return checked_differential(value[kDifferential], at[kDifferential] >= 0 && at[kHoles] < 0, out, warnings);
 }
 
 std::string summary(const BatchCounts& n) {
@@ -153,10 +167,11 @@ std::string odd_round(const Round& round) {
          " is below -10.0: is it a nine-hole score entered against an eighteen-hole rating?";
 }
 
-Outcome import_rounds(const std::string& dir, const std::string& file, std::chrono::year_month_day today) {
+Outcome import_rounds(const std::string& dir, const std::string& file, std::chrono::year_month_day today,
+                      const std::string& tee_path) {
   const std::string name = file == "-" ? "standard input" : printable(file);
   std::string error;
-  std::optional<std::string> text = read_all(file, error);
+  std::optional<std::string> text = read_input(file, kReadLimit, "larger than 64 MiB, which no record of rounds is", error);
   if (!text) return failure(name + ": " + error);
   std::string_view body = *text;
   body = without_utf8_mark(body);
@@ -167,7 +182,8 @@ Outcome import_rounds(const std::string& dir, const std::string& file, std::chro
   std::size_t columns = 0;
   int header_line = 0;
   std::string fault, warnings;
-  std::vector<Round> rounds;
+  RowsRead rows;
+  ImportTees tees(tee_path.empty() ? tee_file_path(dir, std::nullopt) : tee_path);
   const auto csv_fault = each_csv_record(body, [&](int line, std::span<const std::string_view> fields) {
     if (!fault.empty()) return;
     const CsvRecord record{line, {fields.begin(), fields.end()}};
@@ -178,13 +194,19 @@ Outcome import_rounds(const std::string& dir, const std::string& file, std::chro
       return;
     }
     Round round{};
+    std::optional<CardRow> card;
     std::vector<std::string> odd;
-    if (std::string e = read_row(record, at, columns, today, round, odd); !e.empty()) {
+    if (std::string e = read_row(record, at, columns, today, tees, round, card, odd); !e.empty()) {
       fault = name + format(":%d: ", line) + e;
       return;
     }
     for (const std::string& w : odd) warnings += "velk: " + name + format(":%d: ", line) + w + "\n";
-    rounds.push_back(round);
+    if (card) {
+      card->row = rows.rounds.size();
+      rows.cards.push_back(std::move(*card));
+    }
+    rows.rounds.push_back(round);
+    rows.lines.push_back(line);
   });
   if (csv_fault) return failure(name + format(":%d: ", csv_fault->line) + csv_fault->what);
   if (header_line == 0) return failure(name + ": no rounds in it");
@@ -197,19 +219,40 @@ Outcome import_rounds(const std::string& dir, const std::string& file, std::chro
                (ignored.size() == 1 ? "column " : "columns ") + names + "; " +
                (ignored.size() == 1 ? "it is" : "they are") + " ignored\n" + warnings;
   }
-  if (rounds.empty()) return failure(name + ": no rounds in it");
-  return record_rounds(dir, rounds, warnings);
+  if (rows.rounds.empty()) return failure(name + ": no rounds in it");
+  if (rows.cards.empty()) return with_faults(record_rounds(dir, rows.rounds, warnings), tees.lost());
+  // Scores from hole scores wait on the index in effect on their days, which the archive under the
+  // lock gives.
+  std::string differing;
+  Outcome o = record_rounds(
+      dir, rows.rounds, warnings, Rows::kMerged,
+      [&](const std::vector<Round>& archive, std::vector<Round>& rounds) -> std::optional<std::string> {
+        const CardsSettled settled = settle_cards(archive, rounds, rows.cards);
+        if (settled.fault) return name + format(":%d: ", rows.lines[settled.fault->first]) + settled.fault->second;
+        differing.clear();
+        for (const auto& [row, adjusted] : settled.differing)
+          differing += "velk: " + name + format(":%d: the score %d is not the adjusted gross score of its hole scores, %d; ",
+                                                rows.lines[row], rows.rounds[row].score, adjusted) +
+                       "the file's is recorded\n";
+        return std::nullopt;
+      });
+  o.err = differing + o.err;
+  return with_faults(o, tees.lost());
 }
 
 Outcome record_rounds(const std::string& dir, const std::vector<Round>& rounds, const std::string& warnings,
-                      Rows rows_are) {
+                      Rows rows_are, const SettleRounds& settle) {
   BatchCounts counts;
   RecordSaid said;
   const Saved s = update_record(
       dir, command_lock_wait(),
       [&](Slots& twenty, std::vector<Round>& archive) -> std::optional<std::string> {
-        std::vector<Round> added;
-        counts = record_batch(twenty, archive, rounds, added, rows_are);
+        std::vector<Round> added, settled;
+        if (settle) {
+          settled = rounds;
+          if (std::optional<std::string> refused = settle(archive, settled)) return refused;
+        }
+        counts = record_batch(twenty, archive, settle ? settled : rounds, added, rows_are);
         archive.insert(archive.end(), added.begin(), added.end());
         return std::nullopt;
       },

@@ -6,6 +6,8 @@
 #include "base/text.h"
 #include "commands/golfer_figures.h"
 #include "commands/record.h"
+#include "commands/tees.h"
+#include "model/tee.h"
 #include "model/round_text.h"
 #include "model/card_cells.h"
 #include "model/slots.h"
@@ -172,17 +174,95 @@ std::string text_report(const Slots& history, const std::vector<Round>& archive,
   return out;
 }
 
+// The course handicap of one tee over one set of its holes.
+struct TeeHandicap {
+  const Tee* tee;
+  Nine nine;
+  int holes;
+  std::optional<int> course_handicap;  // none without an index
+};
+
+std::vector<TeeHandicap> tee_handicaps(const std::vector<Tee>& tees, std::optional<int> index_tenths) {
+  std::vector<TeeHandicap> all;
+  for (const Tee& t : tees)
+    for (Nine nine : {Nine::kAll, Nine::kFront, Nine::kBack}) {
+      if ((t.holes == 9 && nine != Nine::kAll) || !rating_of(t, nine)) continue;
+      all.push_back({&t, nine, t.holes == 9 || nine != Nine::kAll ? 9 : 18,
+                     index_tenths ? tee_course_handicap(t, nine, *index_tenths) : std::nullopt});
+    }
+  return all;
+}
+
+const char* nine_name(Nine nine) { return nine == Nine::kFront ? "front" : nine == Nine::kBack ? "back" : nullptr; }
+
+nlohmann::ordered_json tees_json(const std::vector<TeeHandicap>& all) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const TeeHandicap& h : all) {
+    nlohmann::ordered_json j;
+    j["course"] = h.tee->course;
+    j["tee"] = h.tee->tee;
+    j["gender"] = std::string(1, h.tee->gender);
+    j["holes"] = h.holes;
+    j["nine"] = nine_name(h.nine) ? nlohmann::ordered_json(nine_name(h.nine)) : nlohmann::ordered_json(nullptr);
+    j["course_handicap"] = h.course_handicap ? nlohmann::ordered_json(*h.course_handicap) : nlohmann::ordered_json(nullptr);
+    list.push_back(std::move(j));
+  }
+  return list;
+}
+
+// The table a club posts beside the first tee: each tee's course handicaps, a line each.
+std::string tees_lines(const std::vector<TeeHandicap>& all, bool with_index) {
+  if (!with_index) return "Course handicaps from the tee file: none without a WHS index.\n";
+  std::string t = "Course handicaps from the tee file (Rules 6.1 and 6.1b):\n";
+  for (std::size_t k = 0; k < all.size();) {
+    const Tee* tee = all[k].tee;
+    std::string line = "  " + tee_title(*tee) + ":";
+    for (bool first = true; k < all.size() && all[k].tee == tee; ++k, first = false) {
+      const char* holes = all[k].nine == Nine::kFront ? "front nine" : all[k].nine == Nine::kBack ? "back nine"
+                          : all[k].holes == 9         ? "nine holes"
+                                                      : "18 holes";
+      line += std::string(first ? " " : ", ") + holes + " " + whole_handicap_text(*all[k].course_handicap);
+    }
+    t += line + "\n";
+  }
+  return all.empty() ? t + "  (no tees)\n" : t;
+}
+
 }  // namespace
 
-Outcome report(const std::string& dir, const ReportCourse& given, bool json) {
+Outcome report(const std::string& dir, const ReportCourse& given, bool json, const std::optional<ReportTees>& tees) {
   Course course;
   if (auto bad = read_course(given, "report", course)) return *bad;
+  std::vector<Tee> chosen;
+  std::string tees_lost;
+  if (tees) {
+    const TeesRead read = read_tee_file(tees->path);
+    if (tees->name) {
+      Tee t;
+      if (auto refused = find_named_tee(read, *tees->name, tees->gender, t)) return *refused;
+      chosen.push_back(std::move(t));
+    } else if (!read.error.empty()) {
+      return failure(read.error);
+    } else {
+      chosen = read.tees;
+    }
+    tees_lost = read.lost;
+  }
   const RecordRead record = read_record(dir);
   if (!record.error.empty()) return failure(scores_path(dir) + ": cannot be read (" + record.error + ")");
   if (!record.archive_error.empty()) return with_record_words(failure(record.archive_error), record);
   const GolferFigures g = golfer_figures(record.history, record.archive, stored_golfer_name(dir), course);
-  const std::string out = json ? json_text(figures_json(g), 2) : text_report(record.history, record.archive, g, course);
-  return with_record_words(Outcome{0, out, ""}, record);
+  const std::vector<TeeHandicap> handicaps = tee_handicaps(chosen, g.whs.now.index_tenths);
+  std::string out;
+  if (json) {
+    nlohmann::ordered_json j = figures_json(g);
+    if (tees) j["tees"] = tees_json(handicaps);
+    out = json_text(j, 2);
+  } else {
+    out = text_report(record.history, record.archive, g, course);
+    if (tees) out += "\n" + tees_lines(handicaps, g.whs.now.index_tenths.has_value());
+  }
+  return with_record_words(with_faults(Outcome{0, out, ""}, tees_lost), record);
 }
 
 }  // namespace velk

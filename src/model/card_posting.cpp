@@ -1,6 +1,10 @@
 #include "model/card_posting.h"
 
 #include <memory>
+#include <unordered_map>
+
+#include "model/batch.h"
+#include "model/whs_record.h"
 
 #include "model/round_text.h"
 #include "model/whs.h"
@@ -17,7 +21,9 @@ CardFigures card_figures(const Tee& tee, Nine nine, std::span<const int> scores,
   // is refused then (card_round), so par + 5 here never reaches a record.
   f.most = most_that_counts(tee, nine, f.course_handicap);
   f.adjusted_gross = adjusted_gross(scores, f.most);
-  f.gross = gross_of(scores, f.most);
+  int gross = 0;
+  for (int s : scores) gross = s == kNotHoledOut || gross < 0 ? -1 : gross + s;
+  if (gross > 0) f.gross = gross;
   return f;
 }
 
@@ -51,6 +57,74 @@ std::string card_round(const Tee& tee, Nine nine, std::span<const int> scores, c
   r.type = type;
   out = std::move(r);
   return {};
+}
+
+namespace {
+
+// What makes a round posted from a card the same round: its day, holes, pcc, type, tee and scores.
+std::string card_key(const Round& r, const Scorecard& card) {
+  std::string key = iso_date(r.date) + "," + std::to_string(r.holes) + "," + std::to_string(r.pcc) + "," +
+                    std::to_string(static_cast<int>(r.type)) + "," + card.course + '\0' + card.tee + '\0' + card.gender;
+  for (int8_t h : card.holes) key += static_cast<char>(h);
+  return key;
+}
+
+Scorecard card_of(const CardRow& c, const std::vector<int>& holes) {
+  Scorecard card;
+  card.course = c.tee.course;
+  card.tee = c.tee.tee;
+  card.gender = c.tee.gender;
+  for (std::size_t k = 0; k < holes.size() && k < c.scores.size(); ++k)
+    card.holes[static_cast<std::size_t>(holes[k] - 1)] = static_cast<int8_t>(c.scores[k]);
+  return card;
+}
+
+}  // namespace
+
+CardsSettled settle_cards(const std::vector<Round>& archive, std::vector<Round>& rows, std::span<const CardRow> cards) {
+  CardsSettled settled;
+  std::vector<const CardRow*> card_at(rows.size(), nullptr);
+  for (const CardRow& c : cards) card_at[c.row] = &c;
+  std::unordered_multimap<std::string, std::size_t> posted;
+  for (std::size_t k = 0; k < archive.size(); ++k)
+    if (archive[k].card && archive[k].card->has_holes()) posted.emplace(card_key(archive[k], *archive[k].card), k);
+  std::vector<bool> held(rows.size());
+  for (const CardRow& c : cards) {
+    if (c.score_given) continue;
+    const auto it = posted.find(card_key(rows[c.row], card_of(c, holes_played(c.tee, c.nine))));
+    if (it == posted.end()) continue;
+    rows[c.row] = archive[it->second];
+    held[c.row] = true;
+    posted.erase(it);
+  }
+  const std::vector<bool> already = recorded_already(archive, rows);
+  std::vector<Round> walked = archive;
+  std::vector<std::size_t> row_of;
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    if (!held[r] && !already[r]) {
+      row_of.push_back(r);
+      walked.push_back(rows[r]);
+    }
+  whs_record(walked, [&](std::size_t pos, std::optional<int> index_tenths) {
+    if (pos < archive.size() || settled.fault) return;
+    const std::size_t r = row_of[pos - archive.size()];
+    const CardRow* c = card_at[r];
+    if (!c) return;
+    const CardFigures f = card_figures(c->tee, c->nine, c->scores, index_tenths);
+    if (c->score_given) {
+      if (f.adjusted_gross != rows[r].score) settled.differing.emplace_back(r, f.adjusted_gross);
+      return;
+    }
+    Round posted_round;
+    if (std::string why = card_round(c->tee, c->nine, c->scores, f, rows[r].date, rows[r].pcc, rows[r].type, posted_round);
+        !why.empty()) {
+      settled.fault = std::pair{r, why};
+      return;
+    }
+    rows[r] = posted_round;
+    walked[pos] = std::move(posted_round);
+  });
+  return settled;
 }
 
 }  // namespace velk

@@ -27,6 +27,16 @@ bool Scorecard::has_holes() const {
   return false;
 }
 
+std::optional<int> Scorecard::gross() const {
+  int total = 0;
+  for (int8_t h : holes) {
+    if (h == kNotHoledOut) return std::nullopt;
+    total += h;
+  }
+  if (total == 0) return std::nullopt;
+  return total;
+}
+
 namespace {
 
 bool same_card(const std::shared_ptr<const Scorecard>& a, const std::shared_ptr<const Scorecard>& b) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "model/date.h"
@@ -15,7 +16,7 @@ enum class ScoreType : int8_t { kUnsaid, kHome, kAway, kCompetition };
 
 // A hole's score as typed: 1 to 20, or a hole started but not holed out ("x").
 constexpr int kNotHoledOut = -1;
-constexpr int kMostHoleScore = 20;
+constexpr int kLeastHoleScore = 1, kMostHoleScore = 20;
 
 // What a round played from a tee of the tee file keeps: the course and the tee, the tee's par as it
 // was that day (its rating and slope are the round's own), and the hole scores as typed.
@@ -26,6 +27,9 @@ struct Scorecard {
   std::array<int8_t, 18> holes{};  // hole h's score as typed, kNotHoledOut, or 0 where none was typed
 
   bool has_holes() const;
+  // The strokes of every hole added up: none without hole scores, nor where a hole was not holed
+  // out, since such a round has no gross score.
+  std::optional<int> gross() const;
   bool operator==(const Scorecard&) const = default;
 };
 

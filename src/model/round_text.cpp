@@ -119,12 +119,26 @@ std::string tenths_range_text(int least_tenths, int most_tenths) {
   return tenths_text(least_tenths) + " to " + tenths_text(most_tenths);
 }
 
+std::string read_date(std::string_view text, Date& out) {
+  const auto date = parse_iso_date(text);
+  if (!date)
+    return "the date '" + echoed(text) + "'" +
+           format(" is not a date from %d-01-01 to %d-12-31 (YYYY-MM-DD)", kFirstYear, kLastYear);
+  out = *date;
+  return {};
+}
+
+std::string read_pcc(std::string_view text, int& out) {
+  const auto pcc = whole_pcc(text);
+  if (!pcc) return "the pcc '" + echoed(text) + "' is not a whole number from " + range_text(kLeastPcc, kMostPcc);
+  out = *pcc;
+  return {};
+}
+
 std::string archived_round_of(const RoundFields& f, Round& out) {
   auto quoted = [](std::string_view t) { return "'" + echoed(t) + "'"; };
-  const auto date = parse_iso_date(f.date);
-  if (!date)
-    return "the date " + quoted(f.date) +
-           format(" is not a date from %d-01-01 to %d-12-31 (YYYY-MM-DD)", kFirstYear, kLastYear);
+  Date date;
+  if (std::string why = read_date(f.date, date); !why.empty()) return why;
   const auto holes = whole_holes(f.holes);
   if (!holes) return "the holes " + quoted(f.holes) + format(" are not %d or %d", kFullRoundHoles, kNineHoles);
   const bool nine = *holes == kNineHoles;
@@ -146,9 +160,9 @@ std::string archived_round_of(const RoundFields& f, Round& out) {
   const auto slope = whole_slope(f.slope);
   if (!slope)
     return "the slope " + quoted(f.slope) + " is not a whole number from " + range_text(kLeastSlope, kMostSlope);
-  const auto pcc = whole_pcc(f.pcc);
-  if (!pcc) return "the pcc " + quoted(f.pcc) + " is not a whole number from " + range_text(kLeastPcc, kMostPcc);
-  out = archive_round(*date, *holes, *score, *tenths, *slope, *pcc);
+  int pcc = 0;
+  if (std::string why = read_pcc(f.pcc, pcc); !why.empty()) return why;
+  out = archive_round(date, *holes, *score, *tenths, *slope, pcc);
   return {};
 }
 

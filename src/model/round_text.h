@@ -56,6 +56,11 @@ std::optional<int> whole_pcc(std::string_view text);
 std::string range_text(int least, int most);
 std::string tenths_range_text(int least_tenths, int most_tenths);
 
+// A round's date (YYYY-MM-DD) and playing conditions from their text, or why not, as a message
+// says it ("the pcc '4' is not a whole number from -1 to 3").
+std::string read_date(std::string_view text, Date& out);
+std::string read_pcc(std::string_view text, int& out);
+
 // A round's fields as text, each trimmed, with the date written YYYY-MM-DD.
 struct RoundFields {
   std::string_view date, holes, score, rating, slope, pcc;

@@ -87,11 +87,4 @@ int adjusted_gross(std::span<const int> scores, std::span<const int> most) {
   return total;
 }
 
-int gross_of(std::span<const int> scores, std::span<const int> most) {
-  int total = 0;
-  for (std::size_t k = 0; k < scores.size() && k < most.size(); ++k)
-    total += scores[k] == kNotHoledOut ? most[k] : scores[k];
-  return total;
-}
-
 }  // namespace velk

@@ -61,7 +61,5 @@ std::vector<int> most_that_counts(const Tee& tee, Nine nine, std::optional<int> 
 // The adjusted gross score of hole scores (each as typed, in the order of holes_played()): each
 // hole's score, but at most what counts there; a hole not holed out counts as that most.
 int adjusted_gross(std::span<const int> scores, std::span<const int> most);
-// The gross score: the hole scores added, a hole not holed out at its most.
-int gross_of(std::span<const int> scores, std::span<const int> most);
 
 }  // namespace velk

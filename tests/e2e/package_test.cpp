@@ -36,6 +36,7 @@ const std::map<std::string, std::string> kInstalled = {
     {"share/man/man1/velk.1.gz", "docs/velk.1"},
     {"share/doc/velk/copyright", "docs/copyright"},
     {"share/doc/velk/changelog.gz", "build:changelog"},
+    {"share/doc/velk/tees.csv", "docs/tees.csv"},
 };
 
 std::string read_file(const fs::path& p) {
