@@ -73,7 +73,8 @@ std::string holes_of(const std::vector<std::string_view>& f, Tee& t) {
 }  // namespace
 
 std::string tee_of(const std::vector<std::string_view>& f, Tee& t) {
-  if (f.size() != kTeeFields) return format("%zu fields where a tee has %zu", f.size(), kTeeFields);
+  if (f.size() != kTeeFields)
+    return format("%zu %s where a tee has %zu", f.size(), f.size() == 1 ? "field" : "fields", kTeeFields);
   t = Tee{};
   if (f[0].empty() || f[0].size() > kLongestCourseName || f[0].find('/') != std::string_view::npos)
     return "the course " + quoted(f[0]) + " is not a name of 1 to 60 characters without a slash";
