@@ -168,6 +168,50 @@ std::optional<std::string> given(const Start& s, const char* option) {
   return it == s.values.end() ? std::nullopt : it->second;
 }
 
+// The scorecard's forms: the operands add and tees take hang on their options and actions.
+TEST(CommandLine, TheScorecardsFormsTakeTheirOperandsOrSayWhatIsWrong) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* error;  // the first line on standard error; empty: the command runs
+  } cases[] = {
+      {{"add", "--tee=Links/White", "2026-06-20", "4", "x"}, ""},
+      {{"add", "--tee", "Links/White", "--nine=front", "--gender=f", "--type=home", "2026-06-20", "4"}, ""},
+      {{"add", "--tee=Links/White", "2026-06-20"}, "velk: add --tee needs DATE HOLE..."},
+      {{"add", "--tee=Links/White", "--holes=9", "2026-06-20", "4"},
+       "velk: --holes does not go with --tee: the hole scores say how many holes were played"},
+      {{"add", "--nine=front", "2026-06-20", "88", "71.3", "128"}, "velk: --nine goes with --tee"},
+      {{"add", "--type=away", "2026-06-20", "88", "71.3", "128"}, ""},
+      {{"add", "2026-06-20", "88", "71.3"}, "velk: add needs DATE SCORE RATING SLOPE"},
+      {{"tees"}, ""},
+      {{"tees", "--json", "--tees=club/tees.csv"}, ""},
+      {{"tees", "import", "t.csv"}, ""},
+      {{"tees", "import"}, "velk: tees import needs a FILE"},
+      {{"tees", "remove", "Links", "White", "--gender=m"}, ""},
+      {{"tees", "remove", "Links/White"}, "velk: tees remove needs COURSE TEE"},
+      {{"tees", "card", "Links/White", "extra"}, "velk: unexpected argument 'extra'"},
+      {{"tees", "--csv", "card", "Links/White"}, "velk: --csv and --json go with the list of tees alone"},
+      {{"tees", "--gender=m"}, "velk: --gender goes with remove and card"},
+      {{"tees", "show"}, "velk: unknown action 'show' (import, remove or card)"},
+      {{"report", "--tees"}, ""},
+      {{"report", "--tees=club/tees.csv", "--tee=Links/White"}, ""},
+      {{"report", "--gender=f"}, "velk: --gender goes with --tee"},
+  };
+  for (const Case& c : cases) {
+    const Start s = decide_start(c.args, false, false);
+    const std::string what = joined(c.args);
+    if (*c.error) {
+      EXPECT_EQ(s.status, 2) << what;
+      EXPECT_EQ(s.err.substr(0, s.err.find('\n')), c.error) << what;
+    } else {
+      EXPECT_EQ(s.action, Action::kCommand) << what << ": " << s.err;
+    }
+  }
+  // --tees alone is "every tee"; with a value, the file.
+  EXPECT_EQ(decide_start({"report", "--tees"}, false, false).value("tees"), "");
+  EXPECT_EQ(decide_start({"report", "--tees=t.csv"}, false, false).value("tees"), "t.csv");
+  EXPECT_EQ(decide_start({"report"}, false, false).value("tees"), std::nullopt);
+}
+
 TEST(CommandLine, CommandsAndTheirOptions) {
   struct Case {
     std::vector<std::string_view> args;
