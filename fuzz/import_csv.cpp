@@ -15,6 +15,7 @@
 #include "commands/import.h"
 #include "model/archived.h"
 #include "model/batch.h"
+#include "said.h"
 #include "scratch.h"
 #include "store/archive_file.h"
 #include "store/files.h"
@@ -22,7 +23,9 @@
 
 namespace {
 
+using velk::fuzz::check_said;
 using velk::fuzz::fail;
+using velk::fuzz::files_of;
 
 // The folder before the import: rounds a save of VELK's own recorded, or "scores" alone as an
 // earlier version left it.
@@ -40,33 +43,6 @@ const Record kRecords[] = {
       velk::archive_round({2024, 6, 20}, 18, 88, 713, 128, 0)}},
     {{}, "2024  6 20 88  71.3  128 14.74\n"},
 };
-
-std::map<std::string, std::string> files_of(const velk::fuzz::Scratch& dir) {
-  std::map<std::string, std::string> all;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-    all[entry.path().filename().string()] = velk::fuzz::read_bytes(entry.path().string());
-  return all;
-}
-
-// What a command says is for a terminal: lines of "velk: ...", with nothing of the file's bytes
-// that a terminal would take as a control.
-void check_said(const std::string& text, bool lines_are_velks) {
-  if (text.empty()) return;
-  if (text.back() != '\n') fail("what the import says does not end its line: " + text);
-  for (std::size_t from = 0; from < text.size();) {
-    const std::size_t nl = text.find('\n', from);
-    const std::string_view line(text.data() + from, nl - from);
-    if (lines_are_velks && !line.starts_with("velk: ")) fail("a line of the import's error is not velk's: " + text);
-    for (std::size_t k = 0; k < line.size(); ++k) {
-      const unsigned char c = static_cast<unsigned char>(line[k]);
-      if (c < 0x20 || c == 0x7F) fail("the import says a control byte: " + text);
-      // C1 controls as UTF-8 (U+0080 to U+009F), which some terminals obey.
-      if (c == 0xC2 && k + 1 < line.size() && static_cast<unsigned char>(line[k + 1]) < 0xA0)
-        fail("the import says a C1 control: " + text);
-    }
-    from = nl + 1;
-  }
-}
 
 std::vector<velk::Round> archive_of(const std::string& dir) {
   velk::Files files(dir);

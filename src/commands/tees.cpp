@@ -35,7 +35,7 @@ const char* gender_word(char gender) { return gender == 'f' ? "women" : "men"; }
 std::optional<Outcome> gender_of(const std::optional<std::string>& given, char& gender) {
   gender = 0;
   if (!given) return std::nullopt;
-  if (*given != "m" && *given != "f") return usage_failure("the gender '" + echoed(*given) + "' is not m or f");
+  if (*given != "m" && *given != "f") return failure("the gender '" + echoed(*given) + "' is not m or f");
   gender = (*given)[0];
   return std::nullopt;
 }
@@ -141,7 +141,7 @@ TeesRead read_tee_file(const std::string& path) {
 std::optional<Outcome> find_named_tee(const TeesRead& read, const std::string& name,
                                       const std::optional<std::string>& gender, Tee& found) {
   std::optional<TeeName> n = tee_name_of(name);
-  if (!n) return usage_failure("the tee '" + echoed(name) + "' is not named COURSE/TEE");
+  if (!n) return failure("the tee '" + echoed(name) + "' is not named COURSE/TEE");
   if (auto wrong = gender_of(gender, n->gender)) return wrong;
   if (!read.error.empty()) return failure(read.error);
   if (read.missing)
