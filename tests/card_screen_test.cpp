@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "base/format.h"
 #include "handicap/card_screen.h"
 #include "handicap/course.h"
@@ -11,47 +8,24 @@
 #include "model/slots.h"
 #include "model/classic_index.h"
 #include "model/round.h"
+#include "support/fixtures.h"
 #include "support/program.h"
 
 namespace velk {
 namespace {
 
+using test::first_rounds;
+using test::fixture_file;
+using test::fixture_screen;
+using test::lines_of;
 using test::Program;
 using test::scores_of;
-
-std::string read_fixture(const std::string& path) {
-  std::ifstream in(std::string(VELK_SOURCE_DIR) + "/tests/fixtures/" + path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> out;
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
-// A screen of 25 rows as the golfer sees it.
-std::vector<std::string> screen(const std::string& name) { return lines_of(read_fixture("handicap/" + name)); }
-
-// The first `n` rounds of the twenty-round history, newest first, then empty slots.
-std::string first_rounds(int n) {
-  std::vector<std::string> all = lines_of(read_fixture("handicap/twenty.scores"));
-  return scores_of(std::vector<std::string>(all.begin(), all.begin() + n));
-}
 
 std::string blank_row() { return std::string(80, ' '); }
 
 // One row of the card's frame on the card screen.
 std::string card_row(const std::string& line) {
   return "║" + std::string(23, ' ') + "║" + line + "║" + std::string(21, ' ') + "║";
-}
-
-void expect_quit(const Program& p) {
-  EXPECT_EQ(p.final_screen().row_text(0), "END OF VELK" + std::string(69, ' '));
-  for (int r = 1; r < kRows; ++r) EXPECT_EQ(p.final_screen().row_text(r), blank_row()) << "row " << r;
 }
 
 // --- Most Recent Scores ---------------------------------------------------------------------
@@ -65,23 +39,23 @@ TEST(ScoresList, DisplayModeShowsTheNoticeOfItsCount) {
   for (const Case& c : cases) {
     Program p;
     p.with_scores(first_rounds(c.rounds)).keys("<F6>");
-    EXPECT_EQ(p.rows(), screen(c.screen)) << c.rounds << " rounds";
+    EXPECT_EQ(p.rows(), fixture_screen("handicap/" + std::string(c.screen))) << c.rounds << " rounds";
   }
 }
 
 TEST(ScoresList, WithoutRoundsOnlyTermsMenuAndQuitAct) {
   Program p;
   p.with_scores(first_rounds(0)).keys("<F6><F6><F7>3\nx<PgDn>");
-  EXPECT_EQ(p.rows(), screen("list_00.txt"));
+  EXPECT_EQ(p.rows(), fixture_screen("handicap/list_00.txt"));
   Program menu;
   menu.with_scores(first_rounds(0)).keys("<F6><F3>");
-  EXPECT_EQ(menu.rows(), lines_of(read_fixture("screens/menu.txt")));
+  EXPECT_EQ(menu.rows(), fixture_screen("screens/menu.txt"));
   Program terms;
   terms.with_scores(first_rounds(0)).keys("<F6><F1>");
-  EXPECT_EQ(terms.rows(), lines_of(read_fixture("screens/terms1.txt")));
+  EXPECT_EQ(terms.rows(), fixture_screen("screens/terms1.txt"));
   Program quit;
   quit.with_scores(first_rounds(0)).keys("<F6><AltQ>");
-  expect_quit(quit);
+  test::expect_only_end_of_velk(quit);
 }
 
 TEST(ScoresList, ChangeModeAsksForTheRoundNumberWithoutANotice) {
@@ -93,7 +67,7 @@ TEST(ScoresList, ChangeModeAsksForTheRoundNumberWithoutANotice) {
   for (const Case& c : cases) {
     Program p;
     p.with_scores(first_rounds(c.rounds)).keys("<F4>");
-    EXPECT_EQ(p.rows(), screen(c.screen)) << c.rounds << " rounds";
+    EXPECT_EQ(p.rows(), fixture_screen("handicap/" + std::string(c.screen))) << c.rounds << " rounds";
     EXPECT_EQ(p.cursor_row(), c.row) << c.rounds << " rounds";
     EXPECT_EQ(p.cursor_col(), c.col) << c.rounds << " rounds";
   }
@@ -106,7 +80,7 @@ TEST(ScoresList, ChangeModeAsksForTheRoundNumberWithoutANotice) {
   // With nothing to change, typed letters and digits are keys that do nothing.
   Program p;
   p.with_scores(first_rounds(0)).keys("<F4>3\nm\n<F6>");
-  EXPECT_EQ(p.rows(), screen("list_00_change.txt"));
+  EXPECT_EQ(p.rows(), fixture_screen("handicap/list_00_change.txt"));
 }
 
 TEST(ScoresList, OnlyTheMonthTellsAnEmptySlot) {
@@ -149,7 +123,7 @@ TEST(HandicapInformation, UsesTheBestRoundsOfItsBand) {
   for (const Case& c : cases) {
     Program p;
     p.with_scores(first_rounds(c.rounds)).keys("<F6><F6>");
-    EXPECT_EQ(p.rows(), screen(c.screen)) << c.rounds << " rounds";
+    EXPECT_EQ(p.rows(), fixture_screen("handicap/" + std::string(c.screen))) << c.rounds << " rounds";
   }
 }
 
@@ -186,14 +160,14 @@ TEST(HandicapInformation, ANegativeIndexIsAPlusHandicap) {
 TEST(HandicapInformation, OtherKeysDoNothing) {
   Program p;
   p.with_scores(first_rounds(20)).keys("<F6><F6><F1><F2><F4><F6><PgDn>x\n");
-  EXPECT_EQ(p.rows(), screen("index_20.txt"));
+  EXPECT_EQ(p.rows(), fixture_screen("handicap/index_20.txt"));
 }
 
 TEST(HandicapInformation, TheRankingStaysInMemory) {
   const std::string stored = first_rounds(20);
   Program p;
   p.with_scores(stored).keys("<F6><F6><F3><F6>");
-  EXPECT_EQ(p.rows(), screen("list_20.txt"));
+  EXPECT_EQ(p.rows(), fixture_screen("handicap/list_20.txt"));
   EXPECT_EQ(p.file("scores"), stored);
 }
 
@@ -281,9 +255,9 @@ TEST(SlopePrompt, FirstLetterEscapes) {
       Program p;
       p.with_scores(first_rounds(20)).keys(std::string("<F6><F6>") + request + c.word + "\n");
       switch (c.to) {
-        case To::kTerms: EXPECT_EQ(p.rows(), lines_of(read_fixture("screens/terms1.txt"))) << c.word; break;
-        case To::kMenu: EXPECT_EQ(p.rows(), lines_of(read_fixture("screens/menu.txt"))) << c.word; break;
-        case To::kQuit: expect_quit(p); break;
+        case To::kTerms: EXPECT_EQ(p.rows(), fixture_screen("screens/terms1.txt")) << c.word; break;
+        case To::kMenu: EXPECT_EQ(p.rows(), fixture_screen("screens/menu.txt")) << c.word; break;
+        case To::kQuit: test::expect_only_end_of_velk(p); break;
       }
     }
   }
@@ -304,7 +278,7 @@ TEST(PlayingHandicap, ThePanel) {
   EXPECT_EQ(p.rows(), expected);
   Program terms;
   terms.with_scores(first_rounds(20)).keys("<F6><F6><F8>125\n<F1>");
-  EXPECT_EQ(terms.rows(), lines_of(read_fixture("screens/terms1.txt")));
+  EXPECT_EQ(terms.rows(), fixture_screen("screens/terms1.txt"));
 }
 
 TEST(PlayingHandicap, TheValueFieldKeepsTheBorderInColumn79) {
@@ -356,7 +330,7 @@ constexpr const char* kCardAt125 = "<F6><F6><F7>125\n";
 TEST(Card, TwentyRoundsMarkTheTenLowestDifferentials) {
   Program p;
   p.with_scores(first_rounds(20)).keys(kCardAt125);
-  EXPECT_EQ(p.rows(), screen("card_twenty.txt"));
+  EXPECT_EQ(p.rows(), fixture_screen("handicap/card_twenty.txt"));
   EXPECT_EQ(p.cursor_row(), 23);
   EXPECT_EQ(p.cursor_col(), 0);
 }
@@ -373,7 +347,7 @@ TEST(Card, MarksGoToTheMostRecentCellsOfAScore) {
   std::vector<std::string> repeated_999 = repeated;
   repeated_999[0] = "1996 10  5 999  68.0  70 35.51";
   repeated_999[7] = "1996  8 17 999  79.0  155  8.02";
-  const std::vector<std::string> twenty = lines_of(read_fixture("handicap/twenty.scores"));
+  const std::vector<std::string> twenty = lines_of(fixture_file("handicap/twenty.scores"));
   std::vector<std::string> with_190(twenty.begin(), twenty.begin() + 7);
   with_190[3] = "1996  9  7 190  73.6  134 34.91";
 
@@ -418,9 +392,9 @@ TEST(Card, IndexAndCourseHandicapLines) {
     const char* slope;
     std::string index_line, handicap_line;
   } cases[] = {
-      {lines_of(read_fixture("handicap/twenty.scores")), "113", "  Handicap Index:       16.99   ",
+      {lines_of(fixture_file("handicap/twenty.scores")), "113", "  Handicap Index:       16.99   ",
        "  Avg. Course Handicap: 17      "},
-      {lines_of(read_fixture("handicap/twenty.scores")), "55", "  Handicap Index:       16.99   ",
+      {lines_of(fixture_file("handicap/twenty.scores")), "55", "  Handicap Index:       16.99   ",
        "  Home Course Handicap:  8      "},
       {{"1996  6 20 85  72.0  113 -1.25"}, "113", "  Handicap Index:       +1.20   ",
        "  Avg. Course Handicap: +1      "},
@@ -440,11 +414,11 @@ TEST(Card, IndexAndCourseHandicapLines) {
 TEST(Card, PrintingTwiceSendsTheSameCardAndKeepsTheMarks) {
   Program p;
   p.with_scores(first_rounds(20)).keys(std::string(kCardAt125) + "<F7><F7>");
-  const std::string card = read_fixture("handicap/card_twenty.prn");
+  const std::string card = fixture_file("handicap/card_twenty.prn");
   ASSERT_EQ(p.printer().printed.size(), 2u);
   EXPECT_EQ(p.printer().printed[0], card);
   EXPECT_EQ(p.printer().printed[1], card);
-  EXPECT_EQ(p.rows(), screen("card_twenty.txt"));
+  EXPECT_EQ(p.rows(), fixture_screen("handicap/card_twenty.txt"));
 }
 
 TEST(Card, ANotPrintedNoticeLastsUntilTheCardIsLeft) {
@@ -456,10 +430,10 @@ TEST(Card, ANotPrintedNoticeLastsUntilTheCardIsLeft) {
   // Back through the menu to a new card: the old reason is gone, and the card prints.
   p.printer().refusals = 1;
   p.keys(std::string(kCardAt125) + "<F7><F3>" + kCardAt125);
-  EXPECT_EQ(p.rows(), screen("card_twenty.txt"));
+  EXPECT_EQ(p.rows(), fixture_screen("handicap/card_twenty.txt"));
   p.printer().refusals = 1;
   p.keys(std::string(kCardAt125) + "<F7><F3>" + kCardAt125 + "<F7>");
-  EXPECT_EQ(p.rows(), screen("card_twenty.txt"));
+  EXPECT_EQ(p.rows(), fixture_screen("handicap/card_twenty.txt"));
   EXPECT_EQ(p.printer().printed.size(), 1u);
 }
 
@@ -477,23 +451,23 @@ TEST(Card, OnPaperEveryControlByteOfTheNameIsABlank) {
 TEST(Card, OnlyMenuPrintAndQuitAct) {
   Program p;
   p.with_scores(first_rounds(20)).keys(std::string(kCardAt125) + "<F1><F2><F6><F8>x\n");
-  EXPECT_EQ(p.rows(), screen("card_twenty.txt"));
+  EXPECT_EQ(p.rows(), fixture_screen("handicap/card_twenty.txt"));
   EXPECT_TRUE(p.printer().printed.empty());
   Program q;
   q.with_scores(first_rounds(20)).keys(std::string(kCardAt125) + "<AltQ>");
-  expect_quit(q);
+  test::expect_only_end_of_velk(q);
 }
 
 TEST(Card, LeavingBringsBackTheHistoryAsStored) {
   const std::string stored = first_rounds(20);
   Program p;
   p.with_scores(stored).keys(std::string(kCardAt125) + "<F7><F3><F6>");
-  EXPECT_EQ(p.rows(), screen("list_20.txt"));
+  EXPECT_EQ(p.rows(), fixture_screen("handicap/list_20.txt"));
   EXPECT_EQ(p.file("scores"), stored);
   // And the next card is marked afresh from it.
   Program again;
   again.with_scores(stored).keys(std::string(kCardAt125) + "<F3><F6><F6><F7>125\n");
-  EXPECT_EQ(again.rows(), screen("card_twenty.txt"));
+  EXPECT_EQ(again.rows(), fixture_screen("handicap/card_twenty.txt"));
 }
 
 // --- Values wider than their fields ---------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "entry/change.h"
 #include "model/slots.h"
 #include "support/fault_env.h"
+#include "support/fixtures.h"
 #include "support/program.h"
 #include "support/text.h"
 
@@ -18,6 +19,7 @@ using test::empty_scores;
 using test::framed;
 using test::Program;
 using test::stored;
+using test::twenty_rounds;
 using test::scores_of;
 
 const std::string kBlank(80, ' ');
@@ -29,9 +31,6 @@ const std::string kListTitle = "╔═══════════════
 
 const std::string kFour = scores_of({"1995 12 10 80  70.0  113 10.00", "1995 11 10 81  70.0  113 11.00",
                                      "1995 10 10 82  70.0  113 12.00", "1995  9 10 83  70.0  113 13.00"});
-
-// Twenty stored rounds, newest first: 1996-11-20 back to 1996-01-02.
-std::string twenty_rounds() { return test::read_file(VELK_SOURCE_DIR "/tests/fixtures/entry/twenty_rounds.scores"); }
 
 // The change legend with a word's echo left in its input cells.
 std::string legend_with(const std::string& echo) {
@@ -312,8 +311,7 @@ TEST(Erase, AltF10WritesTwentyEmptySlotsAndLeavesTheName) {
   const std::string name = p.file("name.fil");
   p.keys("<F5><AltF10><F9><F1><F5>x");  // the notice takes F3 and Alt-Q only
   for (int r = 0; r < static_cast<int>(kErasePanels.size()); ++r) EXPECT_EQ(p.row(r), kErasePanels[r]) << r;
-  std::string twenty_empty;
-  for (int n = 0; n < 20; ++n) twenty_empty += "1980 88 88 190 0.0 0 50.99\n";
+  const std::string twenty_empty = empty_scores();
   EXPECT_EQ(p.file("scores"), twenty_empty);
   EXPECT_EQ(p.file("name.fil"), name);
 

@@ -17,14 +17,8 @@
 namespace velk {
 namespace {
 
+using test::history_of;
 using test::played;
-
-Slots history_of(const std::vector<Round>& rounds) {
-  Slots h = empty_slots();
-  for (std::size_t k = 0; k < rounds.size(); ++k) h[k] = rounds[k];
-  sort_by_date(h);
-  return h;
-}
 
 std::vector<std::string> lines_of(const std::vector<Round>& rounds) {
   std::vector<std::string> lines;

@@ -30,6 +30,7 @@
 namespace velk {
 namespace {
 
+using test::history_of;
 using test::played;
 using test::read_file;
 using test::TempDir;
@@ -78,13 +79,6 @@ std::multiset<std::string> keys_of(const std::vector<Round>& rounds) {
 }
 
 std::string slots_of(const Slots& h) { return ScoresFile::text_of(h); }
-
-Slots history_of(const std::vector<Round>& rounds) {
-  Slots h = empty_slots();
-  for (std::size_t k = 0; k < rounds.size(); ++k) h[k] = rounds[k];
-  sort_by_date(h);
-  return h;
-}
 
 Round nine(int16_t day, int16_t score) { return archive_round({2024, 5, day}, 9, score, 355, 120, 0); }
 
@@ -432,17 +426,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Node {
-  mode_t type = 0;
-  ino_t inode = 0;
-  bool operator==(const Node&) const = default;
-};
-
-Node node_at(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return {};
-  return {static_cast<mode_t>(st.st_mode & S_IFMT), st.st_ino};
-}
+using test::Node;
+using test::node_at;
 
 // Whatever stands in the journal's place that VELK did not write is never removed, replaced,
 // written through or taken for a journal: a save moves it aside under a numbered name, says so,

@@ -6,24 +6,19 @@
 #include <sstream>
 
 #include "base/format.h"
+#include "support/fixtures.h"
 #include "support/program.h"
 #include "support/records.h"
 
 namespace velk {
 namespace {
 
+using test::lines_of;
 using test::played;
 using test::Program;
 using test::read_file;
 using test::TempDir;
 using test::write_file;
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::stringstream ss(text);
-  for (std::string line; std::getline(ss, line);) out.push_back(line);
-  return out;
-}
 
 // The text after `head` on the line that starts with it, or "(missing)".
 std::string after(const std::string& report, const std::string& head) {
@@ -70,7 +65,7 @@ TEST(Report, TheClassicFiguresAreTheScreens) {
   for (int n : {1, 3, 4, 5, 7, 10, 11, 16, 20, 26}) records.push_back(test::typed_scores(test::random_rounds(100 + n, n)));
   records.push_back(test::typed_scores({played(2024, 6, 1, 70, 72.5f, 130), played(2024, 6, 2, 69, 72.0f, 140),
                                         played(2024, 6, 3, 72, 72.0f, 113)}));
-  records.push_back(read_file(std::string(VELK_SOURCE_DIR) + "/docs/pictures/sample.scores"));
+  records.push_back(test::sample_scores());
   for (const std::string& scores : records) {
     for (int slope : {55, 113, 125, 155}) {
       Outcome o = report_of(scores, {std::to_string(slope), std::nullopt, std::nullopt});
@@ -86,7 +81,7 @@ TEST(Report, TheExampleRecord) {
   // differentials, 14.40, times 0.96. The WHS differentials, lowest first, are 10.7, 12.6,
   // 12.7, 14.6, ...: four of twelve average 12.65, which rounds up to 12.7. For slope 125,
   // rating 71.3 and par 72: 12.7 x 125 / 113 = 14.05, less 0.7, is 13.35: 13.
-  Outcome o = report_of(read_file(std::string(VELK_SOURCE_DIR) + "/docs/pictures/sample.scores"),
+  Outcome o = report_of(test::sample_scores(),
                         {"125", "71.3", "72"});
   ASSERT_EQ(o.status, 0) << o.err;
   std::vector<std::string> lines = lines_of(o.out);
@@ -169,7 +164,7 @@ TEST(Report, EveryLineFitsEightyColumns) {
 }
 
 TEST(Report, JsonGivesTheSameFiguresForScripts) {
-  const std::string sample = read_file(std::string(VELK_SOURCE_DIR) + "/docs/pictures/sample.scores");
+  const std::string sample = test::sample_scores();
   const std::string plus = test::typed_scores({played(2024, 6, 1, 70, 72.5f, 130), played(2024, 6, 2, 69, 72.5f, 114),
                                                played(2024, 6, 3, 72, 72.0f, 113)});
   const std::string two = test::typed_scores({played(2024, 6, 1, 85, 72.0f, 113), played(2024, 6, 2, 90, 72.0f, 113)});
@@ -213,7 +208,7 @@ TEST(Report, JsonGivesTheSameFiguresForScripts) {
 TEST(Report, ANineHoleCourseHandicap) {
   // The example record's WHS index is 12.7: half of it is 6.35, to a tenth 6.4. For slope 125,
   // rating 35.5 and par 36: 6.4 x 125 / 113 - 0.5 = 6.58, so 7 (Rule 6.1b).
-  const std::string sample = read_file(std::string(VELK_SOURCE_DIR) + "/docs/pictures/sample.scores");
+  const std::string sample = test::sample_scores();
   Outcome o = report_of(sample, {"125", "35.5", "36", "9"});
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(after(o.out, "Classic course handicap: "), "none (the classic index has none for nine holes)");

@@ -91,8 +91,7 @@ TEST(ScoresFile, EmptyingWritesTwentyMarkerLines) {
   write_file(st.path("scores"), scores_of({"1995  6 15 85  72.0  113 13.00"}));
   st.scores.load();
   ASSERT_EQ(st.scores.save_empty().reason, "");
-  std::string expected;
-  for (int n = 0; n < 20; ++n) expected += kEmptyLine;
+  const std::string expected = test::empty_scores();
   EXPECT_EQ(read_file(st.path("scores")), expected);
 }
 
@@ -103,8 +102,7 @@ TEST(ScoresFile, AMissingFileLoadsAsAnEmptyHistoryAndIsMadeOnlyWhenAsked) {
   EXPECT_EQ(st.scores.last_load().status, Files::Read::kMissing);
   EXPECT_FALSE(test::exists(st.path("scores"))) << "loading writes nothing";
   ASSERT_EQ(st.scores.make_if_missing().reason, "");
-  std::string expected;
-  for (int n = 0; n < 20; ++n) expected += kEmptyLine;
+  const std::string expected = test::empty_scores();
   EXPECT_EQ(read_file(st.path("scores")), expected);
   // Once there, it is never made again.
   write_file(st.path("scores"), scores_of({"1995  6 15 85  72.0  113 13.00"}));
@@ -117,8 +115,7 @@ TEST(ScoresFile, AMissingFileLoadsAsAnEmptyHistoryAndIsMadeOnlyWhenAsked) {
 TEST(ScoresFile, TheProgramsFirstRunMakesTheEmptyRecord) {
   Program p;
   p.keys("");
-  std::string expected;
-  for (int n = 0; n < 20; ++n) expected += kEmptyLine;
+  const std::string expected = test::empty_scores();
   EXPECT_EQ(p.file("scores"), expected);
 }
 

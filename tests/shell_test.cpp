@@ -7,32 +7,18 @@
 #include <utility>
 #include <vector>
 
+#include "support/fixtures.h"
 #include "support/program.h"
 
 namespace velk {
 namespace {
 
+using test::expect_only_end_of_velk;
 using test::Program;
 using test::scores_of;
 
-std::vector<std::string> fixture(const std::string& name) {
-  std::ifstream in(std::string(VELK_SOURCE_DIR) + "/tests/fixtures/screens/" + name);
-  std::vector<std::string> rows;
-  for (std::string line; std::getline(in, line);) rows.push_back(line);
-  return rows;
-}
-
-std::string only_end_of_velk() { return "END OF VELK" + std::string(69, ' '); }
-
-// The screen holds "END OF VELK" on row 0 and nothing else.
-void expect_quit(const Program& p, const std::string& how) {
-  const Screen& s = p.final_screen();
-  EXPECT_EQ(s.row_text(0), only_end_of_velk()) << how;
-  for (int r = 1; r < kRows; ++r) EXPECT_EQ(s.row_text(r), std::string(80, ' ')) << how << " row " << r;
-  EXPECT_EQ(s.row, 1) << how;
-  EXPECT_EQ(s.col, 0) << how;
-  EXPECT_EQ(p.status(), 0) << how;
-}
+// A screen of tests/fixtures/screens/.
+std::vector<std::string> fixture(const std::string& name) { return test::fixture_screen("screens/" + name); }
 
 TEST(Menu, MatchesItsLayoutCellByCell) {
   Program p;
@@ -249,7 +235,7 @@ TEST(NamePrompt, EndOfInputOrCtrlCQuitsAndLeavesTheFileEmpty) {
   for (const Case& k : cases) {
     Program p = Program::first_run();
     p.keys(k.keys);
-    expect_quit(p, k.what);
+    expect_only_end_of_velk(p, k.what);
     EXPECT_EQ(p.file("name.fil"), "") << k.what;
   }
 }
@@ -259,7 +245,7 @@ TEST(NamePrompt, CtrlCAtTheNoticeOfANameNotStoredQuits) {
   Program p = Program::first_run();
   std::filesystem::create_symlink("/dev/null", p.dir() + "/name.fil");
   p.keys("Pat\n<F1><x03><F1><F2>1/1/96 85 72 113\n<F1><F2>");
-  expect_quit(p, "Ctrl-C at the notice");
+  expect_only_end_of_velk(p, "Ctrl-C at the notice");
   EXPECT_EQ(p.file("scores").find("1996"), std::string::npos) << p.file("scores");
 }
 
@@ -316,7 +302,7 @@ TEST(Quit, FromEveryKeyWaitAndByCtrlCInAFieldLeavesOnlyEndOfVelk) {
       Program p;
       if (k.with_rounds) p.with_scores(rounds);
       p.keys(typed);
-      expect_quit(p, what);
+      expect_only_end_of_velk(p, what);
       const bool erased = std::string(k.what) == "erased notice";
       EXPECT_EQ(p.file("scores"), k.with_rounds && !erased ? rounds : test::empty_scores())
           << what << ": nothing stored";
@@ -330,7 +316,7 @@ TEST(Quit, CtrlCAtAKeyWaitDropsABatchNotYetStored) {
     Program p;
     p.with_scores(rounds);
     p.keys(keys);
-    expect_quit(p, keys);
+    expect_only_end_of_velk(p, keys);
     EXPECT_EQ(p.file("scores"), rounds) << keys;
   }
 }

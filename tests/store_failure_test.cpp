@@ -39,14 +39,6 @@ const std::string kOld = "1995  6 15 85  72.0  113 13.00";
 const std::string kNew = "1997  1  2 90  70.0  120 18.83";  // what the batch below stores
 const std::string kBatch = "<F2>1/2/97 90 70 120\n<F1><F2>";
 
-// The file as storing writes it: these lines, then empty slots up to twenty.
-std::string stored_of(const std::vector<std::string>& lines) {
-  std::string s;
-  for (const auto& l : lines) s += l + "\n";
-  for (std::size_t n = lines.size(); n < 20; ++n) s += "1980 88 88 190  0.0  0 50.99\n";
-  return s;
-}
-
 bool shows(const Screen& s, const std::string& text) {
   for (int r = 0; r < kRows; ++r)
     if (s.row_text(r).find(text) != std::string::npos) return true;
@@ -69,10 +61,10 @@ struct WritePath {
 };
 
 const WritePath kWritePaths[] = {
-    {"batch of rounds", kBatch, "   THE SCORES COULD NOT BE SAVED:", "<F3><F6>", stored_of({kNew, kOld}),
+    {"batch of rounds", kBatch, "   THE SCORES COULD NOT BE SAVED:", "<F3><F6>", test::stored({kNew, kOld}),
      "JAN-02-1997"},
     {"changed round", "<F4>1\n<F4>6/16/95 84 72 113\n<F1>", "   THE SCORES COULD NOT BE SAVED:", "<F3><F6>",
-     stored_of({"1995  6 16 84  72.0  113 12.00"}), "JUN-16-1995"},
+     test::stored({"1995  6 16 84  72.0  113 12.00"}), "JUN-16-1995"},
     {"erase", "<F5><AltF10>", "   THE SCORES COULD NOT BE ERASED:", "<F3><F6>", test::empty_scores(),
      "NO SCORES TO DISPLAY AS YET."},
 };
@@ -273,7 +265,7 @@ TEST(ReadOnlyDirectory, ABatchThatCannotBeStoredLeavesTheFileAndTheProgramGoesOn
     std::string file_after;
     std::string shown_after;  // on the last screen; the closing screen for Alt-Q
   } cases[] = {
-      {"F1 once the directory can be written", "<F1><F3><F6>", stored_of({kNew, kOld}), "JAN-02-1997"},
+      {"F1 once the directory can be written", "<F1><F3><F6>", test::stored({kNew, kOld}), "JAN-02-1997"},
       {"F3: the batch is dropped at the menu", "<F3><F6>", scores_of({kOld}), "JUN-15-1995"},
       {"Alt-Q", "<AltQ>", scores_of({kOld}), "END OF VELK"},
   };
@@ -353,11 +345,11 @@ TEST(HostileScores, TheMenuAndTheListShowAndStoringDoesWhatIsSafe) {
       {"a link to an endless device", [](const std::string& at) { fs::create_symlink("/dev/zero", at); }, "", "",
        "the file could not be read (it is not a regular file)",
        [](const std::string& at) { return fs::is_symlink(at); }},
-      {"an 8 MiB file", [&](const std::string& at) { write_file(at, huge); }, "JUN-15-1995", stored_of({kNew, kOld}),
+      {"an 8 MiB file", [&](const std::string& at) { write_file(at, huge); }, "JUN-15-1995", test::stored({kNew, kOld}),
        "", nullptr},
       {"NUL bytes", [&](const std::string& at) { write_file(at, with_nul); }, "JUN-14-1995",
-       stored_of({kNew, "1995  6 14 90  72.0  113 18.00"}), "", nullptr},
-      {"one line of 1 MiB", [&](const std::string& at) { write_file(at, one_long_line); }, "", stored_of({kNew}), "",
+       test::stored({kNew, "1995  6 14 90  72.0  113 18.00"}), "", nullptr},
+      {"one line of 1 MiB", [&](const std::string& at) { write_file(at, one_long_line); }, "", test::stored({kNew}), "",
        nullptr},
   };
   test::HangGuard guard(120);
@@ -418,7 +410,7 @@ TEST(HostileScores, ALeftoverTemporaryFileOfAnyKindNeitherStopsAStoreNorIsWritte
       history[1] = history[0];
       history[0].date.day = 16;
       EXPECT_EQ(scores.save(history).reason, "");
-      EXPECT_EQ(read_file(dir.path() + "/scores"), stored_of({"1995  6 16 85  72.0  113 13.00", kOld}));
+      EXPECT_EQ(read_file(dir.path() + "/scores"), test::stored({"1995  6 16 85  72.0  113 13.00", kOld}));
       EXPECT_EQ(test::listing(dir.path()), swept ? std::string("scores") : "scores " + std::string(left));
       EXPECT_EQ(read_file(elsewhere), "not the program's");
     }

@@ -22,17 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
-struct Node {
-  mode_t type = 0;
-  dev_t rdev = 0;
-  ino_t inode = 0;
-};
-
-Node node_at(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return {};
-  return {static_cast<mode_t>(st.st_mode & S_IFMT), st.st_rdev, st.st_ino};
-}
+using test::Node;
+using test::node_at;
 
 // A character device of the test's own, never the system's /dev/null: nodes can be made only
 // with the right to (root, as in CI).

@@ -10,6 +10,7 @@
 
 #include "platform/system_printer.h"
 #include "support/cups_env.h"
+#include "support/fixtures.h"
 #include "support/program.h"
 #include "support/text.h"
 
@@ -27,9 +28,7 @@ void write_file(const std::string& path, std::string_view bytes, bool executable
   if (executable) ::chmod(path.c_str(), 0755);
 }
 
-std::string handicap_fixture(const std::string& name) {
-  return read_file(std::string(VELK_SOURCE_DIR) + "/tests/fixtures/handicap/" + name);
-}
+std::string handicap_fixture(const std::string& name) { return test::fixture_file("handicap/" + name); }
 
 std::vector<std::string> screen_rows(const Screen& s) {
   std::vector<std::string> rows;
@@ -37,12 +36,7 @@ std::vector<std::string> screen_rows(const Screen& s) {
   return rows;
 }
 
-std::vector<std::string> fixture_rows(const std::string& name) {
-  std::istringstream in(handicap_fixture(name));
-  std::vector<std::string> rows;
-  for (std::string line; std::getline(in, line);) rows.push_back(line);
-  return rows;
-}
+std::vector<std::string> fixture_rows(const std::string& name) { return test::fixture_screen("handicap/" + name); }
 
 // Twenty rounds, the card at a home slope of 125, then F7 for the printer.
 constexpr const char* kPrintTheCard = "<F6><F6><F7>125\n<F7>";
@@ -228,7 +222,6 @@ TEST_F(Spooler, AQueueThatDoesNotExistIsShownOnTheCard) {
   EXPECT_EQ(s.row_text(23), " THE CARD WAS NOT PRINTED: lp: Error - LPDEST environment variable names def... ");
   EXPECT_EQ(read_file(cups_.output()), "");
 }
-
 
 // lpstat -r says "scheduler is not running" with status 0 while cupsd is still starting; a
 // set-up that took the status for an answer went on to lpadmin before the scheduler listened.

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/terminal_setup.h"
+#include "support/scoped_env.h"
 
 // Last: it defines macros by the hundred.
 #include <term.h>
@@ -56,24 +57,6 @@ std::string library_cap(const char* name) {
   return s && s != reinterpret_cast<char*>(-1) ? without_padding(s) : std::string();
 }
 
-// TERM for the life of one check.
-class TermIs {
- public:
-  explicit TermIs(const std::string& name) {
-    if (const char* t = std::getenv("TERM")) old_ = t;
-    ::setenv("TERM", name.c_str(), 1);
-  }
-  ~TermIs() {
-    if (old_)
-      ::setenv("TERM", old_->c_str(), 1);
-    else
-      ::unsetenv("TERM");
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 TEST(TerminalSetup, TakesWhatTheTerminfoLibraryReadsInEveryInstalledEntry) {
   std::size_t compared = 0, refused = 0;
   for (const std::string& name : installed_names()) {
@@ -84,13 +67,13 @@ TEST(TerminalSetup, TakesWhatTheTerminfoLibraryReadsInEveryInstalledEntry) {
       if (cur_term) del_curterm(cur_term);
       set_curterm(nullptr);
       SCOPED_TRACE(name);
-      TermIs term(name);
+      test::ScopedEnv term{{"TERM", name}};
       EXPECT_THROW(set_up_terminal(Charset{}, -1), std::runtime_error);
       ++refused;
       continue;
     }
     SCOPED_TRACE(name);
-    TermIs term(name);
+    test::ScopedEnv term{{"TERM", name}};
     const std::string cup = library_cap("cup");
     if (cup.empty()) {
       EXPECT_THROW(set_up_terminal(Charset{}, -1), std::runtime_error);
@@ -162,7 +145,7 @@ TEST(Terminfo, SaysWhetherATypeIsUnknownOrCannotDraw) {
 
 TEST(TerminalSetup, OnlyATypeTheDatabaseLacksIsTakenForAnXterm) {
   for (const char* name : {"lpr", "tty33", "unknown", "dumb"}) {
-    TermIs term(name);
+    test::ScopedEnv term{{"TERM", name}};
     try {
       set_up_terminal(Charset{}, -1);
       ADD_FAILURE() << name << " was drawn to";
@@ -172,7 +155,7 @@ TEST(TerminalSetup, OnlyATypeTheDatabaseLacksIsTakenForAnXterm) {
       EXPECT_NE(why.find("cannot place the cursor"), std::string::npos) << why;
     }
   }
-  TermIs term("velk-no-such-terminal");
+  test::ScopedEnv term{{"TERM", "velk-no-such-terminal"}};
   const TerminalSetup t = set_up_terminal(Charset{}, -1);
   EXPECT_EQ(t.type, "velk-no-such-terminal");
   EXPECT_FALSE(t.caps.clear.empty());

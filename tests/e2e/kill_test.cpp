@@ -248,14 +248,6 @@ void pump_until(VtermSession& s, Clock::time_point until) {
   while (Clock::now() < until) s.pump();
 }
 
-VtermSession::Options options(const std::string& dir) {
-  VtermSession::Options o;
-  o.dir = dir;
-  o.unset_env = {"LINES", "COLUMNS", "VELK_PRINTER"};
-  o.set_env = {"TERM=xterm-256color"};
-  return o;
-}
-
 enum class When { kStartingUp, kAnyMoment, kAtAStore };
 
 struct Tally {
@@ -289,7 +281,7 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
     std::string keys;
     for (int b = 0; b < kBatchesPerProcess; ++b) keys += random_batch(rng) + "<F3>";
     auto t0 = Clock::now();
-    VtermSession s({VELK_BINARY}, options(d.path()));
+    VtermSession s({VELK_BINARY}, test::on_terminal(d.path()));
     ASSERT_TRUE(s.wait_for_row(7, "M  E  N  U")) << s.text();
     auto t1 = Clock::now();
     s.send(test::tty_keys(keys, test::Term::kXterm));
@@ -363,7 +355,7 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
       watch.restart();
       std::string what;
       {
-        VtermSession s({VELK_BINARY}, options(dir.string()));
+        VtermSession s({VELK_BINARY}, test::on_terminal(dir.string()));
         if (when == When::kStartingUp) {
           pump_until(s, Clock::now() + into_start);
           what = "starting up";
@@ -394,8 +386,7 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
       ++tally.when[what];
 
       // What the kill left.
-      std::map<std::string, std::string> left;
-      for (const auto& e : fs::directory_iterator(dir)) left[e.path().filename().string()] = *read_file(e.path());
+      std::map<std::string, std::string> left = test::files_in(dir.string());
       int temporaries = 0, backup_temporaries = 0;
       std::vector<std::string> backups;
       bool cut_short = false;
@@ -491,7 +482,7 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
       p.with_scores(ScoresFile::text_of(record.load()));
     }
     p.keys("<F6>");
-    VtermSession s({VELK_BINARY}, options(dir.string()));
+    VtermSession s({VELK_BINARY}, test::on_terminal(dir.string()));
     ASSERT_TRUE(s.wait_for_row(7, "M  E  N  U")) << s.text();
     s.send(test::tty_keys("<F6>", test::Term::kXterm));
     EXPECT_TRUE(s.wait_until([&] { return s.rows() == p.rows(); })) << s.text() << "\nheadless:\n" << p.text();
@@ -543,7 +534,7 @@ TEST(KillTest, AFirstRunKilledWhileMakingItsFileLeavesNoneOrTheWholeEmptyHistory
     const microseconds delay = spread(rng, at_the_store ? microseconds(3000) : microseconds(20000));
     watch.restart();
     {
-      VtermSession s({VELK_BINARY}, options(dir.string()));
+      VtermSession s({VELK_BINARY}, test::on_terminal(dir.string()));
       if (at_the_store) {
         ASSERT_TRUE(watch.wait(s, moment, 1)) << s.text();
       }
@@ -570,7 +561,7 @@ TEST(KillTest, AFirstRunKilledWhileMakingItsFileLeavesNoneOrTheWholeEmptyHistory
       ++none;
     }
 
-    VtermSession again({VELK_BINARY}, options(dir.string()));
+    VtermSession again({VELK_BINARY}, test::on_terminal(dir.string()));
     ASSERT_TRUE(again.wait_for_row(7, "M  E  N  U")) << again.text();
     again.send("\033q");
     ASSERT_TRUE(again.wait_exit().has_value());

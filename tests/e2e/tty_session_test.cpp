@@ -22,22 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::framed;
+using test::files_in;
 using test::Program;
 using test::stored;
 using test::TempDir;
 using test::Term;
 using test::VtermSession;
-
-std::map<std::string, std::string> files_in(const std::string& dir) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    std::ifstream in(e.path(), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out[e.path().filename().string()] = ss.str();
-  }
-  return out;
-}
 
 // The headless program from a fresh directory after the same keys, as one run.
 struct Headless {
@@ -70,10 +60,8 @@ class TtySession : public ::testing::TestWithParam<Term> {
   std::unique_ptr<VtermSession> s_;
 
   void SetUp() override {
-    VtermSession::Options o;
-    o.dir = home_.path();
-    o.unset_env = {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LINES", "COLUMNS"};
-    o.set_env = {std::string("TERM=") + test::term_name(GetParam()), "VELK_PRINTER=" + card_};
+    VtermSession::Options o = test::on_terminal(home_.path(), test::term_name(GetParam()));
+    o.set_env.push_back("VELK_PRINTER=" + card_);
     s_ = std::make_unique<VtermSession>(std::vector<std::string>{VELK_BINARY}, o);
   }
 

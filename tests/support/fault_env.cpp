@@ -11,7 +11,6 @@
 #include <cstring>
 #include <vector>
 
-
 namespace velk::test {
 
 bool FullDiskFiles::write_all(int fd, std::string_view bytes) {

@@ -25,7 +25,6 @@ class FullDiskFiles : public Files {
   bool write_all(int fd, std::string_view bytes) override;
 };
 
-
 // Runs `body` in a forked child in which a tmpfs of `bytes` bytes is mounted over `dir`, in a
 // mount namespace of the child's own (so nothing outside sees it and it goes with the child).
 // Returns what `body` returned, or nullopt with `why` set when this machine does not let the

@@ -13,6 +13,13 @@ Round played(int16_t yr, int16_t mn, int16_t da, int16_t score, float rating, in
   return Round{yr, mn, da, score, rating, slope, handicap_differential(score, rating, slope)};
 }
 
+Slots history_of(const std::vector<Round>& rounds) {
+  Slots h = empty_slots();
+  for (std::size_t k = 0; k < rounds.size(); ++k) h[k] = rounds[k];
+  sort_by_date(h);
+  return h;
+}
+
 std::string typed_scores(const std::vector<Round>& rounds) {
   Slots history = empty_slots();
   for (const Round& r : rounds) place_round(history, r, kSlots - 1);

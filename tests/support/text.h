@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +20,21 @@ std::string read_file(const std::string& path);
 void write_file(const std::string& path, std::string_view bytes);
 // Also a link whose target is missing.
 bool exists(const std::string& path);
-// The names in a directory, sorted.
+// The names in a directory, sorted; none when it cannot be read.
 std::vector<std::string> names_in(const std::string& dir);
+// Every file in a directory, by name: what it holds.
+std::map<std::string, std::string> files_in(const std::string& dir);
+// What stands at a path, a link not followed: its kind of file (S_IFREG, S_IFLNK, ...), the
+// device it is, when it is one, and its inode. All zero when nothing is there.
+struct Node {
+  mode_t type = 0;
+  dev_t rdev = 0;
+  ino_t inode = 0;
+  bool operator==(const Node&) const = default;
+};
+Node node_at(const std::string& path);
+
+// How often `what` stands in `text`, overlaps counted.
+std::size_t count_of(std::string_view text, std::string_view what);
 
 }  // namespace velk::test
