@@ -10,18 +10,18 @@
 #include "model/round.h"
 #include "support/fixtures.h"
 #include "support/program.h"
+#include "support/text.h"
 
 namespace velk {
 namespace {
 
+using test::blank_row;
 using test::first_rounds;
 using test::fixture_file;
 using test::fixture_screen;
 using test::lines_of;
 using test::Program;
 using test::scores_of;
-
-std::string blank_row() { return std::string(80, ' '); }
 
 // One row of the card's frame on the card screen.
 std::string card_row(const std::string& line) {

@@ -9,9 +9,12 @@
 #include "console/keys.h"
 #include "console/months.h"
 #include "support/headless.h"
+#include "support/text.h"
 
 namespace velk {
 namespace {
+
+using test::blank_row;
 
 // A console fed from a key script.
 struct Fed {
@@ -20,8 +23,6 @@ struct Fed {
   HeadlessBackend backend;
   Console c;
 };
-
-std::string blank_row() { return std::string(80, ' '); }
 
 TEST(ConsoleWrite, EightiethCharacterMovesToNextRowWithoutTerminator) {
   Fed f("");

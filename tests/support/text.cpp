@@ -15,6 +15,8 @@ std::string framed(const std::string& text) {
   return "║" + text + std::string(cells < 78 ? 78 - cells : 0, ' ') + "║";
 }
 
+std::string blank_row() { return std::string(80, ' '); }
+
 std::string stored(const std::vector<std::string>& lines) {
   std::string s;
   for (const auto& l : lines) s += l + "\n";

@@ -12,6 +12,9 @@ namespace velk::test {
 // ║, the text (UTF-8) padded to 78 cells, ║: one content row as a test expects it.
 std::string framed(const std::string& text);
 
+// A row of the screen with nothing on it: 80 blanks.
+std::string blank_row();
+
 // A history as storing writes it: these lines, then empty slots in the stored format.
 std::string stored(const std::vector<std::string>& lines);
 
