@@ -15,6 +15,7 @@
 #include "commands/import.h"
 #include "commands/report.h"
 #include "support/program.h"
+#include "support/records.h"
 #include "support/text.h"
 
 namespace velk {
@@ -24,21 +25,7 @@ using test::read_file;
 using test::TempDir;
 using test::write_file;
 
-// Two nine-hole rounds before the golfer has an index, combined into one differential; two
-// rounds of one day; a nine-hole round measured against the index; then an exceptional score.
-//   2024-05-01 and 2024-05-03, nine holes: 113 / 120 x (44 - 35.5) + 113 / 125 x (46 - 36.0 - 0.5)
-//     = 8.004 + 8.588 = 16.59, so 16.6, dated the 3rd. One differential: no index.
-//   2024-05-10: 13.0 and 18.0. Three differentials: 13.0 less 2.0 = 11.0.
-//   2024-05-20, nine holes: 4.0 + 0.52 x 11.0 + 1.2 = 10.92, so 10.9. Four: 10.9 less 1.0 = 9.9.
-//   2024-06-01: 2.0, 7.9 below 9.9: exceptional, each differential 1.0 lower. Five: the lowest,
-//     2.0 - 1.0 = 1.0.
-const AddedRound kRounds[] = {
-    {"2024-05-01", "44", "35.5", "120", "9", std::nullopt}, {"2024-05-03", "46", "36.0", "125", "9", "1"},
-    {"2024-05-10", "85", "72.0", "113", std::nullopt, std::nullopt},
-    {"2024-05-10", "90", "72", "113", std::nullopt, "0"},     {"2024-05-20", "40", "36", "113", "9", std::nullopt},
-    {"2024-06-01", "74", "72.0", "113", std::nullopt, std::nullopt},
-};
-
+// The history of the example rounds (add_the_example_rounds).
 const char* const kHistoryCsv =
     "date,holes,score,rating,slope,pcc,differential,exceptional,index\r\n"
     "2024-06-01,18,74,72.0,113,0,2.0,-1.0,1.0\r\n"
@@ -48,17 +35,9 @@ const char* const kHistoryCsv =
     "2024-05-03,9,46,36.0,125,1,16.6,0.0,\r\n"
     "2024-05-01,9,44,35.5,120,0,16.6,0.0,\r\n";
 
-std::string recorded(const std::string& dir) {
-  for (const AddedRound& r : kRounds) {
-    Outcome o = add_round(dir, r);
-    EXPECT_EQ(o.status, 0) << o.err;
-  }
-  return dir;
-}
-
 TEST(RoundHistory, EveryRoundWithWhatTheWhsIndexMadeOfIt) {
   TempDir dir;
-  recorded(dir.path());
+  test::add_the_example_rounds(dir.path());
   Outcome csv = history(dir.path(), HistoryFormat::kCsv);
   EXPECT_EQ(csv.status, 0) << csv.err;
   EXPECT_EQ(csv.out, kHistoryCsv);
@@ -109,7 +88,7 @@ TEST(RoundHistory, WrittenAsItGoesInTheBytesOfTheWholeListing) {
 
 TEST(RoundHistory, ItsCsvImportedIntoAnEmptyFolderGivesItBack) {
   TempDir first, second;
-  recorded(first.path());
+  test::add_the_example_rounds(first.path());
   write_file(second.path() + "/history.csv", history(first.path(), HistoryFormat::kCsv).out);
   Outcome in = import_rounds(second.path(), second.path() + "/history.csv");
   EXPECT_EQ(in.status, 0) << in.err;
@@ -122,7 +101,7 @@ TEST(RoundHistory, ItsCsvImportedIntoAnEmptyFolderGivesItBack) {
 
 TEST(RoundHistory, TheReportSaysWhatTheRulesDid) {
   TempDir dir;
-  recorded(dir.path());
+  test::add_the_example_rounds(dir.path());
   Outcome json = report(dir.path(), {}, true);
   EXPECT_EQ(nlohmann::ordered_json::parse(json.out)["whs"].dump(),
             R"({"index":1.0,"course_handicap":null,"low_index":null,"cap":"none","exceptional":-1.0})");
