@@ -318,5 +318,21 @@ TEST(Report, TheCourseIsChecked) {
   }
 }
 
+TEST(RoundHistory, TheReportSaysWhatTheRulesDid) {
+  TempDir dir;
+  test::add_the_example_rounds(dir.path());
+  Outcome json = report(dir.path(), {}, true);
+  EXPECT_EQ(nlohmann::ordered_json::parse(json.out)["whs"].dump(),
+            R"({"index":1.0,"course_handicap":null,"low_index":null,"cap":"none","exceptional":-1.0})");
+  Outcome text = report(dir.path(), {});
+  EXPECT_NE(text.out.find("WHS index: 1.0\n  The lowest of the 5 WHS differentials of the record, to a tenth.\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("Exceptional scores took 1.0 off the differentials of the record, in all."),
+            std::string::npos);
+  EXPECT_NE(text.out.find("3 nine-hole rounds stand behind the differentials of the record."), std::string::npos);
+  EXPECT_NE(text.out.find("3 rounds recorded, the latest on 2024-06-01; 6 in the archive"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace velk
