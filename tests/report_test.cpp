@@ -318,7 +318,7 @@ TEST(Report, TheCourseIsChecked) {
   }
 }
 
-TEST(RoundHistory, TheReportSaysWhatTheRulesDid) {
+TEST(Report, SaysWhatTheRulesDid) {
   TempDir dir;
   test::add_the_example_rounds(dir.path());
   Outcome json = report(dir.path(), {}, true);
