@@ -14,16 +14,14 @@ namespace velk {
 namespace {
 
 using test::expect_only_end_of_velk;
+using test::fixture_screen;
 using test::Program;
 using test::scores_of;
-
-// A screen of tests/fixtures/screens/.
-std::vector<std::string> fixture(const std::string& name) { return test::fixture_screen("screens/" + name); }
 
 TEST(Menu, MatchesItsLayoutCellByCell) {
   Program p;
   p.keys("");
-  EXPECT_EQ(p.rows(), fixture("menu.txt"));
+  EXPECT_EQ(p.rows(), fixture_screen("screens/menu.txt"));
   EXPECT_EQ(p.cursor_row(), 23);
   EXPECT_EQ(p.cursor_col(), 0);
 }
@@ -45,7 +43,7 @@ TEST(Menu, NameFieldKeepsTheRightEdge) {
 TEST(Menu, OtherKeysChangeNothing) {
   Program p;
   p.keys("<F3><F7><F8><F9><F10><PgUp><PgDn>x7<Enter>Q<AltF10>");
-  EXPECT_EQ(p.rows(), fixture("menu.txt"));
+  EXPECT_EQ(p.rows(), fixture_screen("screens/menu.txt"));
 }
 
 TEST(TermsPages, EachPageMatchesItsLayout) {
@@ -66,7 +64,7 @@ TEST(TermsPages, EachPageMatchesItsLayout) {
   for (const Case& k : cases) {
     Program p;
     p.keys(k.keys);
-    EXPECT_EQ(p.rows(), fixture(k.page)) << k.keys;
+    EXPECT_EQ(p.rows(), fixture_screen("screens/" + std::string(k.page))) << k.keys;
     EXPECT_EQ(p.cursor_row(), 24) << k.keys;
     EXPECT_EQ(p.cursor_col(), 0) << k.keys;
   }
