@@ -19,24 +19,13 @@ namespace {
 using test::read_file;
 using test::scores_of;
 using test::TempDir;
+using test::utf16le;
+using test::with_crlf;
 using test::write_file;
 
 const std::vector<std::string> kFive = {
     "2024  6 20 88  71.3  128 14.74", "2024  6 13 90  71.3  128 16.51", "2024  6  6 85  70.5  121 13.54",
     "2024  5 30 92  71.3  128 18.27", "2024  5 23 87  70.5  121 15.41"};
-
-// The five rounds as an editor on another system saves them: CR LF line ends.
-std::string with_crlf(const std::string& lf) {
-  std::string out;
-  for (char ch : lf) out += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-  return out;
-}
-
-std::string utf16le(const std::string& ascii) {
-  std::string out = "\xFF\xFE";
-  for (char ch : ascii) out += std::string(1, ch) + '\0';
-  return out;
-}
 
 TEST(ScoresLoad, WhatALoadTakesAndWhatItLeavesOut) {
   const std::string five = scores_of(kFive);

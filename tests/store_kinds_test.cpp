@@ -12,6 +12,7 @@
 #include <string>
 
 #include "store/files.h"
+#include "support/fault_env.h"
 #include "support/leftovers.h"
 #include "support/program.h"
 #include "support/text.h"
@@ -25,19 +26,8 @@ using test::TempDir;
 using test::Node;
 using test::node_at;
 
-// A character device of the test's own, never the system's /dev/null: nodes can be made only
-// with the right to (root, as in CI).
-bool make_device(const std::string& at) { return ::mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }
-
-struct Kind {
-  const char* what;
-  std::function<bool(const std::string& at)> make;  // false: it cannot be made here
-};
-const Kind kKinds[] = {
-    {"a FIFO", [](const std::string& at) { return ::mkfifo(at.c_str(), 0644) == 0; }},
-    {"a device", make_device},
-    {"a directory", [](const std::string& at) { return fs::create_directory(at); }},
-};
+using Kind = test::NotAFile;
+const auto& kKinds = test::kNotFiles;
 
 TEST(StoreKinds, WhatIsNotARegularFileIsNeverReplacedNorWrittenThrough) {
   for (const Kind& k : kKinds) {

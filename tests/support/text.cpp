@@ -24,6 +24,18 @@ std::string stored(const std::vector<std::string>& lines) {
   return s;
 }
 
+std::string with_crlf(std::string_view lf) {
+  std::string out;
+  for (char ch : lf) out += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  return out;
+}
+
+std::string utf16le(std::string_view ascii) {
+  std::string out = "\xFF\xFE";
+  for (char ch : ascii) out += std::string(1, ch) + '\0';
+  return out;
+}
+
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});

@@ -18,6 +18,11 @@ std::string blank_row();
 // A history as storing writes it: these lines, then empty slots in the stored format.
 std::string stored(const std::vector<std::string>& lines);
 
+// A text as an editor on another system saves it: CR LF line ends.
+std::string with_crlf(std::string_view lf);
+// An ASCII text in UTF-16, little-endian, after its byte order mark.
+std::string utf16le(std::string_view ascii);
+
 // The whole file, or an empty text when it cannot be read.
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, std::string_view bytes);
