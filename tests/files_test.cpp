@@ -1,12 +1,15 @@
 // What replacing "scores" keeps: the file's mode and group, a link and its target, every
 // earlier backup, and the truth about whether the new file is safely on disk.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <set>
@@ -431,6 +434,77 @@ TEST(StoreFlush, AFolderThatCouldNotBeFlushedIsNoStoredFile) {
     EXPECT_EQ(scores.save(history).outcome, Outcome::kStored);
     EXPECT_EQ(read_file(at).rfind("1997", 0), 0u);
   }
+}
+
+// --- What is not a regular file ------------------------------------------------------------------
+
+using test::Node;
+using test::node_at;
+using Kind = test::NotAFile;
+const auto& kKinds = test::kNotFiles;
+
+TEST(StoreKinds, WhatIsNotARegularFileIsNeverReplacedNorWrittenThrough) {
+  for (const Kind& k : kKinds) {
+    for (bool through_link : {false, true}) {
+      SCOPED_TRACE(std::string(k.what) + (through_link ? " behind a link" : ""));
+      TempDir dir;
+      const std::string node = dir.path() + (through_link ? "/elsewhere" : "/name.fil");
+      if (!k.make(node)) {
+        std::cout << "[ skipped ] " << k.what << " cannot be made here\n";
+        continue;
+      }
+      if (through_link) fs::create_symlink(node, dir.path() + "/name.fil");
+      const Node before = node_at(node);
+      Files files(dir.path());
+      const Stored s = files.store("name.fil", "Pat Golfer\n");
+      EXPECT_EQ(s.outcome, Stored::Outcome::kFailed);
+      EXPECT_EQ(s.reason, before.type == S_IFDIR ? "it is a directory" : "it is not a regular file");
+      const Node after = node_at(node);
+      EXPECT_EQ(after.type, before.type);
+      EXPECT_EQ(after.rdev, before.rdev);
+      EXPECT_EQ(after.inode, before.inode);
+      EXPECT_EQ(fs::is_symlink(dir.path() + "/name.fil"), through_link);
+      EXPECT_EQ(test::temporaries(dir.path()), std::vector<std::string>{});
+    }
+  }
+}
+
+// --- Several stores under one hold ----------------------------------------------------------------
+
+bool locked_by_another(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return locked;
+}
+
+// Several stores under one hold of the lock come to every other writer as one.
+TEST(StoreHold, StoresUnderOneHoldKeepEachFoldersLockOnceAndThroughout) {
+  TempDir dir, elsewhere;
+  test::write_file(elsewhere.path() + "/target", "0\n");
+  fs::create_symlink(elsewhere.path() + "/target", dir.path() + "/linked");
+  // What killed stores of both files left: each store under the hold sweeps its own.
+  test::write_file(dir.path() + "/first.tmp.0badf00d", "half");
+  test::write_file(dir.path() + "/second.tmp.0badf00d", "half");
+  Files files(dir.path());
+  {
+    Files::Hold hold(files);
+    EXPECT_FALSE(locked_by_another(dir.path())) << "nothing is locked before a store";
+    ASSERT_EQ(files.store("first", "1\n").reason, "");
+    EXPECT_TRUE(locked_by_another(dir.path())) << "the lock outlives the store";
+    ASSERT_EQ(files.store("second", "2\n").reason, "") << "the folder held is not locked again";
+    EXPECT_EQ(test::temporaries(dir.path()), std::vector<std::string>{}) << "the second store's sweep read the folder";
+    ASSERT_EQ(files.store("linked", "3\n").reason, "");
+    EXPECT_TRUE(locked_by_another(elsewhere.path())) << "a link's target's folder is held too";
+    ASSERT_EQ(files.remove("first").reason, "");
+    EXPECT_FALSE(test::exists(dir.path() + "/first"));
+  }
+  EXPECT_FALSE(locked_by_another(dir.path()));
+  EXPECT_FALSE(locked_by_another(elsewhere.path()));
+  EXPECT_EQ(test::read_file(elsewhere.path() + "/target"), "3\n");
+  // Without a hold, each store takes and gives back the lock.
+  ASSERT_EQ(files.store("third", "4\n").reason, "");
+  EXPECT_FALSE(locked_by_another(dir.path()));
 }
 
 }  // namespace

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "support/fault_env.h"
 #include "support/program.h"
+#include "support/text.h"
 
 namespace velk {
 namespace {
 
+namespace fs = std::filesystem;
 using test::expect_only_end_of_velk;
 using test::Program;
 
@@ -124,6 +128,39 @@ TEST(NamePrompt, CtrlCAtTheNoticeOfANameNotStoredQuits) {
   p.keys("Pat\n<F1><x03><F1><F2>1/1/96 85 72 113\n<F1><F2>");
   expect_only_end_of_velk(p, "Ctrl-C at the notice");
   EXPECT_EQ(p.file("scores").find("1996"), std::string::npos) << p.file("scores");
+}
+
+using test::Node;
+using test::node_at;
+using Kind = test::NotAFile;
+const auto& kKinds = test::kNotFiles;
+
+// "ln -s /dev/null name.fil" says: keep no name. The name then serves the run it is typed in.
+TEST(StoreKinds, ANameFileLinkedToADeviceOrAFifoKeepsNoNameAndStaysAsItIs) {
+  for (const Kind& k : kKinds) {
+    if (std::string_view(k.what) == "a directory") continue;
+    SCOPED_TRACE(k.what);
+    test::Program p = test::Program::first_run();
+    const std::string node = p.dir() + "/keep-nothing";
+    if (!k.make(node)) {
+      std::cout << "[ skipped ] " << k.what << " cannot be made here\n";
+      continue;
+    }
+    fs::create_symlink(node, p.dir() + "/name.fil");
+    const Node before = node_at(node);
+    p.keys("Pat Golfer\n<F1>");
+    EXPECT_EQ(p.row(5), " The name could not be stored in name.fil (it is not a regular file).           ");
+    p.keys("Pat Golfer\n<F1><F1><AltQ>");
+    EXPECT_EQ(p.final_screen().row_text(0).substr(0, 11), "END OF VELK");
+    const Node after = node_at(node);
+    EXPECT_EQ(after.type, before.type);
+    EXPECT_EQ(after.rdev, before.rdev);
+    EXPECT_EQ(after.inode, before.inode);
+    EXPECT_TRUE(fs::is_symlink(p.dir() + "/name.fil"));
+    // The next run finds no name and asks again.
+    p.keys("");
+    EXPECT_EQ(p.row(1).substr(0, 48), test::framed("   KEY IN: YOUR NAME(UP TO 22 CHARACTERS), ").substr(0, 48));
+  }
 }
 
 }  // namespace

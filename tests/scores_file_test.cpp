@@ -4,10 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "store/files.h"
-#include "store/golfer_name.h"
 #include "store/scores_file.h"
+#include "support/fault_env.h"
 #include "support/leftovers.h"
 #include "support/program.h"
 #include "support/text.h"
@@ -16,11 +19,15 @@
 namespace velk {
 namespace {
 
-using test::read_file;
-using test::write_file;
+namespace fs = std::filesystem;
+using test::framed;
 using test::Program;
+using test::read_file;
 using test::scores_of;
 using test::TempDir;
+using test::utf16le;
+using test::with_crlf;
+using test::write_file;
 
 struct Store {
   TempDir dir;
@@ -230,28 +237,235 @@ TEST(ScoresFile, ASaveIntoADirectoryThatCannotBeWrittenLeavesTheFileAndSaysSo) {
   EXPECT_EQ(p.file("scores").substr(0, kEmptyLine.size()), kEmptyLine);
 }
 
-TEST(GolferNameFile, ReadForms) {
+// --- A file that does not read whole ------------------------------------------------------------
+
+const std::vector<std::string> kFive = {
+    "2024  6 20 88  71.3  128 14.74", "2024  6 13 90  71.3  128 16.51", "2024  6  6 85  70.5  121 13.54",
+    "2024  5 30 92  71.3  128 18.27", "2024  5 23 87  70.5  121 15.41"};
+
+TEST(ScoresLoad, WhatALoadTakesAndWhatItLeavesOut) {
+  const std::string five = scores_of(kFive);
+  std::string twenty_two = five;
+  twenty_two += "1990  1  1 90  70.0  113 20.00\n\n1990  1  2 90  70.0  113 20.00\n";
+  std::string with_garbage = scores_of({kFive[0], kFive[1], "this is not a round", kFive[3]});
+  std::vector<int> every_line;
+  for (int k = 1; k <= 20; ++k) every_line.push_back(k);
   struct Case {
     const char* what;
-    std::string content;
-    std::optional<std::string> held;
+    std::string bytes;
+    int rounds;
+    std::vector<int> bad_lines, extra_lines;
+    bool short_file, utf16, damaged;
   } cases[] = {
-      {"ten characters", "Pat Golfer\n", "Pat Golfer "},
-      {"empty line", "\n", " "},
-      {"no line end", "Pat", "Pat "},
-      {"line end with CR", "Pat\r\n", "Pat "},
-      {"longer than 22", std::string(30, 'n') + "\n", std::string(22, 'n') + " "},
-      {"inner blanks", "Pat  O  G\n", "Pat  O  G "},
-      {"empty file", "", std::nullopt},
+      {"as storing writes it", five, 5, {}, {}, false, false, false},
+      {"a byte order mark", "\xEF\xBB\xBF" + five, 5, {}, {}, false, false, false},
+      {"CR LF line ends", with_crlf(five), 5, {}, {}, false, false, false},
+      {"a byte order mark and CR LF line ends", "\xEF\xBB\xBF" + with_crlf(five), 5, {}, {}, false, false, false},
+      {"UTF-16 with its byte order mark", utf16le(five), 0, every_line, {21}, false, true, true},
+      // Lines that read are rounds, whatever bytes stand before the first.
+      {"a stray UTF-16 mark before lines that read", "\xFE\xFF" + five, 4, {1}, {}, false, false, true},
+      {"a line that is no round", with_garbage, 3, {3}, {}, false, false, true},
+      {"lines past the twentieth", twenty_two, 5, {}, {21, 23}, false, false, true},
+      {"only the rounds, no empty slots", kFive[0] + "\n" + kFive[1] + "\n", 2, {}, {}, true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir.path() + "/scores", c.bytes);
+    Files files(dir.path());
+    ScoresFile scores(files);
+    const Slots history = scores.load();
+    int rounds = 0;
+    for (const Round& r : history) rounds += no_round(r) ? 0 : 1;
+    EXPECT_EQ(rounds, c.rounds);
+    if (c.rounds == 5) {
+      EXPECT_EQ(history[0].score, 88) << "the first line is the newest round";
+    }
+    const ScoresLoad& load = scores.last_load();
+    EXPECT_EQ(load.bad_lines, c.bad_lines);
+    EXPECT_EQ(load.extra_lines, c.extra_lines);
+    EXPECT_EQ(load.short_file, c.short_file);
+    EXPECT_EQ(load.utf16, c.utf16);
+    EXPECT_EQ(load.damaged(), c.damaged);
+    EXPECT_EQ(read_file(dir.path() + "/scores"), c.bytes) << "loading writes nothing";
+
+    // The next save keeps a damaged file as it was, and only a damaged one.
+    ASSERT_EQ(scores.save(history).reason, "");
+    EXPECT_EQ(test::exists(dir.path() + "/scores.bak"), c.damaged);
+    if (c.damaged) {
+      EXPECT_EQ(read_file(dir.path() + "/scores.bak"), c.bytes);
+    } else {
+      EXPECT_EQ(read_file(dir.path() + "/scores"), test::stored(kFive));
+    }
+  }
+}
+
+TEST(ScoresLoad, EachLeftOutLineIsNamedOnce) {
+  ScoresLoad load;
+  load.bad_lines = {3, 7};
+  load.extra_lines = {21};
+  EXPECT_EQ(lost_lines_text(load, "rec/scores"),
+            "velk: rec/scores:3: this line does not read as a round; it is left out\n"
+            "velk: rec/scores:7: this line does not read as a round; it is left out\n"
+            "velk: rec/scores:21: a line past the twentieth; it is left out\n");
+  load = {};
+  load.extra_lines = {21, 22, 25};
+  EXPECT_EQ(lost_lines_text(load, "scores"),
+            "velk: scores:21: 3 lines from here on are past the twentieth; they are left out\n");
+  load = {};
+  load.utf16 = true;
+  EXPECT_EQ(lost_lines_text(load, "scores"),
+            "velk: scores: it is written in UTF-16, which VELK does not read; its rounds are left out\n");
+  load = {};
+  load.short_file = true;
+  EXPECT_EQ(lost_lines_text(load, "scores"), "") << "missing lines lose no round";
+}
+
+// --- Files that are not what they should be ----------------------------------------------------
+
+const std::string kOld = "1995  6 15 85  72.0  113 13.00";
+const std::string kNew = "1997  1  2 90  70.0  120 18.83";  // what the batch below stores
+const std::string kBatch = "<F2>1/2/97 90 70 120\n<F1><F2>";
+
+TEST(FullDisk, AWriteCutShortLeavesNoTemporaryFileAndTheOldBytes) {
+  TempDir dir;
+  const std::string old = scores_of({kOld}) + "a damaged tail\n";
+  write_file(dir.path() + "/scores", old);
+  test::FullDiskFiles files(dir.path());
+  ScoresFile scores(files);
+  Slots history = scores.load();
+  for (std::size_t room : {std::size_t(0), std::size_t(1), std::size_t(300)}) {
+    files.room = room;
+    EXPECT_EQ(scores.save(history).reason, "No space left on device") << room;
+    EXPECT_EQ(read_file(dir.path() + "/scores"), old) << room;
+    EXPECT_EQ(test::temporaries(dir.path()), std::vector<std::string>{}) << room;
+    EXPECT_FALSE(fs::exists(dir.path() + "/scores.bak")) << room << ": kept only with the new file";
+  }
+  files.full = false;
+  ASSERT_EQ(scores.save(history).reason, "");
+  EXPECT_EQ(read_file(dir.path() + "/scores.bak"), old);
+}
+
+TEST(HostileScores, TheMenuAndTheListShowAndStoringDoesWhatIsSafe) {
+  const std::string huge = scores_of({kOld}) + std::string(8 << 20, '7');
+  const std::string with_nul =
+      std::string("1995  6 15 85\0  72.0  113 13.00\n", 32) + scores_of({"1995  6 14 90  72.0  113 18.00"});
+  const std::string one_long_line(1 << 20, '1');
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+    std::string listed;   // the first round the list shows, empty for none
+    std::string stored;   // "scores" after the batch; empty when storing is refused
+    std::string refusal;  // the reason on the notice
+    std::function<bool(const std::string& path)> left_alone;
+  } cases[] = {
+      {"a directory", [](const std::string& at) { fs::create_directory(at); }, "", "",
+       "the file could not be read (it is a directory)", [](const std::string& at) { return fs::is_directory(at); }},
+      {"a FIFO", [](const std::string& at) { ::mkfifo(at.c_str(), 0644); }, "", "",
+       "the file could not be read (it is not a regular file)", [](const std::string& at) { return fs::is_fifo(at); }},
+      {"a link to an endless device", [](const std::string& at) { fs::create_symlink("/dev/zero", at); }, "", "",
+       "the file could not be read (it is not a regular file)",
+       [](const std::string& at) { return fs::is_symlink(at); }},
+      {"an 8 MiB file", [&](const std::string& at) { write_file(at, huge); }, "JUN-15-1995", test::stored({kNew, kOld}),
+       "", nullptr},
+      {"NUL bytes", [&](const std::string& at) { write_file(at, with_nul); }, "JUN-14-1995",
+       test::stored({kNew, "1995  6 14 90  72.0  113 18.00"}), "", nullptr},
+      {"one line of 1 MiB", [&](const std::string& at) { write_file(at, one_long_line); }, "", test::stored({kNew}), "",
+       nullptr},
+  };
+  test::HangGuard guard(120);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Program p;
+    const std::string at = p.dir() + "/scores";
+    k.make(at);
+    const std::string before = fs::is_regular_file(at) ? p.file("scores") : "";
+
+    p.keys("<F6>");
+    if (k.listed.empty()) {
+      EXPECT_EQ(p.row(6), "                        NO SCORES TO DISPLAY AS YET.                            ");
+    } else {
+      EXPECT_NE(p.row(2).find(k.listed), std::string::npos) << p.text();
+    }
+
+    p.keys(kBatch);
+    if (k.stored.empty()) {
+      EXPECT_EQ(p.row(1), framed("   THE SCORES COULD NOT BE SAVED:"));
+      EXPECT_EQ(p.row(2), framed("   " + k.refusal));
+      EXPECT_TRUE(k.left_alone(at));
+      EXPECT_FALSE(p.has_file("scores.bak"));
+    } else {
+      EXPECT_EQ(p.file("scores"), k.stored);
+      EXPECT_TRUE(p.file("scores.bak") == before) << "the damaged file is kept whole";
+      EXPECT_NE(p.row(2).find("JAN-02-1997"), std::string::npos) << p.text();
+    }
+    EXPECT_EQ(test::temporaries(p.dir()), std::vector<std::string>{});
+  }
+}
+
+TEST(HostileScores, ALeftoverTemporaryFileOfAnyKindNeitherStopsAStoreNorIsWrittenThrough) {
+  TempDir outside;
+  const std::string elsewhere = outside.path() + "/elsewhere";
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+  } cases[] = {
+      {"half a file from a crash", [](const std::string& at) { write_file(at, "1995  6 15 85  72.0"); }},
+      {"a FIFO", [](const std::string& at) { ::mkfifo(at.c_str(), 0644); }},
+      {"a link to another file", [&](const std::string& at) { fs::create_symlink(elsewhere, at); }},
+  };
+  test::HangGuard guard(120);
+  // The name a store makes: what a killed store left is swept. Any other name is the user's own,
+  // even one that looks like an older program's, and stays as it is.
+  for (const char* left : {"scores.tmp.0badf00d", "scores.tmp", "scores.tmp.0badf00"}) {
+    const bool swept = std::string_view(left) == "scores.tmp.0badf00d";
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(k.what) + " as " + left);
+      write_file(elsewhere, "not the program's");
+      TempDir dir;
+      write_file(dir.path() + "/scores", scores_of({kOld}));
+      k.make(dir.path() + "/" + left);
+      Files files(dir.path());
+      ScoresFile scores(files);
+      Slots history = scores.load();
+      history[1] = history[0];
+      history[0].date.day = 16;
+      EXPECT_EQ(scores.save(history).reason, "");
+      EXPECT_EQ(read_file(dir.path() + "/scores"), test::stored({"1995  6 16 85  72.0  113 13.00", kOld}));
+      EXPECT_EQ(test::listing(dir.path()), swept ? std::string("scores") : "scores " + std::string(left));
+      EXPECT_EQ(read_file(elsewhere), "not the program's");
+    }
+  }
+}
+
+TEST(HostileScores, ALineWhoseRoundCouldNotBeStoredReadablyIsNotARound) {
+  struct Case {
+    const char* line;
+    bool round;
+  } cases[] = {
+      {"1979 88 88 190 0.0 0 5085555555555555555555555555", false},  // storing writes 28 digits
+      {"1995 6 15 85 1e21 113 1", false},                            // a 50-character stored line
+      {"1995 6 15 85 1e20 113 1", true},                             // exactly the 49 the loader takes
+      {"-32768 -32768 -32768 -32768 -9999.9 -32768 -999.99", false},
+      {"1995 6 15 85 72.0 113 13.00", true},
   };
   for (const Case& k : cases) {
     TempDir dir;
-    write_file(dir.path() + "/name.fil", k.content);
+    const std::string content = scores_of({k.line});
+    write_file(dir.path() + "/scores", content);
     Files files(dir.path());
-    auto held = read_name(files);
-    ASSERT_EQ(held.has_value(), k.held.has_value()) << k.what;
-    if (!held) continue;
-    EXPECT_EQ(*held, *k.held) << k.what;
+    ScoresFile scores(files);
+    Slots history = scores.load();
+    EXPECT_EQ(!no_round(history[0]), k.round) << k.line;
+    ASSERT_EQ(scores.save(history).reason, "");
+    EXPECT_EQ(fs::exists(dir.path() + "/scores.bak"), !k.round) << k.line;
+
+    const std::string once = read_file(dir.path() + "/scores");
+    ScoresFile again(files);
+    Slots back = again.load();
+    ASSERT_EQ(again.save(back).reason, "");
+    EXPECT_EQ(read_file(dir.path() + "/scores"), once) << k.line << ": what was stored loads back the same";
+    EXPECT_EQ(back[0].score, history[0].score) << k.line;
   }
 }
 

@@ -17,6 +17,7 @@
 namespace velk {
 namespace {
 
+namespace fs = std::filesystem;
 using test::read_file;
 using test::CupsServer;
 using test::Program;
@@ -266,6 +267,51 @@ TEST(CupsTestEnv, TheQueueIsAddedOnlyOnceTheSchedulerSaysItIsRunning) {
     case CupsServer::Start::kFailed: FAIL() << "the CUPS set-up failed: " << why;
   }
   EXPECT_TRUE(std::filesystem::exists(asked)) << "the set-up never asked lpstat";
+}
+
+// --- The printer's name reaches the system as a name -------------------------------------------
+
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+  ~InDirectory() { fs::current_path(old_); }
+
+ private:
+  fs::path old_;
+};
+
+TEST(PrinterName, ShellMetacharactersAreAPlainFileNameAndNothingRuns) {
+  const std::string card = "\n==\ncard\n";
+  for (const char* name : {"out; touch pwned", "$(touch pwned)", "`touch pwned`", "out | touch pwned",
+                           "out && touch pwned #", "'\"; touch pwned"}) {
+    TempDir dir;
+    InDirectory in(dir.path());
+    ASSERT_EQ(::setenv("VELK_PRINTER", name, 1), 0);
+    std::string result = SystemPrinter::from_environment().print(card);
+    ::unsetenv("VELK_PRINTER");
+    EXPECT_EQ(result, "") << name;
+    EXPECT_EQ(read_file(dir.path() + "/" + name), card) << name;
+    EXPECT_FALSE(fs::exists(dir.path() + "/pwned")) << name << " ran a command";
+  }
+}
+
+TEST(PrinterName, TheSpoolerClientIsStartedByItsPathWithFixedArguments) {
+  TempDir dir;
+  InDirectory in(dir.path());
+  // A client whose directory name would run a command in a shell's hands.
+  const std::string bin = dir.path() + "/bin; touch pwned";
+  fs::create_directory(bin);
+  const std::string lp = bin + "/lp";
+  write_file(lp, "#!/bin/sh\nprintf '%s|' \"$@\" > args\nprintf '%s' \"$LPDEST\" > dest\ncat > job\n");
+  fs::permissions(lp, fs::perms::owner_all);
+  ASSERT_EQ(::setenv("LPDEST", "q; touch pwned", 1), 0);
+  std::string result = SystemPrinter("", lp).print("card\n");
+  ::unsetenv("LPDEST");
+  EXPECT_EQ(result, "");
+  EXPECT_EQ(read_file(dir.path() + "/args"), "-s|-o|raw|");
+  EXPECT_EQ(read_file(dir.path() + "/dest"), "q; touch pwned");
+  EXPECT_EQ(read_file(dir.path() + "/job"), "card\n");
+  EXPECT_FALSE(fs::exists(dir.path() + "/pwned"));
 }
 
 }  // namespace
