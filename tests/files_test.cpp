@@ -1,5 +1,6 @@
-// What replacing "scores" keeps: the file's mode and group, a link and its target, every
-// earlier backup, and the truth about whether the new file is safely on disk.
+// What a store of one of VELK's files keeps: the file's mode and group, a link and its target,
+// every earlier backup, whatever stands in the file's place that is not a regular file, and the
+// truth about whether the new file is safely on disk.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -33,6 +34,8 @@ using test::write_file;
 
 namespace fs = std::filesystem;
 using test::listing;
+using test::Node;
+using test::node_at;
 using test::TempDir;
 using Outcome = Stored::Outcome;
 
@@ -438,13 +441,8 @@ TEST(StoreFlush, AFolderThatCouldNotBeFlushedIsNoStoredFile) {
 
 // --- What is not a regular file ------------------------------------------------------------------
 
-using test::Node;
-using test::node_at;
-using Kind = test::NotAFile;
-const auto& kKinds = test::kNotFiles;
-
 TEST(StoreKinds, WhatIsNotARegularFileIsNeverReplacedNorWrittenThrough) {
-  for (const Kind& k : kKinds) {
+  for (const test::NotAFile& k : test::kNotFiles) {
     for (bool through_link : {false, true}) {
       SCOPED_TRACE(std::string(k.what) + (through_link ? " behind a link" : ""));
       TempDir dir;

@@ -16,6 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::expect_only_end_of_velk;
+using test::Node;
+using test::node_at;
 using test::Program;
 
 TEST(NamePrompt, FirstRunAsksAndStoresTheName) {
@@ -130,14 +132,9 @@ TEST(NamePrompt, CtrlCAtTheNoticeOfANameNotStoredQuits) {
   EXPECT_EQ(p.file("scores").find("1996"), std::string::npos) << p.file("scores");
 }
 
-using test::Node;
-using test::node_at;
-using Kind = test::NotAFile;
-const auto& kKinds = test::kNotFiles;
-
 // "ln -s /dev/null name.fil" says: keep no name. The name then serves the run it is typed in.
 TEST(StoreKinds, ANameFileLinkedToADeviceOrAFifoKeepsNoNameAndStaysAsItIs) {
-  for (const Kind& k : kKinds) {
+  for (const test::NotAFile& k : test::kNotFiles) {
     if (std::string_view(k.what) == "a directory") continue;
     SCOPED_TRACE(k.what);
     test::Program p = test::Program::first_run();
