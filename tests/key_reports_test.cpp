@@ -9,7 +9,7 @@
 namespace velk {
 namespace {
 
-std::string keys(KeyDecoder& d) {
+std::string drain(KeyDecoder& d) {
   std::string out;
   while (auto b = d.next()) out += static_cast<char>(*b);
   return out;
@@ -25,7 +25,7 @@ TEST(KeyReports, AModeReportIsKeptAndGivesNoKey) {
     KeyDecoder d;
     auto t = KeyDecoder::Clock::now();
     d.feed(std::string("a") + c.bytes + "b", t);
-    EXPECT_EQ(keys(d), "ab") << c.bytes;
+    EXPECT_EQ(drain(d), "ab") << c.bytes;
     auto r = d.mode_report();
     ASSERT_TRUE(r.has_value()) << c.bytes;
     EXPECT_EQ(r->mode, c.mode);
@@ -38,7 +38,7 @@ TEST(KeyReports, RxvtShiftedKeysStillEndInADollar) {
   KeyDecoder d;
   auto t = KeyDecoder::Clock::now();
   d.feed("\033[17$y", t);  // Shift-F6 on rxvt-unicode, then a y typed
-  std::string got = keys(d);
+  std::string got = drain(d);
   EXPECT_EQ(got, std::string("\0\x40y", 3));
   EXPECT_FALSE(d.mode_report().has_value());
 }

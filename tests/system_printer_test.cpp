@@ -20,6 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::read_file;
 using test::CupsServer;
+using test::fixture_file;
+using test::fixture_screen;
 using test::Program;
 using test::ScopedEnv;
 using test::TempDir;
@@ -29,15 +31,11 @@ void write_file(const std::string& path, std::string_view bytes, bool executable
   if (executable) ::chmod(path.c_str(), 0755);
 }
 
-std::string handicap_fixture(const std::string& name) { return test::fixture_file("handicap/" + name); }
-
 std::vector<std::string> screen_rows(const Screen& s) {
   std::vector<std::string> rows;
   for (int r = 0; r < kRows; ++r) rows.push_back(s.row_text(r));
   return rows;
 }
-
-std::vector<std::string> fixture_rows(const std::string& name) { return test::fixture_screen("handicap/" + name); }
 
 // Twenty rounds, the card at a home slope of 125, then F7 for the printer.
 constexpr const char* kPrintTheCard = "<F6><F6><F7>125\n<F7>";
@@ -48,7 +46,7 @@ TEST(DevicePrinter, TheNamedFileReceivesExactlyTheCardAppended) {
   TempDir dir;
   const std::string device = dir.path() + "/lp0";
   write_file(device, "earlier job\n");
-  const std::string card = handicap_fixture("card_twenty.prn");
+  const std::string card = fixture_file("handicap/card_twenty.prn");
   ScopedEnv env{{"VELK_PRINTER", device}};
   SystemPrinter printer = SystemPrinter::from_environment();
   EXPECT_EQ(printer.print(card), "");
@@ -86,9 +84,9 @@ TEST(DevicePrinter, ADeviceThatCannotTakeTheCardSaysWhy) {
 TEST(CardNotPrinted, TheCardComesBackWithTheReasonUnderTheFrame) {
   Program p;
   p.printer().refuse = "lp: Error - no default destination available.";
-  p.with_scores(handicap_fixture("twenty.scores")).keys(kPrintTheCard);
+  p.with_scores(fixture_file("handicap/twenty.scores")).keys(kPrintTheCard);
   std::vector<std::string> rows = p.rows();
-  const std::vector<std::string> card = fixture_rows("card_twenty.txt");
+  const std::vector<std::string> card = fixture_screen("handicap/card_twenty.txt");
   for (int r = 0; r <= 22; ++r) EXPECT_EQ(rows[r], card[r]) << "row " << r;
   EXPECT_EQ(rows[23], " THE CARD WAS NOT PRINTED: lp: Error - no default destination available." + std::string(8, ' '));
   EXPECT_EQ(rows[24], std::string(80, ' '));
@@ -98,15 +96,15 @@ TEST(CardNotPrinted, TheCardComesBackWithTheReasonUnderTheFrame) {
 TEST(CardNotPrinted, ALongReasonStaysOnItsRow) {
   Program p;
   p.printer().refuse = "/very/long/path/" + std::string(80, 'x') + ": Permission denied";
-  p.with_scores(handicap_fixture("twenty.scores")).keys(kPrintTheCard);
+  p.with_scores(fixture_file("handicap/twenty.scores")).keys(kPrintTheCard);
   EXPECT_EQ(p.row(23), " THE CARD WAS NOT PRINTED: /very/long/path/" + std::string(33, 'x') + "... ");
   EXPECT_EQ(p.row(24), std::string(80, ' '));
 }
 
 TEST(CardNotPrinted, APrintedCardBringsNoNotice) {
   Program p;
-  p.with_scores(handicap_fixture("twenty.scores")).keys(kPrintTheCard);
-  EXPECT_EQ(p.rows(), fixture_rows("card_twenty.txt"));
+  p.with_scores(fixture_file("handicap/twenty.scores")).keys(kPrintTheCard);
+  EXPECT_EQ(p.rows(), fixture_screen("handicap/card_twenty.txt"));
   EXPECT_EQ(p.printer().printed.size(), 1u);
 }
 
@@ -131,7 +129,7 @@ TEST(SpoolerClient, TheClientGetsTheRawOptionsAndTheCardOnItsInput) {
   TempDir dir;
   const std::string lp = dir.path() + "/lp", seen = dir.path() + "/seen";
   write_file(lp, "#!/bin/sh\nprintf '%s|' \"$@\" > " + seen + ".args\ncat > " + seen + "\n", true);
-  const std::string card = handicap_fixture("card_twenty.prn");
+  const std::string card = fixture_file("handicap/card_twenty.prn");
   EXPECT_EQ(SystemPrinter("", lp).print(card), "");
   EXPECT_EQ(read_file(seen + ".args"), "-s|-o|raw|");
   EXPECT_EQ(read_file(seen), card);
@@ -181,7 +179,7 @@ class Spooler : public ::testing::Test {
   // The program's directory: a stored name and twenty rounds.
   std::string program_dir() {
     write_file(home_.path() + "/name.fil", "Pat Golfer\n");
-    write_file(home_.path() + "/scores", handicap_fixture("twenty.scores"));
+    write_file(home_.path() + "/scores", fixture_file("handicap/twenty.scores"));
     return home_.path();
   }
 
@@ -197,8 +195,8 @@ TEST_F(Spooler, TheCardReachesTheNamedQueueByteForByte) {
                 {"HOME", home_.path()}};
   SystemPrinter printer = SystemPrinter::from_environment();
   Screen s = test::run_with_printer(program_dir(), printer, kPrintTheCard);
-  EXPECT_EQ(screen_rows(s), fixture_rows("card_twenty.txt"));
-  const std::string card = handicap_fixture("card_twenty.prn");
+  EXPECT_EQ(screen_rows(s), fixture_screen("handicap/card_twenty.txt"));
+  const std::string card = fixture_file("handicap/card_twenty.prn");
   EXPECT_EQ(cups_.delivered(card), card);
 }
 
@@ -207,7 +205,7 @@ TEST_F(Spooler, WithNoQueueNamedTheDefaultQueueGetsTheCard) {
                 {"LPDEST", std::nullopt},
                 {"PRINTER", std::nullopt},
                 {"HOME", home_.path()}};
-  const std::string card = handicap_fixture("card_twenty.prn");
+  const std::string card = fixture_file("handicap/card_twenty.prn");
   EXPECT_EQ(SystemPrinter("").print(card), "");
   EXPECT_EQ(cups_.delivered(card), card);
 }
