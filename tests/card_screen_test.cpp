@@ -197,5 +197,37 @@ TEST(WideValues, TheCardKeepsItsRightBorder) {
   }
 }
 
+// --- The card screen when the printer refuses -----------------------------------------------
+
+// Twenty rounds, the card at a home slope of 125, then F7 for the printer.
+constexpr const char* kPrintTheCard = "<F6><F6><F7>125\n<F7>";
+
+TEST(CardNotPrinted, TheCardComesBackWithTheReasonUnderTheFrame) {
+  Program p;
+  p.printer().refuse = "lp: Error - no default destination available.";
+  p.with_scores(fixture_file("handicap/twenty.scores")).keys(kPrintTheCard);
+  std::vector<std::string> rows = p.rows();
+  const std::vector<std::string> card = fixture_screen("handicap/card_twenty.txt");
+  for (int r = 0; r <= 22; ++r) EXPECT_EQ(rows[r], card[r]) << "row " << r;
+  EXPECT_EQ(rows[23], " THE CARD WAS NOT PRINTED: lp: Error - no default destination available." + std::string(8, ' '));
+  EXPECT_EQ(rows[24], std::string(80, ' '));
+  EXPECT_TRUE(p.printer().printed.empty());
+}
+
+TEST(CardNotPrinted, ALongReasonStaysOnItsRow) {
+  Program p;
+  p.printer().refuse = "/very/long/path/" + std::string(80, 'x') + ": Permission denied";
+  p.with_scores(fixture_file("handicap/twenty.scores")).keys(kPrintTheCard);
+  EXPECT_EQ(p.row(23), " THE CARD WAS NOT PRINTED: /very/long/path/" + std::string(33, 'x') + "... ");
+  EXPECT_EQ(p.row(24), std::string(80, ' '));
+}
+
+TEST(CardNotPrinted, APrintedCardBringsNoNotice) {
+  Program p;
+  p.with_scores(fixture_file("handicap/twenty.scores")).keys(kPrintTheCard);
+  EXPECT_EQ(p.rows(), fixture_screen("handicap/card_twenty.txt"));
+  EXPECT_EQ(p.printer().printed.size(), 1u);
+}
+
 }  // namespace
 }  // namespace velk
