@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/whs_second_computation.h"
+
 namespace velk {
 namespace {
 
@@ -612,6 +614,79 @@ TEST(WhsRecordStanding, AnEmptyArchive) {
   EXPECT_TRUE(rec.revisions.empty());
   EXPECT_EQ(rec.now.index_tenths, kNone);
   EXPECT_EQ(rec.now.differentials, 0);
+}
+
+// --- Against a second computation ------------------------------------------------------------
+
+// Long random archives against support/whs_second_computation.
+using test::Expected;
+using test::random_archive;
+using test::second_computation;
+
+TEST(WhsReference, LongRandomArchivesDayByDay) {
+  Expected reached;
+  int paired = 0, never_used = 0;
+  // Eight long histories, and many short ones for the first rounds of a record, where nine-hole
+  // rounds pair.
+  for (uint64_t seed = 1; seed <= 208; ++seed) {
+    const std::vector<Round> archive = random_archive(seed, seed <= 8 ? 2500 : 40);
+    const Expected e = second_computation(archive);
+    const WhsRecord rec = whs_record(archive);
+
+    for (std::size_t k = 0; k < archive.size(); ++k) {
+      const RoundOutcome& got = rec.rounds[k];
+      ASSERT_EQ(shown(got.differential_tenths), shown(e.differential[k])) << "seed " << seed << ", round " << k;
+      ASSERT_EQ(got.exceptional_tenths, e.exceptional[k]) << "seed " << seed << ", round " << k;
+      ASSERT_EQ(got.reduced_by_tenths, e.reduced_by[k]) << "seed " << seed << ", round " << k;
+      ASSERT_EQ(shown(got.index_tenths_after_day), shown(e.index_after_day[k])) << "seed " << seed << ", round " << k;
+      paired += got.use == RoundUse::kNinePaired;
+      never_used += got.use == RoundUse::kNineNeverUsed;
+    }
+
+    ASSERT_EQ(rec.revisions.size(), e.play_days.size()) << "seed " << seed;
+    for (std::size_t k = 0; k < e.play_days.size(); ++k) {
+      const DayIndex& got = rec.revisions[k];
+      ASSERT_EQ(sys_days{got.day}.time_since_epoch().count(), e.play_days[k]) << "seed " << seed << ", day " << k;
+      ASSERT_EQ(shown(got.index_tenths), shown(e.index[k])) << "seed " << seed << ", day " << k;
+      ASSERT_EQ(shown(got.low_index_tenths), shown(e.low_index[k])) << "seed " << seed << ", day " << k;
+      ASSERT_STREQ(cap_name(got.cap), cap_name(e.cap[k])) << "seed " << seed << ", day " << k;
+    }
+
+    // Every calendar day, from the revisions as the chart reads them.
+    std::size_t at = 0;
+    std::optional<int> in_effect;
+    for (std::size_t x = 0; x < e.in_effect.size(); ++x) {
+      const int today = e.first_day + static_cast<int>(x);
+      for (; at < rec.revisions.size() && sys_days{rec.revisions[at].day}.time_since_epoch().count() < today; ++at)
+        in_effect = rec.revisions[at].index_tenths;
+      ASSERT_EQ(shown(in_effect), shown(e.in_effect[x])) << "seed " << seed << ", day " << today;
+    }
+    EXPECT_EQ(shown(rec.now.index_tenths), shown(e.index.back())) << "seed " << seed;
+
+    reached.half_pcc += e.half_pcc;
+    reached.pairs_of_two_slopes += e.pairs_of_two_slopes;
+    reached.rounded_before_caps += e.rounded_before_caps;
+    reached.unrounded_verdicts += e.unrounded_verdicts;
+    reached.low_from_fewer_than_twenty += e.low_from_fewer_than_twenty;
+    reached.low_in_effect += e.low_in_effect;
+    reached.exceptional_scores += e.exceptional_scores;
+    reached.soft += e.soft;
+    reached.hard += e.hard;
+    reached.at_most += e.at_most;
+  }
+  // The archives reach every rule, and each reading decides some figure.
+  EXPECT_GT(reached.half_pcc, 0);
+  EXPECT_GT(reached.pairs_of_two_slopes, 0);
+  EXPECT_GT(reached.rounded_before_caps, 0);
+  EXPECT_GT(reached.unrounded_verdicts, 0);
+  EXPECT_GT(reached.low_from_fewer_than_twenty, 0);
+  EXPECT_GT(reached.low_in_effect, 0);
+  EXPECT_GT(reached.exceptional_scores, 0);
+  EXPECT_GT(reached.soft, 0);
+  EXPECT_GT(reached.hard, 0);
+  EXPECT_GT(reached.at_most, 0);
+  EXPECT_GT(paired, 0);
+  EXPECT_GT(never_used, 0);
 }
 
 }  // namespace
