@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "support/cases.h"
 #include "support/program.h"
 #include "support/text.h"
 
 namespace velk {
 namespace {
 
+using test::for_each_case;
 using test::TempDir;
 
 TEST(Add, OneRoundAsAnImportOfOneRowWould) {
@@ -45,8 +47,7 @@ TEST(Add, OneRoundAsAnImportOfOneRowWould) {
        "velk: the differential -11.00 is below -10.0: is it a nine-hole score entered against an eighteen-hole "
        "rating?\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for_each_case(cases, [&](const Case& c) {
     TempDir dir;
     Outcome o = add_round(dir.path(), c.round);
     EXPECT_EQ(o.status, c.status);
@@ -59,7 +60,7 @@ TEST(Add, OneRoundAsAnImportOfOneRowWould) {
     } else {
       EXPECT_TRUE(test::names_in(dir.path()).empty()) << "nothing stored";
     }
-  }
+  });
 }
 
 TEST(Add, ADateAfterTodayIsRefused) {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "model/slots.h"
+#include "support/cases.h"
 
 namespace velk {
 namespace {
+
+using test::for_each_case;
 
 TEST(CourseHandicap, MultipliesFirstInExtendedPrecision) {
   struct Case {
@@ -49,7 +52,7 @@ TEST(Card, CellsFromTheStoredOrderAndMarksForTheTenBest) {
   card_cells[1].score = 999;
   mark_card(card_cells, history);
   struct Case {
-    const char* rule;
+    const char* what;
     int cell;
     int16_t score;
     char mark;
@@ -61,10 +64,10 @@ TEST(Card, CellsFromTheStoredOrderAndMarksForTheTenBest) {
       {"the fifth round", 4, 80, '*'},
       {"an empty slot's cell is 0, never marked", 5, 0, ' '},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(card_cells[c.cell].score, c.score) << c.rule;
-    EXPECT_EQ(card_cells[c.cell].mark, c.mark) << c.rule;
-  }
+  for_each_case(cases, [&](const Case& c) {
+    EXPECT_EQ(card_cells[c.cell].score, c.score);
+    EXPECT_EQ(card_cells[c.cell].mark, c.mark);
+  });
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 
 #include "base/format.h"
 #include "model/slots.h"
+#include "support/cases.h"
 
 namespace velk {
 namespace {
+
+using test::for_each_case;
 
 Slots with_differentials(const std::vector<float>& diffs) {
   Slots history = empty_slots();
@@ -29,7 +32,7 @@ TEST(Index, TheBandsOfRoundsUsed) {
 
 TEST(Index, AverageAndIndexAsShown) {
   struct Case {
-    const char* rule;
+    const char* what;
     std::vector<float> diffs;  // as stored, in any order
     const char* average;
     const char* index;
@@ -45,13 +48,13 @@ TEST(Index, AverageAndIndexAsShown) {
       {"a wide plus handicap", {-12.00f}, "-12.00", "+11.52"},
       {"0.96 as a double; the float constant 0.96f shows 1.06", {1.109375f}, " 1.11", " 1.07"},
   };
-  for (const Case& c : cases) {
+  for_each_case(cases, [&](const Case& c) {
     Slots history = with_differentials(c.diffs);
     sort_by_differential(history);
     const IndexFigures f = handicap_index(history, static_cast<int16_t>(c.diffs.size()));
-    EXPECT_EQ(format("%5.2f", f.average), c.average) << c.rule;
-    EXPECT_EQ(index_text(f.index), c.index) << c.rule;
-  }
+    EXPECT_EQ(format("%5.2f", f.average), c.average);
+    EXPECT_EQ(index_text(f.index), c.index);
+  });
 }
 
 TEST(Index, TheIndexFieldAsShown) {

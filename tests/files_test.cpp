@@ -20,6 +20,7 @@
 #include "store/files.h"
 #include "store/record_files.h"
 #include "store/scores_file.h"
+#include "support/cases.h"
 #include "support/fault_env.h"
 #include "support/leftovers.h"
 #include "support/program.h"
@@ -29,6 +30,7 @@
 namespace velk {
 namespace {
 
+using test::for_each_case;
 using test::read_file;
 using test::write_file;
 
@@ -81,8 +83,7 @@ TEST(StoreKeeps, TheOldFilesPermissionBitsWhateverTheUmask) {
       {"no file yet, the usual umask", std::nullopt, 022, 0644},
       {"no file yet, a strict umask", std::nullopt, 027, 0640},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
+  for_each_case(cases, [&](const Case& k) {
     TempDir dir;
     const std::string at = dir.path() + "/scores";
     if (k.old) {
@@ -101,7 +102,7 @@ TEST(StoreKeeps, TheOldFilesPermissionBitsWhateverTheUmask) {
     EXPECT_EQ(mode_of(at), k.expected) << "after a save";
     ASSERT_EQ(scores.save_empty().outcome, Outcome::kStored);
     EXPECT_EQ(mode_of(at), k.expected) << "after an erase";
-  }
+  });
 }
 
 TEST(StoreKeeps, ThePrivateModeOfADamagedFileInItsBackupToo) {
@@ -210,8 +211,7 @@ TEST(StoreLinks, ALinkWhoseTargetIsMissingIsNeitherMadeNorWrittenOver) {
       {"beside it", "scores.real", "the file could not be read (the link's target scores.real is missing)"},
       {"a link to itself", "scores", "the file could not be read (Too many levels of symbolic links)"},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
+  for_each_case(cases, [&](const Case& k) {
     TempDir dir;
     const std::string link = dir.path() + "/scores";
     fs::create_symlink(k.target, link);
@@ -227,7 +227,7 @@ TEST(StoreLinks, ALinkWhoseTargetIsMissingIsNeitherMadeNorWrittenOver) {
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), k.target);
     EXPECT_EQ(listing(dir.path()), "scores");
-  }
+  });
 }
 
 // The damaged file behind a link, kept beside the link: by a second name for it where the two
@@ -310,8 +310,7 @@ TEST(StoreBackups, ADamagedFileNeverReplacesAnEarlierBackup) {
       {"two", {"scores.bak", "scores.bak.1"}, "scores.bak.2"},
       {"the first one removed by hand", {"scores.bak.1"}, "scores.bak"},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
+  for_each_case(cases, [&](const Case& k) {
     TempDir dir;
     for (const std::string& b : k.earlier) write_file(dir.path() + "/" + b, "an earlier damaged file: " + b + "\n");
     write_file(dir.path() + "/scores", kDamaged);
@@ -326,7 +325,7 @@ TEST(StoreBackups, ADamagedFileNeverReplacesAnEarlierBackup) {
     std::string expected;
     for (const std::string& n : names) expected += (expected.empty() ? "" : " ") + n;
     EXPECT_EQ(listing(dir.path()), expected);
-  }
+  });
 }
 
 TEST(StoreBackups, AFileDamagedAgainAfterARepairGetsABackupOfItsOwn) {
@@ -362,8 +361,7 @@ TEST(StoreBackups, WhateverStandsUnderABackupsNameIsLeftAsItIs) {
       {"a FIFO", [](const std::string& at) { ::mkfifo(at.c_str(), 0644); },
        [](const std::string& at) { return fs::is_fifo(at); }},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
+  for_each_case(cases, [&](const Case& k) {
     write_file(elsewhere, "not the program's");
     TempDir dir;
     k.make(dir.path() + "/scores.bak");
@@ -374,7 +372,7 @@ TEST(StoreBackups, WhateverStandsUnderABackupsNameIsLeftAsItIs) {
     EXPECT_TRUE(k.untouched(dir.path() + "/scores.bak"));
     EXPECT_EQ(read_file(dir.path() + "/scores.bak.1"), kDamaged);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() + "/scores.bak.1")));
-  }
+  });
 }
 
 // --- The folder's flush to disk ----------------------------------------------------------------
@@ -419,8 +417,7 @@ TEST(StoreFlush, AFolderThatCouldNotBeFlushedIsNoStoredFile) {
       {"the flush after the backup fails", kDamaged, {0, EIO}, Outcome::kNotDurable,
        "its folder could not be flushed to disk (Input/output error)", true, true},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
+  for_each_case(cases, [&](const Case& k) {
     TempDir dir;
     const std::string at = dir.path() + "/scores";
     write_file(at, k.start);
@@ -436,7 +433,7 @@ TEST(StoreFlush, AFolderThatCouldNotBeFlushedIsNoStoredFile) {
     // Once the folder flushes, the same window stores again: what it wrote is what it knows.
     EXPECT_EQ(scores.save(history).outcome, Outcome::kStored);
     EXPECT_EQ(read_file(at).rfind("1997", 0), 0u);
-  }
+  });
 }
 
 // --- What is not a regular file ------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "store/files.h"
+#include "support/cases.h"
 #include "support/fault_env.h"
 #include "support/program.h"
 #include "support/text.h"
@@ -16,6 +17,7 @@
 namespace velk {
 namespace {
 
+using test::for_each_case;
 namespace fs = std::filesystem;
 using test::framed;
 using test::Program;
@@ -36,15 +38,15 @@ TEST(GolferNameFile, ReadForms) {
       {"inner blanks", "Pat  O  G\n", "Pat  O  G "},
       {"empty file", "", std::nullopt},
   };
-  for (const Case& k : cases) {
+  for_each_case(cases, [&](const Case& k) {
     TempDir dir;
     write_file(dir.path() + "/name.fil", k.content);
     Files files(dir.path());
     auto held = read_name(files);
-    ASSERT_EQ(held.has_value(), k.held.has_value()) << k.what;
-    if (!held) continue;
-    EXPECT_EQ(*held, *k.held) << k.what;
-  }
+    ASSERT_EQ(held.has_value(), k.held.has_value());
+    if (!held) return;
+    EXPECT_EQ(*held, *k.held);
+  });
 }
 
 TEST(HostileName, TheNameFileNeverHangsOrBreaksTheMenu) {
@@ -67,8 +69,7 @@ TEST(HostileName, TheNameFileNeverHangsOrBreaksTheMenu) {
        "Pat Golfer", ""},
   };
   test::HangGuard guard(120);
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
+  for_each_case(cases, [&](const Case& k) {
     Program p = Program::first_run();
     const std::string at = p.dir() + "/name.fil";
     k.make(at);
@@ -84,7 +85,7 @@ TEST(HostileName, TheNameFileNeverHangsOrBreaksTheMenu) {
     if (k.keys.empty()) {
       EXPECT_EQ(p.row(7), framed("                                M  E  N  U"));
     }
-  }
+  });
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/system_printer.h"
+#include "support/cases.h"
 #include "support/child_process.h"
 #include "support/full_fifo.h"
 #include "support/program.h"
@@ -22,6 +23,7 @@
 namespace velk {
 namespace {
 
+using test::for_each_case;
 using test::read_file;
 
 namespace fs = std::filesystem;
@@ -179,14 +181,13 @@ TEST(StalledPrinter, ASignalToEndTheProgramEndsAStalledPrintAtOnce) {
       {"the flag and the self-pipe", {true, true, 200ms}},
       {"the flag alone, asked between waits", {true, false, 200ms}},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
+  for_each_case(cases, [&](const Case& k) {
     StalledDevice d = stalled_fifo(dir.path());
     // A patience far beyond the child's limit: only the signal can end the print in time.
     EXPECT_EQ(print_in_child(SystemPrinter(d.path, "lp", 60s), kCard, k.how, 20s), "printing was interrupted");
     close_device(d);
     fs::remove(d.path);
-  }
+  });
 }
 
 TEST(StalledPrinter, AWakeThatEndsNothingNeitherEndsThePrintNorSpins) {
@@ -227,8 +228,7 @@ TEST(StalledSpooler, AClientThatHangsIsStoppedWithAllItStarted) {
       {"its patience runs out", 300ms, {}, lp + " did not finish in time; the card was not printed"},
       {"the program is told to end", 60s, {true, true, 200ms}, "printing was interrupted"},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
+  for_each_case(cases, [&](const Case& k) {
     fs::remove(dir.path() + "/client");
     fs::remove(dir.path() + "/helper");
     // It starts a helper of its own that holds its output open, then never ends.
@@ -241,7 +241,7 @@ TEST(StalledSpooler, AClientThatHangsIsStoppedWithAllItStarted) {
     EXPECT_TRUE(gone(client)) << "the client still runs";
     EXPECT_TRUE(gone(helper)) << "what the client started still runs";
     if (!gone(helper)) ::kill(helper, SIGKILL);
-  }
+  });
 }
 
 TEST(StalledSpooler, AClientThatEndsIsDoneWithEvenIfWhatItStartedHoldsItsOutput) {

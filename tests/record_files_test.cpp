@@ -22,6 +22,7 @@
 #include "model/archived.h"
 #include "model/batch.h"
 #include "model/slots.h"
+#include "support/cases.h"
 #include "support/program.h"
 #include "support/records.h"
 #include "support/rounds_seen.h"
@@ -30,6 +31,7 @@
 namespace velk {
 namespace {
 
+using test::for_each_case;
 using test::history_of;
 using test::played;
 using test::read_file;
@@ -280,8 +282,7 @@ TEST(RecordFiles, ARoundOfScoresThatTheArchiveLacksIsAddedAtTheEndOfItsDate) {
        "2024-06-15,18,85,72.0,113,-1\r\n",
        {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for_each_case(cases, [&](const Case& c) {
     Record rec;
     if (c.archive.empty())
       std::filesystem::remove(rec.at("archive.csv"));
@@ -299,7 +300,7 @@ TEST(RecordFiles, ARoundOfScoresThatTheArchiveLacksIsAddedAtTheEndOfItsDate) {
     if (!c.archive.empty()) {
       EXPECT_EQ(read_file(rec.at("archive.csv")), c.archive);
     }
-  }
+  });
   // Two equal rounds in the slots are two rounds, and so in the archive.
   Record twice;
   twice.twenty.push_back(twice.twenty[0]);
@@ -478,14 +479,13 @@ TEST(RecordFiles, WhatStandsInTheJournalsPlaceThatIsNotVelksIsKeptAsItIs) {
        },
        "it is not a journal VELK wrote"},
   };
-  for (const Occupant& o : occupants) {
-    SCOPED_TRACE(o.what);
+  for_each_case(occupants, [&](const Occupant& o) {
     Record rec;
     TempDir elsewhere;
     const std::string at = rec.at("archive.csv.journal");
     if (!o.make(at, elsewhere.path())) {
       std::cout << "[ skipped ] " << o.what << " cannot be made here\n";
-      continue;
+      return;
     }
     const Node before = node_at(at);
     const auto outside = test::names_in(elsewhere.path());
@@ -511,7 +511,7 @@ TEST(RecordFiles, WhatStandsInTheJournalsPlaceThatIsNotVelksIsKeptAsItIs) {
     auto t = rec.twenty;
     t.push_back(kAdded);
     EXPECT_EQ(load_fresh(rec.dir.path()).slots, slots_of(history_of(t)));
-  }
+  });
 }
 
 // Another program stores between a window's load and its save: the window's one operation is

@@ -13,12 +13,14 @@
 #include "commands/report.h"
 #include "store/files.h"
 #include "store/scores_file.h"
+#include "support/cases.h"
 #include "support/program.h"
 #include "support/text.h"
 
 namespace velk {
 namespace {
 
+using test::for_each_case;
 using test::read_file;
 using test::scores_of;
 using test::TempDir;
@@ -42,8 +44,7 @@ TEST(ScoresLoad, ACommandOnADamagedRecordSaysWhatItLeftOut) {
       {"report", [](const std::string& d) { return report(d, {}); }, "2024-05-30"},
       {"chart -", [](const std::string& d) { return chart(d, "-"); }, "2024-05-30"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for_each_case(cases, [&](const Case& c) {
     TempDir dir;
     write_file(dir.path() + "/scores", scores_of({kFive[0], "2024  6 13 90  71.3", kFive[3]}));
     Outcome o = c.run(dir.path());
@@ -58,7 +59,7 @@ TEST(ScoresLoad, ACommandOnADamagedRecordSaysWhatItLeftOut) {
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
     EXPECT_NE(o.out.find("2024-06-13"), std::string::npos) << o.out;
-  }
+  });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "base/format.h"
+#include "support/cases.h"
 #include "support/fixtures.h"
 #include "support/program.h"
 #include "support/records.h"
@@ -13,6 +14,7 @@
 namespace velk {
 namespace {
 
+using test::for_each_case;
 using test::lines_of;
 using test::played;
 using test::Program;
@@ -194,15 +196,14 @@ TEST(Report, JsonGivesTheSameFiguresForScripts) {
        R"({"name":"Pat Golfer","rounds":0,"classic":{"index":null,"course_handicap":null},)"
        R"("whs":{"index":null,"course_handicap":null,"low_index":null,"cap":"none","exceptional":0.0}})"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for_each_case(cases, [&](const Case& c) {
     TempDir dir;
     write_file(dir.path() + "/scores", c.scores);
     write_file(dir.path() + "/name.fil", "Pat Golfer\n");
     Outcome o = report(dir.path(), c.course, true);
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(nlohmann::ordered_json::parse(o.out).dump(), c.json) << o.out;
-  }
+  });
 }
 
 TEST(Report, ANineHoleCourseHandicap) {
@@ -264,8 +265,7 @@ TEST(Report, SaysHowTheCapsActedOnTheIndex) {
        "  The low index is 8.0; no cap lowered the index.\n",
        R"({"index":10.6,"course_handicap":null,"low_index":8.0,"cap":"none","exceptional":0.0})"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for_each_case(cases, [&](const Case& c) {
     TempDir dir;
     write_file(dir.path() + "/archive.csv", "date,holes,score,rating,slope,pcc\r\n" + c.rounds);
     Outcome o = report(dir.path(), {});
@@ -273,7 +273,7 @@ TEST(Report, SaysHowTheCapsActedOnTheIndex) {
     EXPECT_NE(o.out.find(c.lines), std::string::npos) << o.out;
     Outcome json = report(dir.path(), {}, true);
     EXPECT_EQ(nlohmann::ordered_json::parse(json.out)["whs"].dump(), c.json);
-  }
+  });
 }
 
 TEST(Report, TheCourseIsChecked) {

@@ -10,6 +10,7 @@
 
 #include "store/files.h"
 #include "store/scores_file.h"
+#include "support/cases.h"
 #include "support/fault_env.h"
 #include "support/leftovers.h"
 #include "support/program.h"
@@ -19,6 +20,7 @@
 namespace velk {
 namespace {
 
+using test::for_each_case;
 namespace fs = std::filesystem;
 using test::framed;
 using test::Program;
@@ -137,22 +139,22 @@ TEST(ScoresFile, DamagedFilesAreKeptBeforeTheyAreFirstOverwritten) {
       {"more than twenty lines", scores_of({"1995  6 15 85  72.0  113 13.00"}) + "1994  1  1 80  70.0  113 10.00\n", 1},
       {"NUL bytes", std::string("1995  6 15 85  72.0\0  113 13.00\n", 32) + scores_of({}), 0},
   };
-  for (const Case& k : cases) {
+  for_each_case(cases, [&](const Case& k) {
     Store st;
     write_file(st.path("scores"), k.content);
     Slots history = st.scores.load();
     int rounds = 0;
     for (const Round& s : history) rounds += !no_round(s);
-    EXPECT_EQ(rounds, k.rounds) << k.what;
-    EXPECT_EQ(read_file(st.path("scores")), k.content) << k.what << ": loading changes nothing";
-    EXPECT_FALSE(std::filesystem::exists(st.path("scores.bak"))) << k.what;
+    EXPECT_EQ(rounds, k.rounds);
+    EXPECT_EQ(read_file(st.path("scores")), k.content) << "loading changes nothing";
+    EXPECT_FALSE(std::filesystem::exists(st.path("scores.bak")));
 
-    ASSERT_EQ(st.scores.save(history).reason, "") << k.what;
-    EXPECT_EQ(read_file(st.path("scores.bak")), k.content) << k.what;
+    ASSERT_EQ(st.scores.save(history).reason, "");
+    EXPECT_EQ(read_file(st.path("scores.bak")), k.content);
     Slots again = st.scores.load();
     ASSERT_EQ(st.scores.save(again).reason, "");
-    EXPECT_EQ(read_file(st.path("scores.bak")), k.content) << k.what << ": kept once, not replaced by the repair";
-  }
+    EXPECT_EQ(read_file(st.path("scores.bak")), k.content) << "kept once, not replaced by the repair";
+  });
 }
 
 TEST(ScoresFile, AHugeFileIsReadOnlyAsFarAsAHistoryGoes) {
@@ -268,8 +270,7 @@ TEST(ScoresLoad, WhatALoadTakesAndWhatItLeavesOut) {
       {"lines past the twentieth", twenty_two, 5, {}, {21, 23}, false, false, true},
       {"only the rounds, no empty slots", kFive[0] + "\n" + kFive[1] + "\n", 2, {}, {}, true, false, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for_each_case(cases, [&](const Case& c) {
     TempDir dir;
     write_file(dir.path() + "/scores", c.bytes);
     Files files(dir.path());
@@ -297,7 +298,7 @@ TEST(ScoresLoad, WhatALoadTakesAndWhatItLeavesOut) {
     } else {
       EXPECT_EQ(read_file(dir.path() + "/scores"), test::stored(kFive));
     }
-  }
+  });
 }
 
 TEST(ScoresLoad, EachLeftOutLineIsNamedOnce) {
@@ -374,8 +375,7 @@ TEST(HostileScores, TheMenuAndTheListShowAndStoringDoesWhatIsSafe) {
        nullptr},
   };
   test::HangGuard guard(120);
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
+  for_each_case(cases, [&](const Case& k) {
     Program p;
     const std::string at = p.dir() + "/scores";
     k.make(at);
@@ -400,7 +400,7 @@ TEST(HostileScores, TheMenuAndTheListShowAndStoringDoesWhatIsSafe) {
       EXPECT_NE(p.row(2).find("JAN-02-1997"), std::string::npos) << p.text();
     }
     EXPECT_EQ(test::temporaries(p.dir()), std::vector<std::string>{});
-  }
+  });
 }
 
 TEST(HostileScores, ALeftoverTemporaryFileOfAnyKindNeitherStopsAStoreNorIsWrittenThrough) {

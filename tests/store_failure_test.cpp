@@ -16,6 +16,7 @@
 #include "store/files.h"
 #include "store/record_files.h"
 #include "store/scores_file.h"
+#include "support/cases.h"
 #include "support/fault_env.h"
 #include "support/leftovers.h"
 #include "support/program.h"
@@ -26,6 +27,7 @@
 namespace velk {
 namespace {
 
+using test::for_each_case;
 using test::framed;
 using test::read_file;
 using test::write_file;
@@ -99,8 +101,7 @@ std::string full_disk_expected(const WritePath& path, const std::string& reason)
 }
 
 TEST(FullDisk, EveryWriteOfScoresKeepsTheOldFileSaysSoAndGoesThroughOnceThereIsRoom) {
-  for (const WritePath& path : kWritePaths) {
-    SCOPED_TRACE(path.what);
+  for_each_case(kWritePaths, [&](const WritePath& path) {
     const std::string expected = full_disk_expected(path, "No space left on device");
 
     // The store's write seam, which every machine allows.
@@ -132,7 +133,7 @@ TEST(FullDisk, EveryWriteOfScoresKeepsTheOldFileSaysSoAndGoesThroughOnceThereIsR
     } else {
       std::cout << "[ full disk ] " << path.what << ": the write seam only; no tmpfs here (" << why << ")\n";
     }
-  }
+  });
 }
 
 // The batch is stored into a directory the program may not write; how the golfer answers the
@@ -189,8 +190,7 @@ TEST(StoreNotice, AnotherProgramsRoundsAreKeptAndTheWindowsBatchIsStoredBesideTh
       {"a hand edit of scores",
        [](const std::string& dir) { write_file(dir + "/scores", test::stored({"1996  7  4 79  70.5  121  7.94"})); }},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
+  for_each_case(cases, [&](const Case& k) {
     TempDir dir;
     write_file(dir.path() + "/name.fil", "Pat Golfer\n");
     write_file(dir.path() + "/scores", test::empty_scores());
@@ -210,7 +210,7 @@ TEST(StoreNotice, AnotherProgramsRoundsAreKeptAndTheWindowsBatchIsStoredBesideTh
     EXPECT_NE(f.last_wait.row_text(3).find("JUN-15-1996"), std::string::npos) << f.last_wait.row_text(3);
     EXPECT_EQ(read_file(dir.path() + "/archive.csv"),
               "date,holes,score,rating,slope,pcc\r\n1996-07-04,18,79,70.5,121,0\r\n1996-06-15,18,85,72.0,113,0\r\n");
-  }
+  });
 }
 
 TEST(StoreNotice, AChangeOfARoundAnotherProgramChangedIsRefusedAndOnlyTheMenuOrQuitAreOffered) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cases.h"
 #include "support/program.h"
 #include "support/text.h"
 #include "support/tty_keys.h"
@@ -20,6 +21,7 @@
 namespace velk {
 namespace {
 
+using test::for_each_case;
 namespace fs = std::filesystem;
 using test::framed;
 using test::files_in;
@@ -180,8 +182,7 @@ TEST_P(TtySession, CtrlCEndsTheProgramAtEveryWait) {
       {"the date field", "Pat\n<F1><F2>1/2", "/96 85 72 113\n<F1><F2>"},
       {"record another", "Pat\n<F1><F2>1/2/96 85 72 113\n<F1>", "<F2>"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for_each_case(cases, [&](const Case& c) {
     // A first run each time, from an empty folder.
     s_.reset();
     for (const auto& e : fs::directory_iterator(home_.path())) fs::remove_all(e.path());
@@ -201,7 +202,7 @@ TEST_P(TtySession, CtrlCEndsTheProgramAtEveryWait) {
     EXPECT_EQ(file("name.fil"), named ? "Pat\n" : "");
     const std::string scores = file("scores");
     EXPECT_TRUE(scores == "(none)" || scores == test::empty_scores()) << scores;
-  }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, TtySession, ::testing::Values(Term::kXterm, Term::kLinux), [](const auto& p) {
