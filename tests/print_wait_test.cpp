@@ -30,13 +30,10 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::ChildProcess;
 using test::TempDir;
+using test::write_script;
 
 const std::string kCard = "\n==================================\n= HANDICAP CARD                  =\n";
 
-void write_script(const std::string& path, const std::string& body) {
-  std::ofstream(path) << "#!/bin/sh\n" << body;
-  ::chmod(path.c_str(), 0755);
-}
 
 // A device whose reader has stopped: everything it takes is already full. The test keeps
 // the reading end open and never reads.

@@ -25,11 +25,8 @@ using test::fixture_screen;
 using test::Program;
 using test::ScopedEnv;
 using test::TempDir;
+using test::write_file;
 
-void write_file(const std::string& path, std::string_view bytes, bool executable = false) {
-  std::ofstream(path, std::ios::binary) << bytes;
-  if (executable) ::chmod(path.c_str(), 0755);
-}
 
 std::vector<std::string> screen_rows(const Screen& s) {
   std::vector<std::string> rows;
@@ -89,7 +86,7 @@ TEST(SpoolerClient, NoSpoolerInstalledSaysSo) {
 TEST(SpoolerClient, AClientThatHangsIsStoppedAndTheCardReportedNotPrinted) {
   TempDir dir;
   const std::string lp = dir.path() + "/lp", pid_file = dir.path() + "/pid";
-  write_file(lp, "#!/bin/sh\necho $$ > " + pid_file + "\ncat >/dev/null\nexec sleep 60\n", true);
+  test::write_script(lp, "echo $$ > " + pid_file + "\ncat >/dev/null\nexec sleep 60\n");
   EXPECT_EQ(SystemPrinter("", lp, std::chrono::milliseconds(300)).print("\n==\n"),
             lp + " did not finish in time; the card was not printed");
   const pid_t pid = std::stoi(read_file(pid_file));
@@ -99,7 +96,7 @@ TEST(SpoolerClient, AClientThatHangsIsStoppedAndTheCardReportedNotPrinted) {
 TEST(SpoolerClient, TheClientGetsTheRawOptionsAndTheCardOnItsInput) {
   TempDir dir;
   const std::string lp = dir.path() + "/lp", seen = dir.path() + "/seen";
-  write_file(lp, "#!/bin/sh\nprintf '%s|' \"$@\" > " + seen + ".args\ncat > " + seen + "\n", true);
+  test::write_script(lp, "printf '%s|' \"$@\" > " + seen + ".args\ncat > " + seen + "\n");
   const std::string card = fixture_file("handicap/card_twenty.prn");
   EXPECT_EQ(SystemPrinter("", lp).print(card), "");
   EXPECT_EQ(read_file(seen + ".args"), "-s|-o|raw|");
@@ -119,7 +116,7 @@ TEST(SpoolerClient, AFailingClientIsReportedByItsFirstLine) {
   int n = 0;
   for (const Case& c : cases) {
     const std::string lp = dir.path() + "/lp" + std::to_string(n++);
-    write_file(lp, "#!/bin/sh\n" + c.script, true);
+    test::write_script(lp, c.script);
     std::string reason = SystemPrinter("", lp).print("\n==\n");
     EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
   }
@@ -128,7 +125,7 @@ TEST(SpoolerClient, AFailingClientIsReportedByItsFirstLine) {
 TEST(SpoolerClient, AClientThatStopsReadingDoesNotEndTheProgram) {
   TempDir dir;
   const std::string lp = dir.path() + "/lp";
-  write_file(lp, "#!/bin/sh\nexec 0<&-\nexit 3\n", true);
+  test::write_script(lp, "exec 0<&-\nexit 3\n");
   // More than a pipe holds, so the write meets the closed end for sure.
   EXPECT_EQ(SystemPrinter("", lp).print(std::string(1 << 20, 'x')), lp + " failed with status 3");
 }
@@ -214,19 +211,15 @@ TEST(CupsTestEnv, TheQueueIsAddedOnlyOnceTheSchedulerSaysItIsRunning) {
   if (lpstat.empty() || lpadmin.empty()) GTEST_SKIP() << "CUPS is not installed here";
   TempDir stubs;
   const std::string seen = stubs.path() + "/running-seen", asked = stubs.path() + "/asked";
-  write_file(stubs.path() + "/lpstat",
-             "#!/bin/sh\n"
-             "if [ ! -e '" + asked + "' ]; then : >'" + asked + "'; echo 'scheduler is not running'; exit 0; fi\n"
-             "out=$('" + lpstat + "' \"$@\"); status=$?\n"
-             "echo \"$out\"\n"
-             "[ \"$out\" = 'scheduler is running' ] && : >'" + seen + "'\n"
-             "exit $status\n",
-             true);
-  write_file(stubs.path() + "/lpadmin",
-             "#!/bin/sh\n"
-             "[ -e '" + seen + "' ] || { echo 'lpadmin: Unable to connect to server: Bad file descriptor' >&2; exit 1; }\n"
-             "exec '" + lpadmin + "' \"$@\"\n",
-             true);
+  test::write_script(stubs.path() + "/lpstat",
+                     "if [ ! -e '" + asked + "' ]; then : >'" + asked + "'; echo 'scheduler is not running'; exit 0; fi\n"
+                     "out=$('" + lpstat + "' \"$@\"); status=$?\n"
+                     "echo \"$out\"\n"
+                     "[ \"$out\" = 'scheduler is running' ] && : >'" + seen + "'\n"
+                     "exit $status\n");
+  test::write_script(stubs.path() + "/lpadmin",
+                     "[ -e '" + seen + "' ] || { echo 'lpadmin: Unable to connect to server: Bad file descriptor' >&2; exit 1; }\n"
+                     "exec '" + lpadmin + "' \"$@\"\n");
   ScopedEnv env{{"PATH", stubs.path() + ":" + std::getenv("PATH")}};
   CupsServer cups;
   std::string why;
@@ -271,8 +264,7 @@ TEST(PrinterName, TheSpoolerClientIsStartedByItsPathWithFixedArguments) {
   const std::string bin = dir.path() + "/bin; touch pwned";
   fs::create_directory(bin);
   const std::string lp = bin + "/lp";
-  write_file(lp, "#!/bin/sh\nprintf '%s|' \"$@\" > args\nprintf '%s' \"$LPDEST\" > dest\ncat > job\n");
-  fs::permissions(lp, fs::perms::owner_all);
+  test::write_script(lp, "printf '%s|' \"$@\" > args\nprintf '%s' \"$LPDEST\" > dest\ncat > job\n");
   ASSERT_EQ(::setenv("LPDEST", "q; touch pwned", 1), 0);
   std::string result = SystemPrinter("", lp).print("card\n");
   ::unsetenv("LPDEST");

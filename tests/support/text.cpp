@@ -43,6 +43,11 @@ std::string read_file(const std::string& path) {
 
 void write_file(const std::string& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
+void write_script(const std::string& path, std::string_view body) {
+  write_file(path, "#!/bin/sh\n" + std::string(body));
+  ::chmod(path.c_str(), 0755);
+}
+
 bool exists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::exists(std::filesystem::symlink_status(path, ec));

@@ -26,6 +26,8 @@ std::string utf16le(std::string_view ascii);
 // The whole file, or an empty text when it cannot be read.
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, std::string_view bytes);
+// A shell script the test runs, or has a program run: "#!/bin/sh", then `body`, executable.
+void write_script(const std::string& path, std::string_view body);
 // Also a link whose target is missing.
 bool exists(const std::string& path);
 // The names in a directory, sorted; none when it cannot be read.
