@@ -279,7 +279,7 @@ TEST(KeyDecoder, ResetForgetsAnUnfinishedSequence) {
 }
 
 // Typed on a single-byte set, a character is its own byte, not half of a UTF-8 one.
-TEST(Glyphs, BytesTypedOnLatin1AreItsCharacters) {
+TEST(KeyDecoder, BytesTypedOnLatin1AreItsCharacters) {
   KeyDecoder d;
   d.use_single_bytes(high_bytes_in("ISO-8859-1"));
   auto t = KeyDecoder::Clock::now();
