@@ -9,9 +9,12 @@
 #include "model/slots.h"
 #include "store/record_files.h"
 #include "store/scores_file.h"
+#include "support/cases.h"
 
 namespace velk {
 namespace {
+
+using test::for_each_case;
 
 Round round_on(int16_t yr, int16_t mn, int16_t da, int16_t score = 88) {
   return archive_round({yr, mn, da}, 18, score, 713, 128, 0);
@@ -91,13 +94,12 @@ TEST(RecordBatch, EqualRoundsAreAddedAsOftenAsTheBatchHoldsMoreOfThemThanTheArch
       {"typed: every one, whatever the archive holds", {held, other_score}, Rows::kTyped, {5, 0, 0, 0, 0},
        {held, other_score, held, other_score, other_pcc}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for_each_case(cases, [&](const Case& c) {
     Slots history = empty_slots();
     std::vector<Round> added;
     expect_counts(record_batch(history, c.archive, rows, added, c.rows_are), c.counts);
     EXPECT_EQ(added, c.added);
-  }
+  });
 }
 
 TEST(RecordBatch, NineHoleRoundsGoToTheArchiveOnly) {

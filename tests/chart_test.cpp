@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "support/fixtures.h"
 #include "support/program.h"
 #include "support/records.h"
 
@@ -132,8 +133,6 @@ const Element* find(const Parsed& p, const std::string& name, const std::string&
   return nullptr;
 }
 
-std::string sample() { return read_file(std::string(VELK_SOURCE_DIR) + "/docs/pictures/sample.scores"); }
-
 std::string chart_of(const std::string& scores, const std::string& name = "Pat Golfer") {
   TempDir dir;
   write_file(dir.path() + "/scores", scores);
@@ -144,7 +143,7 @@ std::string chart_of(const std::string& scores, const std::string& name = "Pat G
 }
 
 TEST(Chart, EachRoundIsAPointWhereTheAxesSayItsDataIs) {
-  const std::string svg = chart_of(sample());
+  const std::string svg = chart_of(test::sample_scores());
   Parsed p = parse_xml(svg);
   ASSERT_TRUE(p.ok) << p.error;
   ASSERT_EQ(p.elements[0].name, "svg");
@@ -179,7 +178,7 @@ TEST(Chart, EachRoundIsAPointWhereTheAxesSayItsDataIs) {
 }
 
 TEST(Chart, BothIndexesAsTheyStoodOnEachDate) {
-  Parsed p = parse_xml(chart_of(sample()));
+  Parsed p = parse_xml(chart_of(test::sample_scores()));
   ASSERT_TRUE(p.ok) << p.error;
   const Fit x = fit_axis(p, "date-axis", "x1", true), y = fit_axis(p, "value-axis", "y1", false);
   const Element* classic = find(p, "polyline", "classic-index");
@@ -254,12 +253,12 @@ TEST(Chart, TheReadmePictureIsTheProgramsOwn) {
   // docs/pictures/trend.svg is drawn from the example record by the program; draw it again
   // with `velk -C DIR chart docs/pictures/trend.svg` where DIR holds sample.scores as "scores"
   // and "Pat Golfer" in name.fil.
-  EXPECT_EQ(read_file(std::string(VELK_SOURCE_DIR) + "/docs/pictures/trend.svg"), chart_of(sample()));
+  EXPECT_EQ(test::source_file("docs/pictures/trend.svg"), chart_of(test::sample_scores()));
 }
 
 TEST(Chart, WritesTheFileWholeOrNotAtAll) {
   TempDir dir;
-  write_file(dir.path() + "/scores", sample());
+  write_file(dir.path() + "/scores", test::sample_scores());
   const std::string out = dir.path() + "/trend.svg";
   write_file(out, "old");
   Outcome o = chart(dir.path(), out);
@@ -276,24 +275,6 @@ TEST(Chart, WritesTheFileWholeOrNotAtAll) {
   o = chart(dir.path(), dir.path() + "/no/such/folder/trend.svg");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.err, "velk: " + dir.path() + "/no/such/folder/trend.svg: No such file or directory\n");
-}
-
-}  // namespace
-}  // namespace velk
-
-namespace velk {
-namespace {
-
-TEST(ChartAxes, DayNumbersRollOverAsTheCalendarDoes) {
-  struct Case {
-    int year, month, day;
-    int64_t days;
-  } cases[] = {
-      {1970, 1, 1, 0},     {2000, 3, 1, 11017},  {2024, 2, 29, 19782},
-      {2023, 2, 29, 19417},  // no such day: the first of March
-      {2023, 3, 1, 19417}, {2024, 13, 1, 20089}, {2025, 1, 1, 20089}, {2024, 1, 0, 19722}, {2023, 12, 31, 19722},
-  };
-  for (const Case& c : cases) EXPECT_EQ(day_number(c.year, c.month, c.day), c.days) << c.year << "-" << c.month << "-" << c.day;
 }
 
 }  // namespace

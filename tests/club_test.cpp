@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/fixtures.h"
 #include "support/program.h"
 #include "support/records.h"
 #include "support/text.h"
@@ -30,8 +31,6 @@ struct Club {
   }
 };
 
-std::string sample() { return test::read_file(std::string(VELK_SOURCE_DIR) + "/docs/pictures/sample.scores"); }
-
 std::string plus_record() {
   return test::typed_scores({played(2024, 6, 1, 70, 72.5f, 130), played(2024, 6, 2, 69, 72.5f, 114),
                              played(2024, 6, 3, 72, 72.0f, 113)});
@@ -39,7 +38,7 @@ std::string plus_record() {
 
 TEST(Club, OneGolferALineSortedByName) {
   Club c;
-  const std::string pat = c.add("pat", "Pat Golfer", sample());
+  const std::string pat = c.add("pat", "Pat Golfer", test::sample_scores());
   const std::string ann = c.add("ann", "ann Lowe", plus_record());
   const std::string new_member = c.add("new", "Zed Novice", test::typed_scores({played(2024, 6, 1, 95, 72.0f, 113)}));
   const std::string nameless = c.add("x", "", test::typed_scores({}));
@@ -60,7 +59,7 @@ TEST(Club, OneGolferALineSortedByName) {
 
 TEST(Club, ForScripts) {
   Club c;
-  const std::string pat = c.add("pat", "Pat Golfer", sample());
+  const std::string pat = c.add("pat", "Pat Golfer", test::sample_scores());
   const std::string ann = c.add("ann, the elder", "Ann \"Birdie\" Lowe", plus_record());
   Outcome csv = club({pat, ann}, Format::kCsv);
   EXPECT_EQ(csv.status, 0) << csv.err;
@@ -80,7 +79,7 @@ TEST(Club, ForScripts) {
 
 TEST(Club, AFolderThatCannotBeReadIsNamedAndTheOthersListed) {
   Club c;
-  const std::string pat = c.add("pat", "Pat Golfer", sample());
+  const std::string pat = c.add("pat", "Pat Golfer", test::sample_scores());
   const std::string damaged = c.add("damaged", "Dee Damaged", test::scores_of({"2024  6 20 88  71.3  128 14.74", "oops"}));
   const std::string missing = c.root.path() + "/gone";
   const std::string not_a_record = c.root.path() + "/file";

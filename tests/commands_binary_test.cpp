@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/fixtures.h"
 #include "support/program.h"
 #include "support/records.h"
 
@@ -95,11 +96,9 @@ Ran velk(const std::vector<std::string>& args, const std::string& cwd, const std
   return r;
 }
 
-std::string sample() { return read_file(std::string(VELK_SOURCE_DIR) + "/docs/pictures/sample.scores"); }
-
 TEST(VelkCommands, RunInPipesOnTheRecordOfAnotherDirectory) {
   TempDir cwd, history;
-  write_file(history.path() + "/scores", sample());
+  write_file(history.path() + "/scores", test::sample_scores());
   Ran r = velk({"-C", history.path(), "export"}, cwd.path());
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
@@ -177,7 +176,7 @@ TEST(VelkCommands, AddRefusesWhatCannotHaveBeenPlayedAndImportSaysSo) {
 
 TEST(VelkCommands, FileNamesAreTakenFromTheCurrentDirectory) {
   TempDir cwd, history;
-  write_file(history.path() + "/scores", sample());
+  write_file(history.path() + "/scores", test::sample_scores());
   write_file(cwd.path() + "/rounds.csv", "date,score,rating,slope\n2026-10-12,88,71.3,128\n");
   Ran r = velk({"-C", history.path(), "chart", "trend.svg"}, cwd.path());
   EXPECT_EQ(r.status, 0) << r.err;
@@ -190,7 +189,7 @@ TEST(VelkCommands, FileNamesAreTakenFromTheCurrentDirectory) {
 
 TEST(VelkCommands, AChartWithoutAFileGoesToStandardOutput) {
   TempDir cwd;
-  write_file(cwd.path() + "/scores", sample());
+  write_file(cwd.path() + "/scores", test::sample_scores());
   write_file(cwd.path() + "/c.svg", "");
   // As the shell runs `velk chart > c.svg`.
   const std::string out = cwd.path() + "/c.svg";
@@ -206,7 +205,7 @@ TEST(VelkCommands, AChartWithoutAFileGoesToStandardOutput) {
 TEST(VelkCommands, AnOutputThatCannotBeWritten) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   TempDir cwd;
-  write_file(cwd.path() + "/scores", sample());
+  write_file(cwd.path() + "/scores", test::sample_scores());
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"export"}, {"export", "--json"}, {"report"}, {"chart", "-"}, {"chart"},
         {"history", "--json"}, {"history", "--csv"}, {"history"}}) {

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "console/cp437.h"
-#include "console/frame.h"
 #include "console/keys.h"
-#include "console/months.h"
 #include "support/headless.h"
+#include "support/text.h"
 
 namespace velk {
 namespace {
+
+using test::blank_row;
 
 // A console fed from a key script.
 struct Fed {
@@ -20,8 +21,6 @@ struct Fed {
   HeadlessBackend backend;
   Console c;
 };
-
-std::string blank_row() { return std::string(80, ' '); }
 
 TEST(ConsoleWrite, EightiethCharacterMovesToNextRowWithoutTerminator) {
   Fed f("");
@@ -160,45 +159,6 @@ TEST(ReadLine, KeepsBlanksAndDropsTheLineEnd) {
   Fed f("  Pat  O Golfer \n");
   EXPECT_EQ(f.c.read_line(), "  Pat  O Golfer ");
   EXPECT_EQ(f.c.read_line(), std::nullopt);
-}
-
-TEST(Months, AbbreviationsAndDateForms) {
-  MonthTable months = month_table();
-  EXPECT_EQ(date_text(months, 6, 5, 1995), "JUN-05-1995");
-  EXPECT_EQ(date_text(months, 0, 1, 1995), "xxx-01-1995");
-  EXPECT_EQ(date_text(months, 12, 31, 5), "DEC-31- 5");
-  EXPECT_EQ(date_text_list(months, 12, 31, 5), "DEC-31-5");
-  for (int bad : {-1, 13, 88, 32767}) EXPECT_EQ(month_abbrev(months, bad), "???") << bad;
-}
-
-TEST(Frames, EveryRowKindIsEightyCells) {
-  std::string rows[] = {
-      top_border(),
-      top_border(29, " Scoring Information ", 28),
-      content_row("short"),
-      content_row(std::string(90, 'w')),
-      separator(),
-      bottom_border(),
-      bottom_border(14, {" PRESS: ", "F3", " - MENU, ", "Pg-Dn", " - FORWARD, ", "Alt-Q", " - QUIT "}, 15),
-  };
-  for (const std::string& r : rows) EXPECT_EQ(r.size(), 80u) << cp437_to_utf8(r);
-  EXPECT_EQ(cp437_to_utf8(rows[6]),
-            "╚══════════════ PRESS: F3 - MENU, Pg-Dn - FORWARD, Alt-Q - QUIT ═══════════════╝");
-}
-
-TEST(Frames, AWideValueGivesUpTrailingBlanksFirst) {
-  EXPECT_EQ(fit("ab  ", 3), "ab ");
-  EXPECT_EQ(fit("abcd  ", 3), "abc");
-  EXPECT_EQ(fit("a", 3), "a  ");
-}
-
-TEST(Cp437, TypedCharactersAndGlyphs) {
-  EXPECT_EQ(unicode_to_cp437(U'É'), 144);
-  EXPECT_EQ(unicode_to_cp437(U'╗'), 187);
-  EXPECT_EQ(unicode_to_cp437(U'é'), 130);
-  EXPECT_EQ(unicode_to_cp437(U'€'), std::nullopt);
-  EXPECT_EQ(unicode_to_cp437(0), std::nullopt);
-  for (int b = 1; b < 256; ++b) EXPECT_EQ(unicode_to_cp437(cp437_to_unicode(static_cast<uint8_t>(b))), b) << b;
 }
 
 }  // namespace

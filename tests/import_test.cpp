@@ -9,12 +9,14 @@
 
 #include "base/text.h"
 #include "commands/export.h"
+#include "support/cases.h"
 #include "support/program.h"
 #include "support/records.h"
 
 namespace velk {
 namespace {
 
+using test::for_each_case;
 using test::played;
 using test::read_file;
 using test::scores_of;
@@ -255,8 +257,7 @@ TEST(Import, WhatIsOddButNoFaultIsSaidAndTheRoundsRecorded) {
        "velk: FILE:2: 2027-02-29 is after today, 2026-12-31; the round is recorded, and is the latest round every "
        "index counts from"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for_each_case(cases, [&](const Case& c) {
     Folder f;
     Outcome o = f.import(c.csv);
     EXPECT_EQ(o.status, 0) << "a warning never fails the import";
@@ -268,7 +269,7 @@ TEST(Import, WhatIsOddButNoFaultIsSaidAndTheRoundsRecorded) {
       EXPECT_NE(f.scores().find("2024  6 20 88  71.3  128 14.74\n"), std::string::npos)
           << "the computed differential is the one stored\n" << f.scores();
     }
-  }
+  });
 }
 
 TEST(Import, ADateTheCalendarLacksStandsWhereTheScreensPutIt) {

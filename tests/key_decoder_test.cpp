@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/keys.h"
+#include "platform/terminal_setup.h"
 #include "platform/terminfo.h"
 
 namespace velk {
@@ -275,6 +276,49 @@ TEST(KeyDecoder, ResetForgetsAnUnfinishedSequence) {
   EXPECT_EQ(d.deadline(), std::nullopt);
   d.feed("3~", t0);
   EXPECT_EQ(drain(d), "3~");
+}
+
+// Typed on a single-byte set, a character is its own byte, not half of a UTF-8 one.
+TEST(KeyDecoder, BytesTypedOnLatin1AreItsCharacters) {
+  KeyDecoder d;
+  d.use_single_bytes(high_bytes_in("ISO-8859-1"));
+  auto t = KeyDecoder::Clock::now();
+  d.feed("\xE9\xC9\xC3\x89x", t);  // é É, then what UTF-8 would read as É, then x
+  std::string got;
+  while (auto b = d.next()) got += static_cast<char>(*b);
+  // é is 0x82 in code page 437, É 0x90 (Alt-Q's code, as on the original keyboard); Ã has no
+  // code and the control 0x89 is nothing.
+  EXPECT_EQ(got, "\x82\x90x");
+}
+
+// The terminal's answers to the program's questions arrive among the keys and are not keys.
+
+TEST(KeyReports, AModeReportIsKeptAndGivesNoKey) {
+  struct Report {
+    const char* bytes;
+    int mode, value;
+  };
+  const Report cases[] = {{"\033[?1036;2$y", 1036, 2}, {"\033[?1036;1$y", 1036, 1}, {"\033[?25;0$y", 25, 0}};
+  for (const Report& c : cases) {
+    KeyDecoder d;
+    auto t = KeyDecoder::Clock::now();
+    d.feed(std::string("a") + c.bytes + "b", t);
+    EXPECT_EQ(drain(d), "ab") << c.bytes;
+    auto r = d.mode_report();
+    ASSERT_TRUE(r.has_value()) << c.bytes;
+    EXPECT_EQ(r->mode, c.mode);
+    EXPECT_EQ(r->value, c.value);
+    EXPECT_FALSE(d.mode_report().has_value());
+  }
+}
+
+TEST(KeyReports, RxvtShiftedKeysStillEndInADollar) {
+  KeyDecoder d;
+  auto t = KeyDecoder::Clock::now();
+  d.feed("\033[17$y", t);  // Shift-F6 on rxvt-unicode, then a y typed
+  std::string got = drain(d);
+  EXPECT_EQ(got, std::string("\0\x40y", 3));
+  EXPECT_FALSE(d.mode_report().has_value());
 }
 
 }  // namespace

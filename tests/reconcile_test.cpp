@@ -12,19 +12,15 @@
 #include "model/slots.h"
 #include "store/archive_file.h"
 #include "store/scores_file.h"
+#include "support/cases.h"
 #include "support/records.h"
 
 namespace velk {
 namespace {
 
+using test::for_each_case;
+using test::history_of;
 using test::played;
-
-Slots history_of(const std::vector<Round>& rounds) {
-  Slots h = empty_slots();
-  for (std::size_t k = 0; k < rounds.size(); ++k) h[k] = rounds[k];
-  sort_by_date(h);
-  return h;
-}
 
 std::vector<std::string> lines_of(const std::vector<Round>& rounds) {
   std::vector<std::string> lines;
@@ -143,8 +139,7 @@ TEST(Reconcile, AHandEditOfOneFileIsCarriedIntoTheOtherOnce) {
        {HandEdit::Kind::kScoresAdded},
        false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for_each_case(cases, [&](const Case& c) {
     RecordOnDisk d = Saved().disk();
     c.edit(d);
     const Reconciled r = reconciled(d);
@@ -161,7 +156,7 @@ TEST(Reconcile, AHandEditOfOneFileIsCarriedIntoTheOtherOnce) {
     again.journal = Journal{ScoresFile::text_of(r.twenty), ScoresFile::text_of(r.twenty), round_hashes(r.archive),
                             round_hashes(r.archive), std::nullopt};
     EXPECT_TRUE(reconciled(again).hand_edits.empty());
-  }
+  });
 }
 
 TEST(Reconcile, ASaveCutShortAfterItsArchiveIsFinishedAndOneCutShortBeforeItIsNot) {
@@ -183,8 +178,7 @@ TEST(Reconcile, ASaveCutShortAfterItsArchiveIsFinishedAndOneCutShortBeforeItIsNo
       {"the archive written, scores not", archive_after, s.twenty, twenty_after, true},
       {"both written", archive_after, twenty_after, twenty_after, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for_each_case(cases, [&](const Case& c) {
     RecordOnDisk d;
     d.scores = c.scores;
     d.archive = c.archive;
@@ -194,7 +188,7 @@ TEST(Reconcile, ASaveCutShortAfterItsArchiveIsFinishedAndOneCutShortBeforeItIsNo
     EXPECT_EQ(lines_of(r.archive), lines_of(c.archive));
     EXPECT_EQ(r.finished_cut_short_save, c.finished);
     EXPECT_TRUE(r.hand_edits.empty());
-  }
+  });
 }
 
 // A journal left by a save that finished does not outweigh a round added to the archive by hand

@@ -22,6 +22,7 @@
 #include "model/archived.h"
 #include "model/batch.h"
 #include "model/slots.h"
+#include "support/cases.h"
 #include "support/program.h"
 #include "support/records.h"
 #include "support/rounds_seen.h"
@@ -30,6 +31,8 @@
 namespace velk {
 namespace {
 
+using test::for_each_case;
+using test::history_of;
 using test::played;
 using test::read_file;
 using test::TempDir;
@@ -82,13 +85,6 @@ std::multiset<std::string> keys_of(const std::vector<Round>& rounds) {
 }
 
 std::string slots_of(const Slots& h) { return ScoresFile::text_of(h); }
-
-Slots history_of(const std::vector<Round>& rounds) {
-  Slots h = empty_slots();
-  for (std::size_t k = 0; k < rounds.size(); ++k) h[k] = rounds[k];
-  sort_by_date(h);
-  return h;
-}
 
 Round nine(int16_t day, int16_t score) { return archive_round({2024, 5, day}, 9, score, 355, 120, 0); }
 
@@ -290,8 +286,7 @@ TEST(RecordFiles, ARoundOfScoresThatTheArchiveLacksIsAddedAtTheEndOfItsDate) {
        "2024-06-15,18,85,72.0,113,-1\r\n",
        {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for_each_case(cases, [&](const Case& c) {
     Record rec;
     if (c.archive.empty())
       std::filesystem::remove(rec.at("archive.csv"));
@@ -309,7 +304,7 @@ TEST(RecordFiles, ARoundOfScoresThatTheArchiveLacksIsAddedAtTheEndOfItsDate) {
     if (!c.archive.empty()) {
       EXPECT_EQ(read_file(rec.at("archive.csv")), c.archive);
     }
-  }
+  });
   // Two equal rounds in the slots are two rounds, and so in the archive.
   Record twice;
   twice.twenty.push_back(twice.twenty[0]);
@@ -482,17 +477,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Node {
-  mode_t type = 0;
-  ino_t inode = 0;
-  bool operator==(const Node&) const = default;
-};
-
-Node node_at(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return {};
-  return {static_cast<mode_t>(st.st_mode & S_IFMT), st.st_ino};
-}
+using test::Node;
+using test::node_at;
 
 // Whatever stands in the journal's place that VELK did not write is never removed, replaced,
 // written through or taken for a journal: a save moves it aside under a numbered name, says so,
@@ -543,14 +529,13 @@ TEST(RecordFiles, WhatStandsInTheJournalsPlaceThatIsNotVelksIsKeptAsItIs) {
        },
        "it is not a journal VELK wrote"},
   };
-  for (const Occupant& o : occupants) {
-    SCOPED_TRACE(o.what);
+  for_each_case(occupants, [&](const Occupant& o) {
     Record rec;
     TempDir elsewhere;
     const std::string at = rec.at("archive.csv.journal");
     if (!o.make(at, elsewhere.path())) {
       std::cout << "[ skipped ] " << o.what << " cannot be made here\n";
-      continue;
+      return;
     }
     const Node before = node_at(at);
     const auto outside = test::names_in(elsewhere.path());
@@ -576,7 +561,7 @@ TEST(RecordFiles, WhatStandsInTheJournalsPlaceThatIsNotVelksIsKeptAsItIs) {
     auto t = rec.twenty;
     t.push_back(kAdded);
     EXPECT_EQ(load_fresh(rec.dir.path()).slots, slots_of(history_of(t)));
-  }
+  });
 }
 
 // Another program stores between a window's load and its save: the window's one operation is

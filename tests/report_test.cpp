@@ -6,24 +6,21 @@
 #include <sstream>
 
 #include "base/format.h"
+#include "support/cases.h"
+#include "support/fixtures.h"
 #include "support/program.h"
 #include "support/records.h"
 
 namespace velk {
 namespace {
 
+using test::for_each_case;
+using test::lines_of;
 using test::played;
 using test::Program;
 using test::read_file;
 using test::TempDir;
 using test::write_file;
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::stringstream ss(text);
-  for (std::string line; std::getline(ss, line);) out.push_back(line);
-  return out;
-}
 
 // The text after `head` on the line that starts with it, or "(missing)".
 std::string after(const std::string& report, const std::string& head) {
@@ -70,7 +67,7 @@ TEST(Report, TheClassicFiguresAreTheScreens) {
   for (int n : {1, 3, 4, 5, 7, 10, 11, 16, 20, 26}) records.push_back(test::typed_scores(test::random_rounds(100 + n, n)));
   records.push_back(test::typed_scores({played(2024, 6, 1, 70, 72.5f, 130), played(2024, 6, 2, 69, 72.0f, 140),
                                         played(2024, 6, 3, 72, 72.0f, 113)}));
-  records.push_back(read_file(std::string(VELK_SOURCE_DIR) + "/docs/pictures/sample.scores"));
+  records.push_back(test::sample_scores());
   for (const std::string& scores : records) {
     for (int slope : {55, 113, 125, 155}) {
       Outcome o = report_of(scores, {std::to_string(slope), std::nullopt, std::nullopt});
@@ -86,7 +83,7 @@ TEST(Report, TheExampleRecord) {
   // differentials, 14.40, times 0.96. The WHS differentials, lowest first, are 10.7, 12.6,
   // 12.7, 14.6, ...: four of twelve average 12.65, which rounds up to 12.7. For slope 125,
   // rating 71.3 and par 72: 12.7 x 125 / 113 = 14.05, less 0.7, is 13.35: 13.
-  Outcome o = report_of(read_file(std::string(VELK_SOURCE_DIR) + "/docs/pictures/sample.scores"),
+  Outcome o = report_of(test::sample_scores(),
                         {"125", "71.3", "72"});
   ASSERT_EQ(o.status, 0) << o.err;
   std::vector<std::string> lines = lines_of(o.out);
@@ -169,7 +166,7 @@ TEST(Report, EveryLineFitsEightyColumns) {
 }
 
 TEST(Report, JsonGivesTheSameFiguresForScripts) {
-  const std::string sample = read_file(std::string(VELK_SOURCE_DIR) + "/docs/pictures/sample.scores");
+  const std::string sample = test::sample_scores();
   const std::string plus = test::typed_scores({played(2024, 6, 1, 70, 72.5f, 130), played(2024, 6, 2, 69, 72.5f, 114),
                                                played(2024, 6, 3, 72, 72.0f, 113)});
   const std::string two = test::typed_scores({played(2024, 6, 1, 85, 72.0f, 113), played(2024, 6, 2, 90, 72.0f, 113)});
@@ -199,21 +196,20 @@ TEST(Report, JsonGivesTheSameFiguresForScripts) {
        R"({"name":"Pat Golfer","rounds":0,"classic":{"index":null,"course_handicap":null},)"
        R"("whs":{"index":null,"course_handicap":null,"low_index":null,"cap":"none","exceptional":0.0}})"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for_each_case(cases, [&](const Case& c) {
     TempDir dir;
     write_file(dir.path() + "/scores", c.scores);
     write_file(dir.path() + "/name.fil", "Pat Golfer\n");
     Outcome o = report(dir.path(), c.course, true);
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(nlohmann::ordered_json::parse(o.out).dump(), c.json) << o.out;
-  }
+  });
 }
 
 TEST(Report, ANineHoleCourseHandicap) {
   // The example record's WHS index is 12.7: half of it is 6.35, to a tenth 6.4. For slope 125,
   // rating 35.5 and par 36: 6.4 x 125 / 113 - 0.5 = 6.58, so 7 (Rule 6.1b).
-  const std::string sample = read_file(std::string(VELK_SOURCE_DIR) + "/docs/pictures/sample.scores");
+  const std::string sample = test::sample_scores();
   Outcome o = report_of(sample, {"125", "35.5", "36", "9"});
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(after(o.out, "Classic course handicap: "), "none (the classic index has none for nine holes)");
@@ -269,8 +265,7 @@ TEST(Report, SaysHowTheCapsActedOnTheIndex) {
        "  The low index is 8.0; no cap lowered the index.\n",
        R"({"index":10.6,"course_handicap":null,"low_index":8.0,"cap":"none","exceptional":0.0})"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for_each_case(cases, [&](const Case& c) {
     TempDir dir;
     write_file(dir.path() + "/archive.csv", "date,holes,score,rating,slope,pcc\r\n" + c.rounds);
     Outcome o = report(dir.path(), {});
@@ -278,7 +273,7 @@ TEST(Report, SaysHowTheCapsActedOnTheIndex) {
     EXPECT_NE(o.out.find(c.lines), std::string::npos) << o.out;
     Outcome json = report(dir.path(), {}, true);
     EXPECT_EQ(nlohmann::ordered_json::parse(json.out)["whs"].dump(), c.json);
-  }
+  });
 }
 
 TEST(Report, TheCourseIsChecked) {
@@ -321,6 +316,22 @@ TEST(Report, TheCourseIsChecked) {
     EXPECT_EQ(o.err, c.error + "\nTry 'velk report --help' for more information.\n");
     EXPECT_TRUE(test::names_in(dir.path()).empty());
   }
+}
+
+TEST(Report, SaysWhatTheRulesDid) {
+  TempDir dir;
+  test::add_the_example_rounds(dir.path());
+  Outcome json = report(dir.path(), {}, true);
+  EXPECT_EQ(nlohmann::ordered_json::parse(json.out)["whs"].dump(),
+            R"({"index":1.0,"course_handicap":null,"low_index":null,"cap":"none","exceptional":-1.0})");
+  Outcome text = report(dir.path(), {});
+  EXPECT_NE(text.out.find("WHS index: 1.0\n  The lowest of the 5 WHS differentials of the record, to a tenth.\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("Exceptional scores took 1.0 off the differentials of the record, in all."),
+            std::string::npos);
+  EXPECT_NE(text.out.find("3 nine-hole rounds stand behind the differentials of the record."), std::string::npos);
+  EXPECT_NE(text.out.find("3 rounds recorded, the latest on 2024-06-01; 6 in the archive"), std::string::npos);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "model/slots.h"
 #include "model/remarks.h"
 #include "store/scores_file.h"
+#include "support/fixtures.h"
 #include "support/headless.h"
 #include "support/program.h"
 #include "support/text.h"
@@ -20,15 +21,13 @@ using test::empty_scores;
 using test::framed;
 using test::Program;
 using test::stored;
+using test::twenty_rounds;
 
 const std::string kSeparator = "╠══════════════════════════════════════════════════════════════════════════════╣";
 const std::string kTop = "╔══════════════════════════════════════════════════════════════════════════════╗";
 const std::string kYesNo = "╚══════════════ PRESS: F1 - YES, F2 - NO, F3 - MENU, Alt-Q - QUIT ═════════════╝";
 const std::string kQuestion =
     framed("      HERE IS THE SCORING INFORMATION AS YOU ENTERED IT. IS IT CORRECT?");
-
-// Twenty stored rounds, newest first: 1996-11-20 back to 1996-01-02.
-std::string twenty_rounds() { return test::read_file(VELK_SOURCE_DIR "/tests/fixtures/entry/twenty_rounds.scores"); }
 
 std::vector<std::string> lines_of(const std::string& file) {
   std::vector<std::string> out;

@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "support/cases.h"
 #include "support/program.h"
 #include "support/text.h"
 
 namespace velk {
 namespace {
+
+using test::for_each_case;
 
 // What the pieces give, written to a file; and what the file held before the flush.
 struct Written {
@@ -49,18 +52,18 @@ TEST(Sink, KeepsOrWritesEveryByteInOrder) {
       {"a piece larger than a block between small ones", {"a", block + block + "c", "d"}},
       {"a block exactly", {block}},
   };
-  for (const Case& c : cases) {
+  for_each_case(cases, [&](const Case& c) {
     std::string whole;
     for (const std::string& p : c.pieces) whole += p;
     Sink kept;
     for (const std::string& p : c.pieces) kept.put(p);
-    EXPECT_TRUE(kept.flush()) << c.what;
-    EXPECT_EQ(kept.text(), whole) << c.what;
+    EXPECT_TRUE(kept.flush());
+    EXPECT_EQ(kept.text(), whole);
     const Written written = into_a_file(c.pieces);
-    EXPECT_TRUE(written.flushed) << c.what;
-    EXPECT_EQ(written.bytes.size(), whole.size()) << c.what;
-    EXPECT_TRUE(written.bytes == whole) << c.what;
-  }
+    EXPECT_TRUE(written.flushed);
+    EXPECT_EQ(written.bytes.size(), whole.size());
+    EXPECT_TRUE(written.bytes == whole);
+  });
 }
 
 TEST(Sink, HoldsLessThanABlockUntilFlushed) {

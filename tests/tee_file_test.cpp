@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "model/tee_text.h"
 #include "store/files.h"
 #include "support/program.h"
+#include "support/text.h"
 
 namespace velk {
 namespace {
@@ -24,15 +23,6 @@ const std::string kWhite =
     "Made-Up Links,White,m,71.3,128,72,35.6,126,35.7,130,4,4,3,5,4,4,3,4,5,4,4,3,5,4,4,3,4,5,"
     "7,2,17,11,1,9,15,5,13,8,4,18,12,3,10,16,6,14";
 const std::string kNineHoles = "Short Acres,Yellow,f,,,35,34.1,118,,,4,4,3,5,4,4,3,4,4,,,,,,,,,,3,1,9,5,2,7,8,4,6,,,,,,,,,";
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // A line like kWhite with field `field` (from 0) replaced.
 std::string with_field(std::string line, int field, const std::string& value) {
@@ -142,7 +132,7 @@ TEST(TeeFile, AStoreKeepsADamagedFileWholeBeforeReplacingIt) {
   test::TempDir dir;
   const std::string path = dir.path() + "/tees.csv";
   const std::string damaged = kHeader + kWhite + "\nnot a tee\n";
-  put(path, damaged);
+  test::write_file(path, damaged);
   Files files(dir.path());
   TeeFile file(files);
   std::vector<Tee> tees = file.load();
@@ -150,30 +140,30 @@ TEST(TeeFile, AStoreKeepsADamagedFileWholeBeforeReplacingIt) {
   EXPECT_TRUE(file.last_load().damaged());
   const Stored s = file.save(tees);
   ASSERT_TRUE(s.written()) << s.reason;
-  EXPECT_EQ(slurp(path), tees_text(tees));
+  EXPECT_EQ(test::read_file(path), tees_text(tees));
   ASSERT_EQ(file.backups_kept().size(), 1u);
-  EXPECT_EQ(slurp(dir.path() + "/" + file.backups_kept()[0]), damaged);
+  EXPECT_EQ(test::read_file(dir.path() + "/" + file.backups_kept()[0]), damaged);
 }
 
 TEST(TeeFile, AStoreDoesNotReplaceWhatAnotherProgramWroteSinceTheLoad) {
   test::TempDir dir;
   const std::string path = dir.path() + "/tees.csv";
-  put(path, kHeader + kWhite + "\n");
+  test::write_file(path, kHeader + kWhite + "\n");
   Files files(dir.path());
   TeeFile file(files);
   std::vector<Tee> tees = file.load();
   const std::string theirs = kHeader + kWhite + "\n" + kNineHoles + "\n";
-  put(path, theirs);
+  test::write_file(path, theirs);
   tees.clear();
   EXPECT_EQ(file.save(tees).outcome, Stored::Outcome::kChangedByAnother);
-  EXPECT_EQ(slurp(path), theirs);
+  EXPECT_EQ(test::read_file(path), theirs);
 }
 
 TEST(TeeFile, AFileLargerThanTheLimitIsReadToItsLastWholeLineAndNamedDamaged) {
   test::TempDir dir;
   std::string big = kHeader;
   while (big.size() <= 16u * 1024 * 1024) big += kWhite + "\n";
-  put(dir.path() + "/tees.csv", big);
+  test::write_file(dir.path() + "/tees.csv", big);
   Files files(dir.path());
   TeeFile file(files);
   const std::vector<Tee> tees = file.load();

@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "support/cases.h"
+#include "support/whs_second_computation.h"
+
 namespace velk {
 namespace {
 
+using test::for_each_case;
 using namespace std::chrono;
 
 constexpr std::optional<int> kNone;
@@ -45,7 +49,7 @@ std::string shown(std::optional<int> tenths) { return tenths ? std::to_string(*t
 
 TEST(WhsRecordDifferential, EighteenHolesLessThePlayingConditions) {
   struct Case {
-    const char* rule;
+    const char* what;
     int score, rating_tenths, course_slope, pcc;
     int tenths;
   } cases[] = {
@@ -62,12 +66,12 @@ TEST(WhsRecordDifferential, EighteenHolesLessThePlayingConditions) {
       {"the least score, the highest rating, the lowest slope, a pcc of 3: -1540.9", 18, 900, 55, 3, -1541},
       {"the least score, the lowest rating, the highest slope, a pcc of -1", 18, 600, 155, -1, -299},
   };
-  for (const Case& c : cases) {
+  for_each_case(cases, [&](const Case& c) {
     std::vector<Round> archive = {on_date(day_number(1), 18, c.score, c.rating_tenths, c.course_slope, c.pcc)};
     WhsRecord rec = whs_record(archive);
-    EXPECT_EQ(rec.rounds[0].differential_tenths, c.tenths) << c.rule;
-    EXPECT_EQ(rec.rounds[0].use, RoundUse::kEighteenHoles) << c.rule;
-  }
+    EXPECT_EQ(rec.rounds[0].differential_tenths, c.tenths);
+    EXPECT_EQ(rec.rounds[0].use, RoundUse::kEighteenHoles);
+  });
 }
 
 TEST(WhsRecordDifferential, AnAbsurdScoreThatTheFieldsAcceptIsComputedRight) {
@@ -81,7 +85,7 @@ TEST(WhsRecordDifferential, AnAbsurdScoreThatTheFieldsAcceptIsComputedRight) {
 
 TEST(WhsRecordNineHoles, WithAnIndexTheExpectedNineIsAddedBeforeRounding) {
   struct Case {
-    const char* rule;
+    const char* what;
     int index_tenths;  // in effect on the nine's day
     int score, rating_tenths, course_slope, pcc;
     int tenths;
@@ -94,24 +98,24 @@ TEST(WhsRecordNineHoles, WithAnIndexTheExpectedNineIsAddedBeforeRounding) {
       {"a plus index: -33.9 - 15.6 + 12 = -37.5, up to -37", -30, 33, 360, 100, 0, -37},
       {"the largest score at the lowest slope beside 54.0", 540, 32767, 270, 55, 0, 672951},
   };
-  for (const Case& c : cases) {
+  for_each_case(cases, [&](const Case& c) {
     // Three rounds on day 1 give the index: the lowest less 2.0.
     std::vector<Round> archive = {eighteen(1, c.index_tenths + 20), eighteen(1, c.index_tenths + 100),
                                           eighteen(1, c.index_tenths + 100),
                                           nine(2, c.score, c.rating_tenths, c.course_slope, c.pcc)};
     WhsRecord rec = whs_record(archive);
     const RoundOutcome& got = rec.rounds[3];
-    ASSERT_EQ(got.index_in_effect_tenths, c.index_tenths) << c.rule;
-    EXPECT_EQ(got.use, RoundUse::kNineWithIndex) << c.rule;
-    EXPECT_EQ(got.differential_tenths, c.tenths) << c.rule;
-    EXPECT_EQ(got.partner, std::nullopt) << c.rule;
-    EXPECT_EQ(rec.now.differentials, 4) << c.rule;
-  }
+    ASSERT_EQ(got.index_in_effect_tenths, c.index_tenths);
+    EXPECT_EQ(got.use, RoundUse::kNineWithIndex);
+    EXPECT_EQ(got.differential_tenths, c.tenths);
+    EXPECT_EQ(got.partner, std::nullopt);
+    EXPECT_EQ(rec.now.differentials, 4);
+  });
 }
 
 TEST(WhsRecordNineHoles, TwoWithoutAnIndexMakeOneEighteen) {
   struct Case {
-    const char* rule;
+    const char* what;
     Round first, second;
     int tenths;
   } cases[] = {
@@ -126,23 +130,23 @@ TEST(WhsRecordNineHoles, TwoWithoutAnIndexMakeOneEighteen) {
       {"two of the largest score: no overflow", nine(1, 32767, 270, 55), nine(2, 32767, 270, 55), 1345316},
       {"two of the largest score, a pcc of -1", nine(1, 32767, 270, 55, -1), nine(2, 32767, 270, 55, -1), 1345337},
   };
-  for (const Case& c : cases) {
+  for_each_case(cases, [&](const Case& c) {
     std::vector<Round> archive = {c.first, c.second};
     WhsRecord rec = whs_record(archive);
     for (std::size_t k = 0; k < 2; ++k) {
-      EXPECT_EQ(rec.rounds[k].use, RoundUse::kNinePaired) << c.rule;
-      EXPECT_EQ(rec.rounds[k].differential_tenths, c.tenths) << c.rule;
-      EXPECT_EQ(rec.rounds[k].partner, 1 - k) << c.rule;
+      EXPECT_EQ(rec.rounds[k].use, RoundUse::kNinePaired);
+      EXPECT_EQ(rec.rounds[k].differential_tenths, c.tenths);
+      EXPECT_EQ(rec.rounds[k].partner, 1 - k);
     }
-    EXPECT_EQ(rec.now.differentials, 1) << c.rule;
-    EXPECT_EQ(rec.now.scoring_record, std::vector<std::size_t>{1}) << c.rule;
-    EXPECT_EQ(rec.now.nine_hole_used, 2) << c.rule;
-  }
+    EXPECT_EQ(rec.now.differentials, 1);
+    EXPECT_EQ(rec.now.scoring_record, std::vector<std::size_t>{1});
+    EXPECT_EQ(rec.now.nine_hole_used, 2);
+  });
 }
 
 TEST(WhsRecordNineHoles, WaitingForAPartnerOrNeverUsed) {
   struct Case {
-    const char* rule;
+    const char* what;
     std::vector<Round> archive;
     std::vector<RoundUse> uses;
     std::vector<std::optional<int>> differentials;
@@ -170,13 +174,13 @@ TEST(WhsRecordNineHoles, WaitingForAPartnerOrNeverUsed) {
        {RoundUse::kNinePaired, RoundUse::kNinePaired, RoundUse::kNineWaiting},
        {140, 140, kNone}},
   };
-  for (const Case& c : cases) {
+  for_each_case(cases, [&](const Case& c) {
     WhsRecord rec = whs_record(c.archive);
     for (std::size_t k = 0; k < c.archive.size(); ++k) {
-      EXPECT_EQ(rec.rounds[k].use, c.uses[k]) << c.rule << ", round " << k;
-      EXPECT_EQ(rec.rounds[k].differential_tenths, c.differentials[k]) << c.rule << ", round " << k;
+      EXPECT_EQ(rec.rounds[k].use, c.uses[k]) << "round " << k;
+      EXPECT_EQ(rec.rounds[k].differential_tenths, c.differentials[k]) << "round " << k;
     }
-  }
+  });
 }
 
 TEST(WhsRecordNineHoles, APairTakesTheLaterRoundsPlace) {
@@ -195,7 +199,7 @@ TEST(WhsRecordNineHoles, APairTakesTheLaterRoundsPlace) {
 
 TEST(WhsRecordScoringRecord, TheMostRecentTwentyByDateThenAsRecorded) {
   struct Case {
-    const char* rule;
+    const char* what;
     std::vector<Round> archive;
     int index_tenths;
     std::size_t oldest_kept;
@@ -218,12 +222,12 @@ TEST(WhsRecordScoringRecord, TheMostRecentTwentyByDateThenAsRecorded) {
     c.archive.push_back(eighteen(1, 50));
     cases.push_back(c);
   }
-  for (const Case& c : cases) {
+  for_each_case(cases, [&](const Case& c) {
     WhsRecord rec = whs_record(c.archive);
-    EXPECT_EQ(rec.now.index_tenths, c.index_tenths) << c.rule;
-    EXPECT_EQ(rec.now.differentials, 20) << c.rule;
-    EXPECT_EQ(rec.now.scoring_record.front(), c.oldest_kept) << c.rule;
-  }
+    EXPECT_EQ(rec.now.index_tenths, c.index_tenths);
+    EXPECT_EQ(rec.now.differentials, 20);
+    EXPECT_EQ(rec.now.scoring_record.front(), c.oldest_kept);
+  });
 }
 
 TEST(WhsRecordIndex, FromEachCountOfDifferentials) {
@@ -234,7 +238,7 @@ TEST(WhsRecordIndex, FromEachCountOfDifferentials) {
   struct Case {
     int held;
     std::optional<int> calculated_tenths;
-    const char* rule;
+    const char* what;
   } cases[] = {
       {1, kNone, "fewer than three: none"},
       {2, kNone, "fewer than three: none"},
@@ -256,17 +260,17 @@ TEST(WhsRecordIndex, FromEachCountOfDifferentials) {
       {20, 111, "20: the lowest eight, 89.0 / 8 = 11.125"},
       {21, 116, "21: the oldest, 12.0, is out: 93.0 / 8 = 11.625"},
   };
-  for (const Case& c : cases) {
+  for_each_case(cases, [&](const Case& c) {
     std::vector<Round> archive;
     for (int k = 0; k < c.held; ++k) archive.push_back(eighteen(k + 1, differentials[k]));
     WhsRecord rec = whs_record(archive);
-    EXPECT_EQ(shown(rec.now.calculated_tenths), shown(c.calculated_tenths)) << c.rule;
+    EXPECT_EQ(shown(rec.now.calculated_tenths), shown(c.calculated_tenths));
     if (c.held < 20) {
-      EXPECT_EQ(rec.now.index_tenths, rec.now.calculated_tenths) << c.rule;
+      EXPECT_EQ(rec.now.index_tenths, rec.now.calculated_tenths);
     }
-    EXPECT_EQ(rec.now.differentials, std::min(c.held, 20)) << c.rule;
-    for (const RoundOutcome& r : rec.rounds) EXPECT_EQ(r.exceptional_tenths, 0) << c.rule;
-  }
+    EXPECT_EQ(rec.now.differentials, std::min(c.held, 20));
+    for (const RoundOutcome& r : rec.rounds) EXPECT_EQ(r.exceptional_tenths, 0);
+  });
 }
 
 TEST(WhsRecordRevision, AtTheEndOfEachDayOfPlay) {
@@ -334,7 +338,7 @@ TEST(WhsRecordRevision, AChangeIsADifferentIndex) {
 
 TEST(WhsRecordExceptional, ReducesTheTwentyAtThatMoment) {
   struct Case {
-    const char* rule;
+    const char* what;
     std::vector<Round> day_21;
     std::vector<int> exceptional_tenths;
     int index_tenths;
@@ -382,20 +386,20 @@ TEST(WhsRecordExceptional, ReducesTheTwentyAtThatMoment) {
        -10,
        -10},
   };
-  for (const Case& c : cases) {
+  for_each_case(cases, [&](const Case& c) {
     std::vector<Round> archive;
     for (int day = 1; day <= 20; ++day) archive.push_back(eighteen(day, 200));
     archive.insert(archive.end(), c.day_21.begin(), c.day_21.end());
     WhsRecord rec = whs_record(archive);
     for (std::size_t k = 0; k < c.day_21.size(); ++k) {
-      EXPECT_EQ(rec.rounds[20 + k].index_in_effect_tenths, 200) << c.rule;
-      EXPECT_EQ(rec.rounds[20 + k].exceptional_tenths, c.exceptional_tenths[k]) << c.rule << ", round " << k;
+      EXPECT_EQ(rec.rounds[20 + k].index_in_effect_tenths, 200);
+      EXPECT_EQ(rec.rounds[20 + k].exceptional_tenths, c.exceptional_tenths[k]) << "round " << k;
     }
-    EXPECT_EQ(rec.now.index_tenths, c.index_tenths) << c.rule;
-    EXPECT_EQ(rec.rounds[19].reduced_by_tenths, c.reduced_by_tenths) << c.rule;
-    EXPECT_EQ(rec.rounds[0].reduced_by_tenths, 0) << c.rule << ": out of the record before day 21";
-    EXPECT_EQ(rec.now.exceptional_tenths, c.standing_exceptional_tenths) << c.rule;
-  }
+    EXPECT_EQ(rec.now.index_tenths, c.index_tenths);
+    EXPECT_EQ(rec.rounds[19].reduced_by_tenths, c.reduced_by_tenths);
+    EXPECT_EQ(rec.rounds[0].reduced_by_tenths, 0) << "out of the record before day 21";
+    EXPECT_EQ(rec.now.exceptional_tenths, c.standing_exceptional_tenths);
+  });
 }
 
 TEST(WhsRecordExceptional, ReductionsStayWithTheirDifferentials) {
@@ -612,6 +616,79 @@ TEST(WhsRecordStanding, AnEmptyArchive) {
   EXPECT_TRUE(rec.revisions.empty());
   EXPECT_EQ(rec.now.index_tenths, kNone);
   EXPECT_EQ(rec.now.differentials, 0);
+}
+
+// --- Against a second computation ------------------------------------------------------------
+
+// Long random archives against support/whs_second_computation.
+using test::Expected;
+using test::random_archive;
+using test::second_computation;
+
+TEST(WhsReference, LongRandomArchivesDayByDay) {
+  Expected reached;
+  int paired = 0, never_used = 0;
+  // Eight long histories, and many short ones for the first rounds of a record, where nine-hole
+  // rounds pair.
+  for (uint64_t seed = 1; seed <= 208; ++seed) {
+    const std::vector<Round> archive = random_archive(seed, seed <= 8 ? 2500 : 40);
+    const Expected e = second_computation(archive);
+    const WhsRecord rec = whs_record(archive);
+
+    for (std::size_t k = 0; k < archive.size(); ++k) {
+      const RoundOutcome& got = rec.rounds[k];
+      ASSERT_EQ(shown(got.differential_tenths), shown(e.differential[k])) << "seed " << seed << "round " << k;
+      ASSERT_EQ(got.exceptional_tenths, e.exceptional[k]) << "seed " << seed << "round " << k;
+      ASSERT_EQ(got.reduced_by_tenths, e.reduced_by[k]) << "seed " << seed << "round " << k;
+      ASSERT_EQ(shown(got.index_tenths_after_day), shown(e.index_after_day[k])) << "seed " << seed << "round " << k;
+      paired += got.use == RoundUse::kNinePaired;
+      never_used += got.use == RoundUse::kNineNeverUsed;
+    }
+
+    ASSERT_EQ(rec.revisions.size(), e.play_days.size()) << "seed " << seed;
+    for (std::size_t k = 0; k < e.play_days.size(); ++k) {
+      const DayIndex& got = rec.revisions[k];
+      ASSERT_EQ(sys_days{got.day}.time_since_epoch().count(), e.play_days[k]) << "seed " << seed << ", day " << k;
+      ASSERT_EQ(shown(got.index_tenths), shown(e.index[k])) << "seed " << seed << ", day " << k;
+      ASSERT_EQ(shown(got.low_index_tenths), shown(e.low_index[k])) << "seed " << seed << ", day " << k;
+      ASSERT_STREQ(cap_name(got.cap), cap_name(e.cap[k])) << "seed " << seed << ", day " << k;
+    }
+
+    // Every calendar day, from the revisions as the chart reads them.
+    std::size_t at = 0;
+    std::optional<int> in_effect;
+    for (std::size_t x = 0; x < e.in_effect.size(); ++x) {
+      const int today = e.first_day + static_cast<int>(x);
+      for (; at < rec.revisions.size() && sys_days{rec.revisions[at].day}.time_since_epoch().count() < today; ++at)
+        in_effect = rec.revisions[at].index_tenths;
+      ASSERT_EQ(shown(in_effect), shown(e.in_effect[x])) << "seed " << seed << ", day " << today;
+    }
+    EXPECT_EQ(shown(rec.now.index_tenths), shown(e.index.back())) << "seed " << seed;
+
+    reached.half_pcc += e.half_pcc;
+    reached.pairs_of_two_slopes += e.pairs_of_two_slopes;
+    reached.rounded_before_caps += e.rounded_before_caps;
+    reached.unrounded_verdicts += e.unrounded_verdicts;
+    reached.low_from_fewer_than_twenty += e.low_from_fewer_than_twenty;
+    reached.low_in_effect += e.low_in_effect;
+    reached.exceptional_scores += e.exceptional_scores;
+    reached.soft += e.soft;
+    reached.hard += e.hard;
+    reached.at_most += e.at_most;
+  }
+  // The archives reach every rule, and each reading decides some figure.
+  EXPECT_GT(reached.half_pcc, 0);
+  EXPECT_GT(reached.pairs_of_two_slopes, 0);
+  EXPECT_GT(reached.rounded_before_caps, 0);
+  EXPECT_GT(reached.unrounded_verdicts, 0);
+  EXPECT_GT(reached.low_from_fewer_than_twenty, 0);
+  EXPECT_GT(reached.low_in_effect, 0);
+  EXPECT_GT(reached.exceptional_scores, 0);
+  EXPECT_GT(reached.soft, 0);
+  EXPECT_GT(reached.hard, 0);
+  EXPECT_GT(reached.at_most, 0);
+  EXPECT_GT(paired, 0);
+  EXPECT_GT(never_used, 0);
 }
 
 }  // namespace

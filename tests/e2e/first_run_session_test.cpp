@@ -13,12 +13,6 @@ using test::framed;
 using test::Program;
 using test::stored;
 
-std::string twenty_empty() {
-  std::string s;
-  for (int n = 0; n < 20; ++n) s += "1980 88 88 190 0.0 0 50.99\n";
-  return s;
-}
-
 bool shows(const Program& p, const std::string& text) { return p.text().find(text) != std::string::npos; }
 
 // One golfer's record from a fresh directory; each keys() is a run of its own in that directory.
@@ -33,7 +27,7 @@ TEST(FirstRunSession, NameRoundsListIndexCardChangeEraseQuit) {
   p.keys("Pat Golfer\n<F1>");
   EXPECT_EQ(p.row(3), framed("                      GOLFER: Pat Golfer"));
   EXPECT_EQ(p.file("name.fil"), name);
-  EXPECT_EQ(p.file("scores"), twenty_empty());
+  EXPECT_EQ(p.file("scores"), test::empty_scores());
 
   // Three rounds in one batch, typed out of date order.
   p.keys("<F2>6/15/96 85 72 113\n<F1><F1>8/2/96 92 71.3 128\n<F1><F1>7/4/96 79 70.5 121\n<F1><F2>");
@@ -67,7 +61,7 @@ TEST(FirstRunSession, NameRoundsListIndexCardChangeEraseQuit) {
   EXPECT_EQ(p.file("name.fil"), name);
 
   p.keys("<F5><AltF10><F3><F6>");
-  EXPECT_EQ(p.file("scores"), twenty_empty());
+  EXPECT_EQ(p.file("scores"), test::empty_scores());
   EXPECT_EQ(p.file("name.fil"), name);
   EXPECT_EQ(p.row(6), "                        NO SCORES TO DISPLAY AS YET.                            ");
 
@@ -75,7 +69,7 @@ TEST(FirstRunSession, NameRoundsListIndexCardChangeEraseQuit) {
   EXPECT_EQ(p.status(), 0);
   EXPECT_EQ(p.final_screen().row_text(0), "END OF VELK" + std::string(69, ' '));
   for (int r = 1; r < 25; ++r) EXPECT_EQ(p.final_screen().row_text(r), std::string(80, ' ')) << r;
-  EXPECT_EQ(p.file("scores"), twenty_empty());
+  EXPECT_EQ(p.file("scores"), test::empty_scores());
   EXPECT_EQ(p.file("name.fil"), name);
 }
 

@@ -248,14 +248,6 @@ void pump_until(VtermSession& s, Clock::time_point until) {
   while (Clock::now() < until) s.pump();
 }
 
-VtermSession::Options options(const std::string& dir) {
-  VtermSession::Options o;
-  o.dir = dir;
-  o.unset_env = {"LINES", "COLUMNS", "VELK_PRINTER"};
-  o.set_env = {"TERM=xterm-256color"};
-  return o;
-}
-
 enum class When { kStartingUp, kAnyMoment, kAtAStore };
 
 struct Tally {
@@ -268,8 +260,23 @@ struct Tally {
   int temporary_left = 0;
   int backup_temporary_left = 0;
   int cut_short = 0;  // killed inside a store: a temporary file of its own left behind
+  int held = 0;       // killed while a store waited before its rename (held_before_rename)
   int backups_seen = 0;
+  std::map<StoreWatch::Moment, int> at_moment;  // kills after the watch saw that moment of a store
 };
+
+// The program whose `nth` rename onto "scores" waits until it is killed: a kill after that store's
+// temporary file is written lands inside the store however fast the machine is, where a chosen
+// moment alone lands there only when the store is slower than the test (on a tmpfs, hardly ever).
+VtermSession::Options held_before_rename(VtermSession::Options o, int nth) {
+  const char* sanitizers = std::getenv("ASAN_OPTIONS");
+  o.set_env.insert(o.set_env.end(), {"LD_PRELOAD=" VELK_SLOW_IO, "VELK_SLOW_IO_MAX_US=0",
+                                     "VELK_SLOW_IO_HOLD_SCORES=" + std::to_string(nth),
+                                     // A sanitized program would refuse a library loaded before its runtime.
+                                     std::string("ASAN_OPTIONS=") + (sanitizers ? sanitizers : "") +
+                                         ":verify_asan_link_order=0"});
+  return o;
+}
 
 TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
   const unsigned the_seed = seed();
@@ -289,7 +296,7 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
     std::string keys;
     for (int b = 0; b < kBatchesPerProcess; ++b) keys += random_batch(rng) + "<F3>";
     auto t0 = Clock::now();
-    VtermSession s({VELK_BINARY}, options(d.path()));
+    VtermSession s({VELK_BINARY}, test::on_terminal(d.path()));
     ASSERT_TRUE(s.wait_for_row(7, "M  E  N  U")) << s.text();
     auto t1 = Clock::now();
     s.send(test::tty_keys(keys, test::Term::kXterm));
@@ -349,6 +356,9 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
       const int nth = std::uniform_int_distribution<int>(1, kBatchesPerProcess)(rng);
       const microseconds after_store = spread(rng, microseconds(3000));
       const microseconds into_start = spread(rng, startup), into_work = spread(rng, work);
+      // A first run makes its empty file with a store of its own before the menu.
+      const int before = scores ? 0 : 1;
+      const bool held = when == When::kAtAStore && moment == StoreWatch::Moment::kWritten;
 
       // The record as this process will load it: a save an earlier kill cut short is finished.
       std::string start_view;
@@ -363,15 +373,14 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
       watch.restart();
       std::string what;
       {
-        VtermSession s({VELK_BINARY}, options(dir.string()));
+        const VtermSession::Options on = test::on_terminal(dir.string());
+        VtermSession s({VELK_BINARY}, held ? held_before_rename(on, before + nth) : on);
         if (when == When::kStartingUp) {
           pump_until(s, Clock::now() + into_start);
           what = "starting up";
         } else {
           ASSERT_TRUE(s.wait_for_row(7, "M  E  N  U")) << s.text();
           s.send(test::tty_keys(keys, test::Term::kXterm));
-          // A first run makes its empty file with a store of its own before the menu.
-          const int before = scores ? 0 : 1;
           if (when == When::kAnyMoment) {
             pump_until(s, Clock::now() + into_work);
             what = "any moment";
@@ -392,10 +401,10 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
       }
       ++tally.kills;
       ++tally.when[what];
+      if (when == When::kAtAStore) ++tally.at_moment[moment];
 
       // What the kill left.
-      std::map<std::string, std::string> left;
-      for (const auto& e : fs::directory_iterator(dir)) left[e.path().filename().string()] = *read_file(e.path());
+      std::map<std::string, std::string> left = test::files_in(dir.string());
       int temporaries = 0, backup_temporaries = 0;
       std::vector<std::string> backups;
       bool cut_short = false;
@@ -418,6 +427,11 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
       tally.temporary_left += temporaries;
       tally.backup_temporary_left += backup_temporaries;
       tally.cut_short += cut_short;
+      if (held) {
+        ++tally.held;
+        EXPECT_TRUE(cut_short) << "killed while its store waited before the rename, it left no temporary file: "
+                               << test::listing(dir.string());
+      }
 
       std::optional<std::string> now;
       if (left.count("scores")) now = left["scores"];
@@ -479,7 +493,14 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
     }
     std::cout << start.name << ": " << tally.kills - was.kills << " kills, unchanged "
               << tally.unchanged - was.unchanged << ", stored "
-              << tally.part_stored + tally.all_stored - was.part_stored - was.all_stored << std::endl;
+              << tally.part_stored + tally.all_stored - was.part_stored - was.all_stored << ", inside a store "
+              << tally.cut_short - was.cut_short << " (held before the rename " << tally.held - was.held << ")"
+              << std::endl;
+    // Some of this start's kills landed inside a store, or the test no longer tests what a kill there
+    // leaves. Of its 80 processes three in four kill at a store, one in four of those is held before
+    // the rename: about 15 a start, none with a chance below 1e-7 for a seed (none with the default
+    // seed), and each held kill lands inside by events, not by how fast the machine is.
+    EXPECT_GE(tally.cut_short - was.cut_short, 1) << "no kill landed inside a store";
     // Whatever the kills left, the program starts on it and lists its rounds as the headless
     // program does from the same file.
     if (HasFailure()) break;
@@ -491,7 +512,7 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
       p.with_scores(ScoresFile::text_of(record.load()));
     }
     p.keys("<F6>");
-    VtermSession s({VELK_BINARY}, options(dir.string()));
+    VtermSession s({VELK_BINARY}, test::on_terminal(dir.string()));
     ASSERT_TRUE(s.wait_for_row(7, "M  E  N  U")) << s.text();
     s.send(test::tty_keys("<F6>", test::Term::kXterm));
     EXPECT_TRUE(s.wait_until([&] { return s.rows() == p.rows(); })) << s.text() << "\nheadless:\n" << p.text();
@@ -501,11 +522,14 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
     EXPECT_TRUE(exit->exited && exit->code == 0) << test::describe(*exit);
   }
 
+  // Kills at every moment of a store: each is one in four of the kills at a store, some 90 of the 480.
+  for (StoreWatch::Moment m : StoreWatch::kMoments) EXPECT_GE(tally.at_moment[m], 1) << "no kill " << said(m);
   const auto seconds = std::chrono::duration<double>(Clock::now() - began).count();
   std::cout << "kills: " << tally.kills << " in " << seconds << " s (";
   for (const auto& [what, n] : tally.when) std::cout << what << " " << n << ", ";
   std::cout << ")\n"
-            << "kills inside a store (a temporary file of its own left): " << tally.cut_short << "\n"
+            << "kills inside a store (a temporary file of its own left): " << tally.cut_short << ", of them "
+            << tally.held << " held before the rename\n"
             << "scores after the kill: unchanged " << tally.unchanged << ", some of the process's batches stored "
             << tally.part_stored << ", all of them stored " << tally.all_stored << ", the first run's empty file "
             << tally.created_empty << (HasFailure() ? "; SEE THE FAILURES ABOVE" : "; never anything else") << "\n"
@@ -520,6 +544,7 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
   RecordProperty("all_stored", tally.all_stored);
   RecordProperty("temporary_left", tally.temporary_left);
   RecordProperty("cut_short", tally.cut_short);
+  RecordProperty("held", tally.held);
 }
 
 // The first run makes "scores" as an empty history before the menu; killed then, it leaves no
@@ -543,7 +568,7 @@ TEST(KillTest, AFirstRunKilledWhileMakingItsFileLeavesNoneOrTheWholeEmptyHistory
     const microseconds delay = spread(rng, at_the_store ? microseconds(3000) : microseconds(20000));
     watch.restart();
     {
-      VtermSession s({VELK_BINARY}, options(dir.string()));
+      VtermSession s({VELK_BINARY}, test::on_terminal(dir.string()));
       if (at_the_store) {
         ASSERT_TRUE(watch.wait(s, moment, 1)) << s.text();
       }
@@ -570,7 +595,7 @@ TEST(KillTest, AFirstRunKilledWhileMakingItsFileLeavesNoneOrTheWholeEmptyHistory
       ++none;
     }
 
-    VtermSession again({VELK_BINARY}, options(dir.string()));
+    VtermSession again({VELK_BINARY}, test::on_terminal(dir.string()));
     ASSERT_TRUE(again.wait_for_row(7, "M  E  N  U")) << again.text();
     again.send("\033q");
     ASSERT_TRUE(again.wait_exit().has_value());

@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "support/fixtures.h"
 #include "support/program.h"
+#include "support/text.h"
 #include "support/vterm_session.h"
 
 extern char** environ;
@@ -26,6 +28,7 @@ namespace velk {
 namespace {
 
 namespace fs = std::filesystem;
+using test::read_file;
 using test::TempDir;
 using test::VtermSession;
 
@@ -39,16 +42,9 @@ const std::map<std::string, std::string> kInstalled = {
     {"share/doc/velk/tees.csv", "docs/tees.csv"},
 };
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 std::string source(const std::string& rel) {
   if (rel.starts_with("build:")) return read_file(fs::path(VELK_BUILD_DIR) / rel.substr(6));
-  return read_file(fs::path(VELK_SOURCE_DIR) / rel);
+  return test::source_file(rel);
 }
 
 std::optional<std::string> on_path(const std::string& name) {

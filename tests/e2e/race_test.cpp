@@ -37,6 +37,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using test::TempDir;
+using test::type;
 using test::VtermSession;
 
 // A round as the history names it: its date, holes, score, rating and slope.
@@ -201,15 +202,10 @@ int race_seconds() {
 }
 
 std::unique_ptr<VtermSession> window(const std::string& dir, const std::vector<std::string>& env = {}) {
-  VtermSession::Options o;
-  o.dir = dir;
-  o.unset_env = {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LINES", "COLUMNS"};
-  o.set_env = {"TERM=xterm-256color"};
+  VtermSession::Options o = test::on_terminal(dir);
   o.set_env.insert(o.set_env.end(), env.begin(), env.end());
   return std::make_unique<VtermSession>(std::vector<std::string>{VELK_BINARY}, o);
 }
-
-void type(VtermSession& w, const std::string& keys) { w.send(test::tty_keys(keys, test::Term::kXterm)); }
 
 bool row_has(const VtermSession& w, int row, const std::string& text) {
   return w.row(row).find(text) != std::string::npos;

@@ -29,8 +29,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
+using test::Home;
 using test::left_in_session;
+using test::on_terminal;
 using test::Program;
+using test::raw_mode;
 using test::TempDir;
 using test::Term;
 using test::tty_keys;
@@ -40,26 +43,6 @@ constexpr unsigned kSeed = 1996;
 const std::string kName = "Pat Golfer\n";
 const std::string kScores = test::scores_of(
     {"1996  8  2 92  71.3  128 18.27", "1996  7  4 79  70.5  121  7.94", "1996  6 15 85  72.0  113 13.00"});
-
-// A working directory with a name and three rounds stored.
-struct Home {
-  TempDir dir;
-  Home() {
-    std::ofstream(fs::path(dir.path()) / "name.fil", std::ios::binary) << kName;
-    std::ofstream(fs::path(dir.path()) / "scores", std::ios::binary) << kScores;
-  }
-  const std::string& path() const { return dir.path(); }
-  std::map<std::string, std::string> files() const {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::directory_iterator(dir.path())) {
-      std::ifstream in(e.path(), std::ios::binary);
-      std::stringstream ss;
-      ss << in.rdbuf();
-      out[e.path().filename().string()] = ss.str();
-    }
-    return out;
-  }
-};
 
 // What the headless program shows and stores on the same starting files after the same keys.
 struct Headless {
@@ -80,14 +63,6 @@ Headless headless(const std::string& keys) {
   return {p.rows(), p.cursor_row(), p.cursor_col(), p.file("scores")};
 }
 
-VtermSession::Options on(const std::string& dir) {
-  VtermSession::Options o;
-  o.dir = dir;
-  o.unset_env = {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LINES", "COLUMNS", "VELK_PRINTER"};
-  o.set_env = {"TERM=xterm-256color"};
-  return o;
-}
-
 bool shows(const VtermSession& s, const std::vector<std::string>& rows, int row, int col) {
   if (s.height() != static_cast<int>(rows.size())) return false;
   for (int r = 0; r < s.height(); ++r)
@@ -101,8 +76,6 @@ std::string both(const VtermSession& s, const Headless& p) {
   return "terminal:\n" + s.text() + "headless (cursor " + std::to_string(p.row) + "," + std::to_string(p.col) + "):\n" +
          p.text();
 }
-
-bool raw_mode(const termios& t) { return (t.c_lflag & (ICANON | ECHO | ISIG)) == 0; }
 
 // ---------------------------------------------------------------------------------------------
 // Signals and hang-ups while a batch is in memory only.
@@ -134,9 +107,9 @@ class BatchEnding : public ::testing::TestWithParam<EndingCase> {};
 
 TEST_P(BatchEnding, LeavesTheFileAsItWasAndNothingRunning) {
   const EndingCase& c = GetParam();
-  Home home;
+  Home home(kScores);
   const auto before = home.files();
-  VtermSession s({VELK_BINARY}, on(home.path()));
+  VtermSession s({VELK_BINARY}, on_terminal(home.path()));
   ASSERT_TRUE(s.wait_for_row(7, "M  E  N  U")) << s.text();
   s.send(tty_keys(c.keys, Term::kXterm));
   ASSERT_TRUE(s.wait_for_text(c.waiting_at)) << s.text();
@@ -186,12 +159,12 @@ INSTANTIATE_TEST_SUITE_P(Terminal, BatchEnding, ::testing::ValuesIn(ending_cases
 class PrintingEnding : public ::testing::TestWithParam<Ending> {};
 
 TEST_P(PrintingEnding, EndsOnceTheSpoolerClientReturnsAndLeavesNothingRunning) {
-  Home home;
+  Home home(kScores);
   TempDir bin;
   const fs::path lp = fs::path(bin.path()) / "lp";
   std::ofstream(lp) << "#!/bin/sh\ncat >\"$0.card\"\n: >\"$0.running\"\nexec sleep 1\n";
   fs::permissions(lp, fs::perms::owner_all);
-  auto options = on(home.path());
+  auto options = on_terminal(home.path());
   options.set_env.push_back("PATH=" + bin.path() + ":/usr/bin:/bin");
   const std::string keys = "<F6><F6><F7>113\n<F7>";
   std::string card;
@@ -246,8 +219,8 @@ class ResizeBurst : public ::testing::TestWithParam<ResizeCase> {};
 TEST_P(ResizeBurst, TheScreenComesBackExactlyAndKeysStillWork) {
   const ResizeCase& c = GetParam();
   std::mt19937 rng(kSeed);
-  Home home;
-  VtermSession s({VELK_BINARY}, on(home.path()));
+  Home home(kScores);
+  VtermSession s({VELK_BINARY}, on_terminal(home.path()));
   ASSERT_TRUE(s.wait_for_row(7, "M  E  N  U")) << s.text();
   s.send(tty_keys(c.to, Term::kXterm));
   const Headless at = headless(c.to);
@@ -293,9 +266,9 @@ INSTANTIATE_TEST_SUITE_P(Terminal, ResizeBurst,
 // Keys typed while the window is too small would act unseen: F5 then Alt-F10 would erase every
 // round without the question ever being shown. They are read and dropped.
 TEST(TooSmallWindow, KeysTypedWhileTheNoticeStandsAreDropped) {
-  Home home;
+  Home home(kScores);
   const auto before = home.files();
-  VtermSession s({VELK_BINARY}, on(home.path()));
+  VtermSession s({VELK_BINARY}, on_terminal(home.path()));
   const Headless menu = headless("");
   ASSERT_TRUE(s.wait_until([&] { return shows(s, menu); })) << both(s, menu);
   s.resize(20, 60);
@@ -395,8 +368,8 @@ TEST(UnknownInput, NothingIsShownOrDoneAtAnyWaitOfTheMainRoad) {
   };
   std::mt19937 rng(kSeed);
   std::cout << "unknown input seed " << kSeed << std::endl;
-  Home home;
-  VtermSession s({VELK_BINARY}, on(home.path()));
+  Home home(kScores);
+  VtermSession s({VELK_BINARY}, on_terminal(home.path()));
   ASSERT_TRUE(s.wait_for_row(7, "M  E  N  U")) << s.text();
   std::string so_far;
   std::size_t noise_bytes = 0;
@@ -435,8 +408,8 @@ TEST_P(LongWord, ShowsWhatTheHeadlessConsoleShowsAndTheFieldGoesOn) {
   const int n = GetParam();
   std::string word(n, 'x');
   for (int k = 7; k < n; k += 7) word[k] = static_cast<char>('0' + k % 10);
-  Home home;
-  VtermSession s({VELK_BINARY}, on(home.path()));
+  Home home(kScores);
+  VtermSession s({VELK_BINARY}, on_terminal(home.path()));
   ASSERT_TRUE(s.wait_for_row(7, "M  E  N  U")) << s.text();
   std::string keys = "<F2>1" + word + "\n";
   s.send(tty_keys(keys, Term::kXterm));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/program.h"
+#include "support/text.h"
 #include "support/vterm_session.h"
 
 namespace velk {
@@ -25,25 +26,16 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using test::TempDir;
+using test::count_of;
 using test::fixture;
+using test::Home;
+using test::raw_mode;
 using test::shows;
 using test::trimmed;
 using test::VtermSession;
 
-// A working directory where the golfer's name is already stored, so the menu comes first.
-struct Home {
-  TempDir dir;
-  Home() { std::ofstream(fs::path(dir.path()) / "name.fil") << "Pat Golfer\n"; }
-  const std::string& path() const { return dir.path(); }
-};
-
-
-
 VtermSession::Options on(const std::string& dir, const std::string& term = "xterm-256color") {
-  VtermSession::Options o;
-  o.dir = dir;
-  o.unset_env = {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LINES", "COLUMNS", "VELK_PRINTER"};
-  o.set_env = {"TERM=" + term};
+  VtermSession::Options o = test::on_terminal(dir, term);
   // As xterm by default: Alt-Q would be "ñ", so the program switches metaSendsEscape on.
   o.mode_answers = {{1036, 2}};
   return o;
@@ -56,17 +48,9 @@ std::string sanitizers_leave_fault_signals() {
   return std::string("ASAN_OPTIONS=") + (own ? own : "") + ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
 }
 
-bool raw_mode(const termios& t) { return (t.c_lflag & (ICANON | ECHO | ISIG)) == 0; }
-
 bool modes_restored(const VtermSession& s) {
   auto now = s.modes();
   return !raw_mode(s.initial_modes()) && now && test::same_modes(*now, s.initial_modes());
-}
-
-std::size_t count(const std::string& text, std::string_view what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
 }
 
 // The program's screen is left: the normal screen (blank, as it was) is back, with the cursor,
@@ -74,7 +58,7 @@ std::size_t count(const std::string& text, std::string_view what) {
 void expect_left(const VtermSession& s) {
   EXPECT_TRUE(shows(s, {})) << s.text();
   EXPECT_TRUE(s.cursor().visible);
-  EXPECT_EQ(count(s.output(), "\033[?1036l"), count(s.output(), "\033[?1036h"));
+  EXPECT_EQ(count_of(s.output(), "\033[?1036l"), count_of(s.output(), "\033[?1036h"));
   EXPECT_GT(s.output().rfind("\033[?1036l"), s.output().rfind("\033[?1036h"));
   EXPECT_TRUE(modes_restored(s)) << "the terminal was left in the program's modes";
 }
@@ -154,7 +138,7 @@ TEST(Suspend, SigtstpGivesTheTerminalBackAndTheScreenComesBackOnFg) {
   ASSERT_TRUE(s.wait_until([&] {
     return test::shows_with_cursor(s, terms1, headless.cursor_row(), headless.cursor_col());
   })) << s.text();
-  ASSERT_TRUE(s.wait_until([&] { return count(s.output(), "\033[?1036h") == 2; }));
+  ASSERT_TRUE(s.wait_until([&] { return count_of(s.output(), "\033[?1036h") == 2; }));
   auto running = s.modes();
   ASSERT_TRUE(running.has_value());
   EXPECT_TRUE(raw_mode(*running));
@@ -290,7 +274,7 @@ TEST(CraftedEntry, ASignalFromTheLibraryEndsTheProgramWithTheTerminalRestored) {
   auto exit = s.wait_exit();
   ASSERT_TRUE(exit.has_value()) << "the program is still running";
   EXPECT_TRUE(!exit->exited && exit->signal == SIGFPE) << test::describe(*exit);
-  EXPECT_EQ(count(s.output(), "\033[?1049h"), count(s.output(), "\033[?1049l")) << "the program's screen was not left";
+  EXPECT_EQ(count_of(s.output(), "\033[?1049h"), count_of(s.output(), "\033[?1049l")) << "the program's screen was not left";
   EXPECT_TRUE(shows(s, {})) << s.text();
   EXPECT_TRUE(modes_restored(s)) << "the terminal was left in the program's modes";
 }

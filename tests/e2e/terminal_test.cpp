@@ -17,13 +17,18 @@
 #include "console/screen.h"
 #include "platform/terminal.h"
 #include "support/program.h"
+#include "support/text.h"
 #include "support/vterm_session.h"
 
 namespace velk {
 namespace {
 
-using test::TempDir;
+using test::count_of;
 using test::fixture;
+using test::Home;
+using test::on_terminal;
+using test::raw_mode;
+using test::TempDir;
 using test::shows;
 using test::trimmed;
 using test::VtermSession;
@@ -34,40 +39,7 @@ std::string repeat(std::string_view s, int n) {
   return out;
 }
 
-
-
 bool only_end_of_velk(const VtermSession& s) { return shows(s, {"END OF VELK"}); }
-
-VtermSession::Options on(const std::string& term, const std::string& dir, int rows = 25, int cols = 80) {
-  VtermSession::Options o;
-  o.rows = rows;
-  o.cols = cols;
-  o.dir = dir;
-  // As in CI: no locale at all, so the program has to find a UTF-8 one itself.
-  o.unset_env = {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LC_NUMERIC", "LINES", "COLUMNS"};
-  o.set_env = {"TERM=" + term};
-  return o;
-}
-
-// A working directory where the golfer's name is already stored, so the menu comes first.
-struct Home {
-  TempDir dir;
-  Home() { std::ofstream(std::filesystem::path(dir.path()) / "name.fil") << "Pat Golfer\n"; }
-  const std::string& path() const { return dir.path(); }
-
-  std::map<std::string, std::string> files() const {
-    std::map<std::string, std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
-      std::ifstream in(e.path(), std::ios::binary);
-      std::stringstream ss;
-      ss << in.rdbuf();
-      out[e.path().filename().string()] = ss.str();
-    }
-    return out;
-  }
-};
-
-bool raw_mode(const termios& t) { return (t.c_lflag & (ICANON | ECHO | ISIG)) == 0; }
 
 // The terminal is back in the modes it had before the program started, which were not raw.
 void expect_modes_restored(const VtermSession& s) {
@@ -102,7 +74,7 @@ class TerminalFamily : public ::testing::TestWithParam<Family> {};
 TEST_P(TerminalFamily, ShowsTheScreensAndTakesItsKeys) {
   const Family& f = GetParam();
   Home home;
-  VtermSession s({VELK_BINARY}, on(f.term, home.path()));
+  VtermSession s({VELK_BINARY}, on_terminal(home.path(), f.term));
   const auto menu = fixture("menu.txt");
   ASSERT_TRUE(s.wait_until([&] { return test::shows_with_cursor(s, menu, 23, 0); }))
       << s.text() << "cursor " << s.cursor().row << "," << s.cursor().col;
@@ -144,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Terminal, TerminalFamily,
 
 TEST(TerminalKeys, EscapeThenADigitOrQStandsInForTheFunctionKeys) {
   Home home;
-  VtermSession s({VELK_BINARY}, on("xterm-256color", home.path()));
+  VtermSession s({VELK_BINARY}, on_terminal(home.path()));
   const auto menu = fixture("menu.txt");
   ASSERT_TRUE(s.wait_until([&] { return shows(s, menu); })) << s.text();
   // Ctrl-Z and Ctrl-\ arrive as bytes and leave the program running (Ctrl-C would end it).
@@ -164,7 +136,7 @@ class TerminalEnding : public ::testing::TestWithParam<Ending> {};
 
 TEST_P(TerminalEnding, EndsTheProgramWithTheTerminalRestoredAndNothingStored) {
   Home home;
-  VtermSession s({VELK_BINARY}, on("xterm-256color", home.path()));
+  VtermSession s({VELK_BINARY}, on_terminal(home.path()));
   ASSERT_TRUE(s.wait_until([&] { return shows(s, fixture("menu.txt")); })) << s.text();
   // A whole round typed in, waiting only for its confirmation.
   s.send("\033OQ06/15/24\r88\r71.2\r125\r");
@@ -204,7 +176,10 @@ INSTANTIATE_TEST_SUITE_P(Terminal, TerminalEnding,
 
 TEST(TerminalSize, TooSmallShowsANoticeUntilTheWindowIsLargeEnough) {
   Home home;
-  VtermSession s({VELK_BINARY}, on("xterm-256color", home.path(), 20, 60));
+  VtermSession::Options small = on_terminal(home.path());
+  small.rows = 20;
+  small.cols = 60;
+  VtermSession s({VELK_BINARY}, small);
   ASSERT_TRUE(s.wait_for_text("Please make this window larger.")) << s.text();
   EXPECT_TRUE(s.wait_for_text("VELK needs 80 x 25; it is 60 x 20.")) << s.text();
 
@@ -233,12 +208,6 @@ TEST(TerminalSize, TooSmallShowsANoticeUntilTheWindowIsLargeEnough) {
 // unless its mode 1036 (metaSendsEscape) is set: the program asks for the mode's state (DECRQM)
 // and sets it only where the terminal answers that it is reset.
 
-std::size_t count(const std::string& text, std::string_view what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 // The emulator's answers on the modes it keeps, asked directly.
 std::string emulator_modes(VtermSession& s) {
   std::string out;
@@ -259,7 +228,7 @@ class MetaSendsEscape : public ::testing::TestWithParam<MetaCase> {};
 TEST_P(MetaSendsEscape, IsSwitchedOnOnlyWhereItWasOffAndThenBackOff) {
   const MetaCase& c = GetParam();
   Home home;
-  auto options = on("xterm-256color", home.path());
+  auto options = on_terminal(home.path());
   options.mode_answers = {{1036, c.answer}};
   VtermSession s({VELK_BINARY}, options);
   const std::string modes_before = emulator_modes(s);
@@ -267,17 +236,17 @@ TEST_P(MetaSendsEscape, IsSwitchedOnOnlyWhereItWasOffAndThenBackOff) {
   s.send("\033q");
   expect_clean_exit(s);
   const std::string& sent = s.output();
-  EXPECT_EQ(count(sent, "\033[?1036$p"), 1u);
+  EXPECT_EQ(count_of(sent, "\033[?1036$p"), 1u);
   if (c.switched) {
-    EXPECT_EQ(count(sent, "\033[?1036h"), 1u);
-    EXPECT_EQ(count(sent, "\033[?1036l"), 1u);
+    EXPECT_EQ(count_of(sent, "\033[?1036h"), 1u);
+    EXPECT_EQ(count_of(sent, "\033[?1036l"), 1u);
     EXPECT_LT(sent.find("\033[?1036$p"), sent.find("\033[?1036h"));
     EXPECT_LT(sent.find("\033[?1036h"), sent.find("\033[?1036l"));
     // Off again before the last words, which belong to the normal screen.
     EXPECT_LT(sent.find("\033[?1036l"), sent.find("END OF VELK"));
   } else {
-    EXPECT_EQ(count(sent, "\033[?1036h"), 0u);
-    EXPECT_EQ(count(sent, "\033[?1036l"), 0u);
+    EXPECT_EQ(count_of(sent, "\033[?1036h"), 0u);
+    EXPECT_EQ(count_of(sent, "\033[?1036l"), 0u);
   }
   EXPECT_EQ(emulator_modes(s), modes_before);
 }
@@ -293,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Terminal, MetaSendsEscape,
 
 TEST(MetaSendsEscape, TheLinuxConsoleIsNotAskedAndNotChanged) {
   Home home;
-  VtermSession s({VELK_BINARY}, on("linux", home.path()));
+  VtermSession s({VELK_BINARY}, on_terminal(home.path(), "linux"));
   ASSERT_TRUE(s.wait_until([&] { return shows(s, fixture("menu.txt")); })) << s.text();
   s.send("\033q");
   expect_clean_exit(s);
@@ -307,14 +276,14 @@ TEST(TerminalType, OneThatCannotPlaceTheCursorIsRefusedAndLeftAsItWas) {
   for (const char* type : {"dumb", "lpr", "tty33", "la120", "decwriter", "dumb-emacs-ansi", "unknown"}) {
     SCOPED_TRACE(type);
     Home home;
-    VtermSession s({"/bin/sh", "-c", "exec \"$0\" 2>stderr", VELK_BINARY}, on(type, home.path()));
+    VtermSession s({"/bin/sh", "-c", "exec \"$0\" 2>stderr", VELK_BINARY}, on_terminal(home.path(), type));
     auto exit = s.wait_exit();
     ASSERT_TRUE(exit.has_value()) << s.text();
     EXPECT_TRUE(exit->exited && exit->code == 1) << test::describe(*exit);
     EXPECT_EQ(s.bytes_received(), 0u) << s.text();
     expect_modes_restored(s);
     std::string err = home.files()["stderr"];
-    EXPECT_EQ(count(err, "\n"), 1u) << err;
+    EXPECT_EQ(count_of(err, "\n"), 1u) << err;
     EXPECT_TRUE(err.starts_with("velk: ")) << err;
     EXPECT_NE(err.find(std::string("\"") + type + "\""), std::string::npos) << err;
     EXPECT_NE(err.find("cursor"), std::string::npos) << err;
@@ -323,7 +292,7 @@ TEST(TerminalType, OneThatCannotPlaceTheCursorIsRefusedAndLeftAsItWas) {
 
 TEST(TerminalType, AnUnknownOneIsTakenForAnXterm) {
   Home home;
-  VtermSession s({VELK_BINARY}, on("velk-no-such-terminal", home.path()));
+  VtermSession s({VELK_BINARY}, on_terminal(home.path(), "velk-no-such-terminal"));
   ASSERT_TRUE(s.wait_until([&] { return shows(s, fixture("menu.txt")); })) << s.text();
   s.send("\033q");
   expect_clean_exit(s);
@@ -346,7 +315,7 @@ class OtherCharset : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(OtherCharset, DrawsTheFramesWithTheTerminalsLineDrawingSet) {
   Home home;
-  auto options = on("xterm-256color", home.path());
+  auto options = on_terminal(home.path());
   options.utf8 = false;
   options.set_env.push_back(std::string("LANG=") + GetParam());
   VtermSession s({VELK_BINARY}, options);
@@ -399,7 +368,7 @@ class TerminalBackendGlyphs : public ::testing::TestWithParam<GlyphCase> {};
 
 TEST_P(TerminalBackendGlyphs, EveryCodeShowsAsItsGlyphAndOnlyChangesAreSent) {
   TempDir dir;
-  auto options = on(GetParam().term, dir.path());
+  auto options = on_terminal(dir.path(), GetParam().term);
   for (const auto& e : GetParam().env) options.set_env.push_back(e);
   VtermSession s(
       [] {
@@ -480,7 +449,7 @@ int show_keys() {
 
 TEST(TerminalBackendInput, RawBytesAndKeySequencesBecomeKeyboardBytes) {
   TempDir dir;
-  VtermSession s(show_keys, on("xterm-256color", dir.path()));
+  VtermSession s(show_keys, on_terminal(dir.path()));
   ASSERT_TRUE(s.wait_for_row(0, "READY")) << s.text();
   // Signal keys, Enter, DEL, an 8-bit character, Alt-F10 and Alt-Q.
   s.send("\x03\x1a\x1c\r\x7f\xC3\x89\033[21;3~\033[A\033q");
@@ -500,7 +469,7 @@ TEST(TerminalBackendInput, TheDestructorRestoresTheTerminalWithoutFinish) {
         t.present(screen);
         return t.read_byte() ? 0 : 6;
       },
-      on("xterm-256color", dir.path()));
+      on_terminal(dir.path()));
   ASSERT_TRUE(s.wait_for_row(0, "A")) << s.text();
   auto running = s.modes();
   ASSERT_TRUE(running.has_value());

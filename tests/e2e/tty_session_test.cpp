@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/cases.h"
 #include "support/program.h"
 #include "support/text.h"
 #include "support/tty_keys.h"
@@ -20,24 +21,15 @@
 namespace velk {
 namespace {
 
+using test::for_each_case;
 namespace fs = std::filesystem;
 using test::framed;
+using test::files_in;
 using test::Program;
 using test::stored;
 using test::TempDir;
 using test::Term;
 using test::VtermSession;
-
-std::map<std::string, std::string> files_in(const std::string& dir) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    std::ifstream in(e.path(), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out[e.path().filename().string()] = ss.str();
-  }
-  return out;
-}
 
 // The headless program from a fresh directory after the same keys, as one run.
 struct Headless {
@@ -70,10 +62,8 @@ class TtySession : public ::testing::TestWithParam<Term> {
   std::unique_ptr<VtermSession> s_;
 
   void SetUp() override {
-    VtermSession::Options o;
-    o.dir = home_.path();
-    o.unset_env = {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LINES", "COLUMNS"};
-    o.set_env = {std::string("TERM=") + test::term_name(GetParam()), "VELK_PRINTER=" + card_};
+    VtermSession::Options o = test::on_terminal(home_.path(), test::term_name(GetParam()));
+    o.set_env.push_back("VELK_PRINTER=" + card_);
     s_ = std::make_unique<VtermSession>(std::vector<std::string>{VELK_BINARY}, o);
   }
 
@@ -192,8 +182,7 @@ TEST_P(TtySession, CtrlCEndsTheProgramAtEveryWait) {
       {"the date field", "Pat\n<F1><F2>1/2", "/96 85 72 113\n<F1><F2>"},
       {"record another", "Pat\n<F1><F2>1/2/96 85 72 113\n<F1>", "<F2>"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for_each_case(cases, [&](const Case& c) {
     // A first run each time, from an empty folder.
     s_.reset();
     for (const auto& e : fs::directory_iterator(home_.path())) fs::remove_all(e.path());
@@ -213,7 +202,7 @@ TEST_P(TtySession, CtrlCEndsTheProgramAtEveryWait) {
     EXPECT_EQ(file("name.fil"), named ? "Pat\n" : "");
     const std::string scores = file("scores");
     EXPECT_TRUE(scores == "(none)" || scores == test::empty_scores()) << scores;
-  }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, TtySession, ::testing::Values(Term::kXterm, Term::kLinux), [](const auto& p) {

@@ -16,20 +16,14 @@ namespace velk {
 namespace {
 
 using test::stored;
-using test::Term;
+using test::type;
 using test::VtermSession;
 
 std::unique_ptr<VtermSession> window(const std::string& dir) {
-  VtermSession::Options o;
-  o.dir = dir;
-  o.unset_env = {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LINES", "COLUMNS"};
-  o.set_env = {"TERM=xterm-256color"};
-  auto w = std::make_unique<VtermSession>(std::vector<std::string>{VELK_BINARY}, o);
+  auto w = std::make_unique<VtermSession>(std::vector<std::string>{VELK_BINARY}, test::on_terminal(dir));
   EXPECT_TRUE(w->wait_for_row(7, "M  E  N  U")) << w->text();
   return w;
 }
-
-void type(VtermSession& w, const std::string& keys) { w.send(test::tty_keys(keys, Term::kXterm)); }
 
 TEST(TwoWindows, TheSecondWindowsSaveKeepsTheFirstsRoundsAndListsBoth) {
   test::TempDir dir;

@@ -1,6 +1,8 @@
 // Loaded into the program under test (LD_PRELOAD) by the race and kill tests: each flush, rename,
 // link and removal of a file waits a while first, so that a kill aimed at a save lands between
 // its writes rather than after them. VELK_SLOW_IO_MAX_US bounds the wait (default 3000).
+// VELK_SLOW_IO_HOLD_SCORES=N: the Nth rename onto a file named "scores" never ends, so that a kill
+// after that store's temporary file is written lands before its rename, whatever the machine.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -10,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -33,6 +36,19 @@ void wait_a_while() {
   ::nanosleep(&t, nullptr);
 }
 
+void hold_if_nth_onto_scores(const char* to) {
+  static const unsigned nth = [] {
+    const char* v = std::getenv("VELK_SLOW_IO_HOLD_SCORES");
+    return v && *v ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : 0u;
+  }();
+  if (nth == 0) return;
+  const char* slash = std::strrchr(to, '/');
+  if (std::strcmp(slash ? slash + 1 : to, "scores") != 0) return;
+  static std::atomic<unsigned> seen{0};
+  if (seen.fetch_add(1) + 1 != nth) return;
+  for (;;) ::pause();
+}
+
 template <typename F>
 F next(const char* name) {
   return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
@@ -53,16 +69,19 @@ int fdatasync(int fd) {
 }
 
 int rename(const char* from, const char* to) {
+  hold_if_nth_onto_scores(to);
   wait_a_while();
   return next<int (*)(const char*, const char*)>("rename")(from, to);
 }
 
 int renameat(int from_dir, const char* from, int to_dir, const char* to) {
+  hold_if_nth_onto_scores(to);
   wait_a_while();
   return next<int (*)(int, const char*, int, const char*)>("renameat")(from_dir, from, to_dir, to);
 }
 
 int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned flags) {
+  hold_if_nth_onto_scores(to);
   wait_a_while();
   return next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2")(from_dir, from, to_dir, to, flags);
 }

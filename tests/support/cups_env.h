@@ -1,6 +1,5 @@
 #pragma once
 
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,21 +9,9 @@
 #include "console/printer.h"
 #include "console/screen.h"
 #include "support/program.h"
+#include "support/scoped_env.h"
 
 namespace velk::test {
-
-// Environment variables set (or, with nullopt, removed) for a scope and put back afterwards.
-// The spooler client inherits the process's environment, so this is how a test aims it.
-class ScopedEnv {
- public:
-  ScopedEnv(std::initializer_list<std::pair<std::string, std::optional<std::string>>> vars);
-  ~ScopedEnv();
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 // A CUPS scheduler of the test's own, set up by `script` (scripts/cups-test-env.sh) in a scratch
 // directory, with one queue that writes every job to a file. Stopped by its process id when

@@ -4,15 +4,23 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
-
 namespace velk::test {
+
+const NotAFile kNotFiles[3] = {
+    {"a FIFO", [](const std::string& at) { return ::mkfifo(at.c_str(), 0644) == 0; }},
+    {"a device", [](const std::string& at) { return ::mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
+    {"a directory", [](const std::string& at) { return std::filesystem::create_directory(at); }},
+};
 
 bool FullDiskFiles::write_all(int fd, std::string_view bytes) {
   if (!full) return Files::write_all(fd, bytes);

@@ -28,6 +28,12 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+Home::Home() { write_file(path() + "/name.fil", "Pat Golfer\n"); }
+
+Home::Home(std::string_view scores) : Home() { write_file(path() + "/scores", scores); }
+
+std::map<std::string, std::string> Home::files() const { return files_in(path()); }
+
 Program::Program() { with_file("name.fil", "Pat Golfer\n"); }
 
 Program& Program::with_scores(std::string_view content) { return with_file("scores", content); }
@@ -113,6 +119,15 @@ std::string Program::file(std::string_view name) const {
 
 bool Program::has_file(std::string_view name) const {
   return std::filesystem::exists(std::filesystem::path(dir()) / name);
+}
+
+void expect_only_end_of_velk(const Program& p, const std::string& how) {
+  const Screen& s = p.final_screen();
+  EXPECT_EQ(s.row_text(0), "END OF VELK" + std::string(69, ' ')) << how;
+  for (int r = 1; r < kRows; ++r) EXPECT_EQ(s.row_text(r), std::string(80, ' ')) << how << " row " << r;
+  EXPECT_EQ(s.row, 1) << how;
+  EXPECT_EQ(s.col, 0) << how;
+  EXPECT_EQ(p.status(), 0) << how;
 }
 
 std::string empty_scores() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,20 @@ class TempDir {
   std::string path_;
 };
 
+// A folder of the test's own where the golfer's name is stored, so that the program's menu comes
+// first; with "scores" too, when given.
+class Home {
+ public:
+  Home();
+  explicit Home(std::string_view scores);
+  const std::string& path() const { return dir_.path(); }
+  // Every file in it, by name.
+  std::map<std::string, std::string> files() const;
+
+ private:
+  TempDir dir_;
+};
+
 // The whole program, run headless in a directory of its own from a key script.
 class Program {
  public:
@@ -95,6 +110,10 @@ class Program {
   int status_ = -1;
   std::string words_at_exit_;
 };
+
+// The program has quit: its last screen holds "END OF VELK" on row 0 and nothing else, the
+// cursor below it, and it ended with status 0. `how` names the way out in a failure.
+void expect_only_end_of_velk(const Program& p, const std::string& how = {});
 
 // Twenty lines of the empty-slot marker.
 std::string empty_scores();

@@ -19,6 +19,8 @@
 #include <stdexcept>
 
 #include "console/cp437.h"
+#include "support/fixtures.h"
+#include "support/tty_keys.h"
 
 namespace velk::test {
 
@@ -461,15 +463,27 @@ bool same_modes(const termios& a, const termios& b) {
          std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+VtermSession::Options on_terminal(const std::string& dir, const std::string& term) {
+  VtermSession::Options o;
+  o.dir = dir;
+  o.unset_env = {"LANG",       "LANGUAGE", "LC_ALL",  "LC_CTYPE",    "LC_MESSAGES",
+                 "LC_NUMERIC", "LINES",    "COLUMNS", "VELK_PRINTER"};
+  o.set_env = {"TERM=" + term};
+  return o;
+}
+
+void type(VtermSession& s, std::string_view keys) { s.send(tty_keys(keys, Term::kXterm)); }
+
+bool raw_mode(const termios& t) { return (t.c_lflag & (ICANON | ECHO | ISIG)) == 0; }
+
 std::string trimmed(std::string row) {
   while (!row.empty() && row.back() == ' ') row.pop_back();
   return row;
 }
 
 std::vector<std::string> fixture(const std::string& name) {
-  std::ifstream in(std::string(VELK_SOURCE_DIR) + "/tests/fixtures/screens/" + name);
-  std::vector<std::string> rows;
-  for (std::string line; std::getline(in, line);) rows.push_back(trimmed(line));
+  std::vector<std::string> rows = fixture_screen("screens/" + name);
+  for (std::string& row : rows) row = trimmed(row);
   return rows;
 }
 

@@ -150,6 +150,16 @@ class VtermSession {
   std::string* asked_ = nullptr;  // where the emulator's answers go instead of the program
 };
 
+// The program on an 80x25 terminal of type `term` in `dir`: no locale set (so that the program
+// finds a UTF-8 one itself, as in CI), no window size nor printer from the test's environment.
+VtermSession::Options on_terminal(const std::string& dir, const std::string& term = "xterm-256color");
+
+// Types a key script (see tty_keys) as xterm's keyboard sends it.
+void type(VtermSession& s, std::string_view keys);
+
+// Modes in which the terminal neither edits a line, echoes nor sends signals: the program's own.
+bool raw_mode(const termios& t);
+
 // "exit 0", "killed by signal 9" and the like, for failure messages.
 std::string describe(const VtermSession::Exit& e);
 

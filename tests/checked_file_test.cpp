@@ -17,6 +17,7 @@
 
 #include "store/files.h"
 #include "store/scores_file.h"
+#include "support/cases.h"
 #include "support/child_process.h"
 #include "support/fault_env.h"
 #include "support/leftovers.h"
@@ -26,6 +27,7 @@
 namespace velk {
 namespace {
 
+using test::for_each_case;
 using test::read_file;
 using test::write_file;
 
@@ -80,8 +82,7 @@ TEST(TwoWriters, AStoreOverAnotherWindowsRoundWritesNothingAndSaysSo) {
       {"a batch", [](ScoresFile& s, const Slots& history) { return s.save(with_round(history, 2)); }},
       {"an erase", [](ScoresFile& s, const Slots&) { return s.save_empty(); }},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
+  for_each_case(cases, [&](const Case& k) {
     TempDir dir;
     write_file(dir.path() + "/scores", test::scores_of({kOld}));
     Files fa(dir.path()), fb(dir.path());
@@ -104,7 +105,7 @@ TEST(TwoWriters, AStoreOverAnotherWindowsRoundWritesNothingAndSaysSo) {
     EXPECT_EQ(days_in(read_file(dir.path() + "/scores")), (std::set<int>{15, 1, 3}));
     // And the first window, in its turn, has to load before it stores again.
     EXPECT_EQ(a.save(ra).outcome, Outcome::kChangedByAnother);
-  }
+  });
 }
 
 TEST(TwoWriters, AWindowThatFoundNoFileNeverStoresOverOneMadeMeanwhile) {

@@ -10,37 +10,27 @@
 
 #include "platform/system_printer.h"
 #include "support/cups_env.h"
+#include "support/fixtures.h"
 #include "support/program.h"
 #include "support/text.h"
 
 namespace velk {
 namespace {
 
+namespace fs = std::filesystem;
 using test::read_file;
 using test::CupsServer;
+using test::fixture_file;
+using test::fixture_screen;
 using test::Program;
 using test::ScopedEnv;
 using test::TempDir;
+using test::write_file;
 
-void write_file(const std::string& path, std::string_view bytes, bool executable = false) {
-  std::ofstream(path, std::ios::binary) << bytes;
-  if (executable) ::chmod(path.c_str(), 0755);
-}
-
-std::string handicap_fixture(const std::string& name) {
-  return read_file(std::string(VELK_SOURCE_DIR) + "/tests/fixtures/handicap/" + name);
-}
 
 std::vector<std::string> screen_rows(const Screen& s) {
   std::vector<std::string> rows;
   for (int r = 0; r < kRows; ++r) rows.push_back(s.row_text(r));
-  return rows;
-}
-
-std::vector<std::string> fixture_rows(const std::string& name) {
-  std::istringstream in(handicap_fixture(name));
-  std::vector<std::string> rows;
-  for (std::string line; std::getline(in, line);) rows.push_back(line);
   return rows;
 }
 
@@ -53,7 +43,7 @@ TEST(DevicePrinter, TheNamedFileReceivesExactlyTheCardAppended) {
   TempDir dir;
   const std::string device = dir.path() + "/lp0";
   write_file(device, "earlier job\n");
-  const std::string card = handicap_fixture("card_twenty.prn");
+  const std::string card = fixture_file("handicap/card_twenty.prn");
   ScopedEnv env{{"VELK_PRINTER", device}};
   SystemPrinter printer = SystemPrinter::from_environment();
   EXPECT_EQ(printer.print(card), "");
@@ -86,35 +76,6 @@ TEST(DevicePrinter, ADeviceThatCannotTakeTheCardSaysWhy) {
   EXPECT_FALSE(made);
 }
 
-// --- The card screen when the printer refuses -----------------------------------------------
-
-TEST(CardNotPrinted, TheCardComesBackWithTheReasonUnderTheFrame) {
-  Program p;
-  p.printer().refuse = "lp: Error - no default destination available.";
-  p.with_scores(handicap_fixture("twenty.scores")).keys(kPrintTheCard);
-  std::vector<std::string> rows = p.rows();
-  const std::vector<std::string> card = fixture_rows("card_twenty.txt");
-  for (int r = 0; r <= 22; ++r) EXPECT_EQ(rows[r], card[r]) << "row " << r;
-  EXPECT_EQ(rows[23], " THE CARD WAS NOT PRINTED: lp: Error - no default destination available." + std::string(8, ' '));
-  EXPECT_EQ(rows[24], std::string(80, ' '));
-  EXPECT_TRUE(p.printer().printed.empty());
-}
-
-TEST(CardNotPrinted, ALongReasonStaysOnItsRow) {
-  Program p;
-  p.printer().refuse = "/very/long/path/" + std::string(80, 'x') + ": Permission denied";
-  p.with_scores(handicap_fixture("twenty.scores")).keys(kPrintTheCard);
-  EXPECT_EQ(p.row(23), " THE CARD WAS NOT PRINTED: /very/long/path/" + std::string(33, 'x') + "... ");
-  EXPECT_EQ(p.row(24), std::string(80, ' '));
-}
-
-TEST(CardNotPrinted, APrintedCardBringsNoNotice) {
-  Program p;
-  p.with_scores(handicap_fixture("twenty.scores")).keys(kPrintTheCard);
-  EXPECT_EQ(p.rows(), fixture_rows("card_twenty.txt"));
-  EXPECT_EQ(p.printer().printed.size(), 1u);
-}
-
 // --- The spooler's client -------------------------------------------------------------------
 
 TEST(SpoolerClient, NoSpoolerInstalledSaysSo) {
@@ -125,7 +86,7 @@ TEST(SpoolerClient, NoSpoolerInstalledSaysSo) {
 TEST(SpoolerClient, AClientThatHangsIsStoppedAndTheCardReportedNotPrinted) {
   TempDir dir;
   const std::string lp = dir.path() + "/lp", pid_file = dir.path() + "/pid";
-  write_file(lp, "#!/bin/sh\necho $$ > " + pid_file + "\ncat >/dev/null\nexec sleep 60\n", true);
+  test::write_script(lp, "echo $$ > " + pid_file + "\ncat >/dev/null\nexec sleep 60\n");
   EXPECT_EQ(SystemPrinter("", lp, std::chrono::milliseconds(300)).print("\n==\n"),
             lp + " did not finish in time; the card was not printed");
   const pid_t pid = std::stoi(read_file(pid_file));
@@ -135,8 +96,8 @@ TEST(SpoolerClient, AClientThatHangsIsStoppedAndTheCardReportedNotPrinted) {
 TEST(SpoolerClient, TheClientGetsTheRawOptionsAndTheCardOnItsInput) {
   TempDir dir;
   const std::string lp = dir.path() + "/lp", seen = dir.path() + "/seen";
-  write_file(lp, "#!/bin/sh\nprintf '%s|' \"$@\" > " + seen + ".args\ncat > " + seen + "\n", true);
-  const std::string card = handicap_fixture("card_twenty.prn");
+  test::write_script(lp, "printf '%s|' \"$@\" > " + seen + ".args\ncat > " + seen + "\n");
+  const std::string card = fixture_file("handicap/card_twenty.prn");
   EXPECT_EQ(SystemPrinter("", lp).print(card), "");
   EXPECT_EQ(read_file(seen + ".args"), "-s|-o|raw|");
   EXPECT_EQ(read_file(seen), card);
@@ -155,7 +116,7 @@ TEST(SpoolerClient, AFailingClientIsReportedByItsFirstLine) {
   int n = 0;
   for (const Case& c : cases) {
     const std::string lp = dir.path() + "/lp" + std::to_string(n++);
-    write_file(lp, "#!/bin/sh\n" + c.script, true);
+    test::write_script(lp, c.script);
     std::string reason = SystemPrinter("", lp).print("\n==\n");
     EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
   }
@@ -164,7 +125,7 @@ TEST(SpoolerClient, AFailingClientIsReportedByItsFirstLine) {
 TEST(SpoolerClient, AClientThatStopsReadingDoesNotEndTheProgram) {
   TempDir dir;
   const std::string lp = dir.path() + "/lp";
-  write_file(lp, "#!/bin/sh\nexec 0<&-\nexit 3\n", true);
+  test::write_script(lp, "exec 0<&-\nexit 3\n");
   // More than a pipe holds, so the write meets the closed end for sure.
   EXPECT_EQ(SystemPrinter("", lp).print(std::string(1 << 20, 'x')), lp + " failed with status 3");
 }
@@ -186,7 +147,7 @@ class Spooler : public ::testing::Test {
   // The program's directory: a stored name and twenty rounds.
   std::string program_dir() {
     write_file(home_.path() + "/name.fil", "Pat Golfer\n");
-    write_file(home_.path() + "/scores", handicap_fixture("twenty.scores"));
+    write_file(home_.path() + "/scores", fixture_file("handicap/twenty.scores"));
     return home_.path();
   }
 
@@ -202,8 +163,8 @@ TEST_F(Spooler, TheCardReachesTheNamedQueueByteForByte) {
                 {"HOME", home_.path()}};
   SystemPrinter printer = SystemPrinter::from_environment();
   Screen s = test::run_with_printer(program_dir(), printer, kPrintTheCard);
-  EXPECT_EQ(screen_rows(s), fixture_rows("card_twenty.txt"));
-  const std::string card = handicap_fixture("card_twenty.prn");
+  EXPECT_EQ(screen_rows(s), fixture_screen("handicap/card_twenty.txt"));
+  const std::string card = fixture_file("handicap/card_twenty.prn");
   EXPECT_EQ(cups_.delivered(card), card);
 }
 
@@ -212,7 +173,7 @@ TEST_F(Spooler, WithNoQueueNamedTheDefaultQueueGetsTheCard) {
                 {"LPDEST", std::nullopt},
                 {"PRINTER", std::nullopt},
                 {"HOME", home_.path()}};
-  const std::string card = handicap_fixture("card_twenty.prn");
+  const std::string card = fixture_file("handicap/card_twenty.prn");
   EXPECT_EQ(SystemPrinter("").print(card), "");
   EXPECT_EQ(cups_.delivered(card), card);
 }
@@ -228,7 +189,6 @@ TEST_F(Spooler, AQueueThatDoesNotExistIsShownOnTheCard) {
   EXPECT_EQ(s.row_text(23), " THE CARD WAS NOT PRINTED: lp: Error - LPDEST environment variable names def... ");
   EXPECT_EQ(read_file(cups_.output()), "");
 }
-
 
 // lpstat -r says "scheduler is not running" with status 0 while cupsd is still starting; a
 // set-up that took the status for an answer went on to lpadmin before the scheduler listened.
@@ -251,19 +211,15 @@ TEST(CupsTestEnv, TheQueueIsAddedOnlyOnceTheSchedulerSaysItIsRunning) {
   if (lpstat.empty() || lpadmin.empty()) GTEST_SKIP() << "CUPS is not installed here";
   TempDir stubs;
   const std::string seen = stubs.path() + "/running-seen", asked = stubs.path() + "/asked";
-  write_file(stubs.path() + "/lpstat",
-             "#!/bin/sh\n"
-             "if [ ! -e '" + asked + "' ]; then : >'" + asked + "'; echo 'scheduler is not running'; exit 0; fi\n"
-             "out=$('" + lpstat + "' \"$@\"); status=$?\n"
-             "echo \"$out\"\n"
-             "[ \"$out\" = 'scheduler is running' ] && : >'" + seen + "'\n"
-             "exit $status\n",
-             true);
-  write_file(stubs.path() + "/lpadmin",
-             "#!/bin/sh\n"
-             "[ -e '" + seen + "' ] || { echo 'lpadmin: Unable to connect to server: Bad file descriptor' >&2; exit 1; }\n"
-             "exec '" + lpadmin + "' \"$@\"\n",
-             true);
+  test::write_script(stubs.path() + "/lpstat",
+                     "if [ ! -e '" + asked + "' ]; then : >'" + asked + "'; echo 'scheduler is not running'; exit 0; fi\n"
+                     "out=$('" + lpstat + "' \"$@\"); status=$?\n"
+                     "echo \"$out\"\n"
+                     "[ \"$out\" = 'scheduler is running' ] && : >'" + seen + "'\n"
+                     "exit $status\n");
+  test::write_script(stubs.path() + "/lpadmin",
+                     "[ -e '" + seen + "' ] || { echo 'lpadmin: Unable to connect to server: Bad file descriptor' >&2; exit 1; }\n"
+                     "exec '" + lpadmin + "' \"$@\"\n");
   ScopedEnv env{{"PATH", stubs.path() + ":" + std::getenv("PATH")}};
   CupsServer cups;
   std::string why;
@@ -273,6 +229,50 @@ TEST(CupsTestEnv, TheQueueIsAddedOnlyOnceTheSchedulerSaysItIsRunning) {
     case CupsServer::Start::kFailed: FAIL() << "the CUPS set-up failed: " << why;
   }
   EXPECT_TRUE(std::filesystem::exists(asked)) << "the set-up never asked lpstat";
+}
+
+// --- The printer's name reaches the system as a name -------------------------------------------
+
+class InDirectory {
+ public:
+  explicit InDirectory(const std::string& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+  ~InDirectory() { fs::current_path(old_); }
+
+ private:
+  fs::path old_;
+};
+
+TEST(PrinterName, ShellMetacharactersAreAPlainFileNameAndNothingRuns) {
+  const std::string card = "\n==\ncard\n";
+  for (const char* name : {"out; touch pwned", "$(touch pwned)", "`touch pwned`", "out | touch pwned",
+                           "out && touch pwned #", "'\"; touch pwned"}) {
+    TempDir dir;
+    InDirectory in(dir.path());
+    ASSERT_EQ(::setenv("VELK_PRINTER", name, 1), 0);
+    std::string result = SystemPrinter::from_environment().print(card);
+    ::unsetenv("VELK_PRINTER");
+    EXPECT_EQ(result, "") << name;
+    EXPECT_EQ(read_file(dir.path() + "/" + name), card) << name;
+    EXPECT_FALSE(fs::exists(dir.path() + "/pwned")) << name << " ran a command";
+  }
+}
+
+TEST(PrinterName, TheSpoolerClientIsStartedByItsPathWithFixedArguments) {
+  TempDir dir;
+  InDirectory in(dir.path());
+  // A client whose directory name would run a command in a shell's hands.
+  const std::string bin = dir.path() + "/bin; touch pwned";
+  fs::create_directory(bin);
+  const std::string lp = bin + "/lp";
+  test::write_script(lp, "printf '%s|' \"$@\" > args\nprintf '%s' \"$LPDEST\" > dest\ncat > job\n");
+  ASSERT_EQ(::setenv("LPDEST", "q; touch pwned", 1), 0);
+  std::string result = SystemPrinter("", lp).print("card\n");
+  ::unsetenv("LPDEST");
+  EXPECT_EQ(result, "");
+  EXPECT_EQ(read_file(dir.path() + "/args"), "-s|-o|raw|");
+  EXPECT_EQ(read_file(dir.path() + "/dest"), "q; touch pwned");
+  EXPECT_EQ(read_file(dir.path() + "/job"), "card\n");
+  EXPECT_FALSE(fs::exists(dir.path() + "/pwned"));
 }
 
 }  // namespace

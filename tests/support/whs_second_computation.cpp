@@ -1,6 +1,4 @@
-// A long random archive against a second computation of the WHS index, written here on its own
-// from the Rules of Handicapping as VELK reads them: exact fractions of strokes, every calendar
-// day looked at one by one, nothing shared with the module but the archive.
+#include "support/whs_second_computation.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +11,11 @@
 #include <tuple>
 #include <vector>
 
-#include "model/whs_record.h"
-
-namespace velk {
-namespace {
+namespace velk::test {
 
 using namespace std::chrono;
+
+namespace {
 
 // --- Exact fractions --------------------------------------------------------------------------
 
@@ -118,27 +115,13 @@ Fraction capped(Fraction calculated, Fraction low, WhsCap& cap) {
   return value;
 }
 
-struct Expected {
-  // By round, in the archive's order.
-  std::vector<std::optional<int>> differential, index_after_day;
-  std::vector<int> exceptional, reduced_by;
-  // By day of play.
-  std::vector<int> play_days;
-  std::vector<std::optional<int>> index, low_index;
-  std::vector<WhsCap> cap;
-  // The index in effect on every calendar day from the first day of play to the day after the last.
-  int first_day = 0;
-  std::vector<std::optional<int>> in_effect;
-  // How often each reading decided a figure, so that the test knows the archives reach it.
-  int half_pcc = 0, pairs_of_two_slopes = 0, rounded_before_caps = 0, unrounded_verdicts = 0;
-  int low_from_fewer_than_twenty = 0, low_in_effect = 0, exceptional_scores = 0, soft = 0, hard = 0, at_most = 0;
-};
-
 struct Differential {
   Fraction strokes, reduction;
   std::size_t round;
   std::size_t partner;  // the round itself unless it is a pair
 };
+
+}  // namespace
 
 Expected second_computation(const std::vector<Round>& archive) {
   Expected e;
@@ -282,6 +265,8 @@ Expected second_computation(const std::vector<Round>& archive) {
   return e;
 }
 
+namespace {
+
 // --- A random golfer ---------------------------------------------------------------------------
 
 class Random {
@@ -307,6 +292,8 @@ Round dated(year_month_day date) {
   r.date = date_of(date);
   return r;
 }
+
+}  // namespace
 
 std::vector<Round> random_archive(uint64_t seed, int rounds) {
   Random rnd(seed);
@@ -355,76 +342,4 @@ std::vector<Round> random_archive(uint64_t seed, int rounds) {
   return archive;
 }
 
-const char* cap_name(WhsCap cap) {
-  return cap == WhsCap::kHard ? "hard" : cap == WhsCap::kSoft ? "soft" : "none";
-}
-std::string shown(std::optional<int> tenths) { return tenths ? std::to_string(*tenths) : "none"; }
-
-TEST(WhsReference, LongRandomArchivesDayByDay) {
-  Expected reached;
-  int paired = 0, never_used = 0;
-  // Eight long histories, and many short ones for the first rounds of a record, where nine-hole
-  // rounds pair.
-  for (uint64_t seed = 1; seed <= 208; ++seed) {
-    const std::vector<Round> archive = random_archive(seed, seed <= 8 ? 2500 : 40);
-    const Expected e = second_computation(archive);
-    const WhsRecord rec = whs_record(archive);
-
-    for (std::size_t k = 0; k < archive.size(); ++k) {
-      const RoundOutcome& got = rec.rounds[k];
-      ASSERT_EQ(shown(got.differential_tenths), shown(e.differential[k])) << "seed " << seed << ", round " << k;
-      ASSERT_EQ(got.exceptional_tenths, e.exceptional[k]) << "seed " << seed << ", round " << k;
-      ASSERT_EQ(got.reduced_by_tenths, e.reduced_by[k]) << "seed " << seed << ", round " << k;
-      ASSERT_EQ(shown(got.index_tenths_after_day), shown(e.index_after_day[k])) << "seed " << seed << ", round " << k;
-      paired += got.use == RoundUse::kNinePaired;
-      never_used += got.use == RoundUse::kNineNeverUsed;
-    }
-
-    ASSERT_EQ(rec.revisions.size(), e.play_days.size()) << "seed " << seed;
-    for (std::size_t k = 0; k < e.play_days.size(); ++k) {
-      const DayIndex& got = rec.revisions[k];
-      ASSERT_EQ(sys_days{got.day}.time_since_epoch().count(), e.play_days[k]) << "seed " << seed << ", day " << k;
-      ASSERT_EQ(shown(got.index_tenths), shown(e.index[k])) << "seed " << seed << ", day " << k;
-      ASSERT_EQ(shown(got.low_index_tenths), shown(e.low_index[k])) << "seed " << seed << ", day " << k;
-      ASSERT_STREQ(cap_name(got.cap), cap_name(e.cap[k])) << "seed " << seed << ", day " << k;
-    }
-
-    // Every calendar day, from the revisions as the chart reads them.
-    std::size_t at = 0;
-    std::optional<int> in_effect;
-    for (std::size_t x = 0; x < e.in_effect.size(); ++x) {
-      const int today = e.first_day + static_cast<int>(x);
-      for (; at < rec.revisions.size() && sys_days{rec.revisions[at].day}.time_since_epoch().count() < today; ++at)
-        in_effect = rec.revisions[at].index_tenths;
-      ASSERT_EQ(shown(in_effect), shown(e.in_effect[x])) << "seed " << seed << ", day " << today;
-    }
-    EXPECT_EQ(shown(rec.now.index_tenths), shown(e.index.back())) << "seed " << seed;
-
-    reached.half_pcc += e.half_pcc;
-    reached.pairs_of_two_slopes += e.pairs_of_two_slopes;
-    reached.rounded_before_caps += e.rounded_before_caps;
-    reached.unrounded_verdicts += e.unrounded_verdicts;
-    reached.low_from_fewer_than_twenty += e.low_from_fewer_than_twenty;
-    reached.low_in_effect += e.low_in_effect;
-    reached.exceptional_scores += e.exceptional_scores;
-    reached.soft += e.soft;
-    reached.hard += e.hard;
-    reached.at_most += e.at_most;
-  }
-  // The archives reach every rule, and each reading decides some figure.
-  EXPECT_GT(reached.half_pcc, 0);
-  EXPECT_GT(reached.pairs_of_two_slopes, 0);
-  EXPECT_GT(reached.rounded_before_caps, 0);
-  EXPECT_GT(reached.unrounded_verdicts, 0);
-  EXPECT_GT(reached.low_from_fewer_than_twenty, 0);
-  EXPECT_GT(reached.low_in_effect, 0);
-  EXPECT_GT(reached.exceptional_scores, 0);
-  EXPECT_GT(reached.soft, 0);
-  EXPECT_GT(reached.hard, 0);
-  EXPECT_GT(reached.at_most, 0);
-  EXPECT_GT(paired, 0);
-  EXPECT_GT(never_used, 0);
-}
-
-}  // namespace
-}  // namespace velk
+}  // namespace velk::test

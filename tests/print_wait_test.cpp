@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/system_printer.h"
+#include "support/cases.h"
 #include "support/child_process.h"
 #include "support/full_fifo.h"
 #include "support/program.h"
@@ -22,19 +23,17 @@
 namespace velk {
 namespace {
 
+using test::for_each_case;
 using test::read_file;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::ChildProcess;
 using test::TempDir;
+using test::write_script;
 
 const std::string kCard = "\n==================================\n= HANDICAP CARD                  =\n";
 
-void write_script(const std::string& path, const std::string& body) {
-  std::ofstream(path) << "#!/bin/sh\n" << body;
-  ::chmod(path.c_str(), 0755);
-}
 
 // A device whose reader has stopped: everything it takes is already full. The test keeps
 // the reading end open and never reads.
@@ -179,14 +178,13 @@ TEST(StalledPrinter, ASignalToEndTheProgramEndsAStalledPrintAtOnce) {
       {"the flag and the self-pipe", {true, true, 200ms}},
       {"the flag alone, asked between waits", {true, false, 200ms}},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
+  for_each_case(cases, [&](const Case& k) {
     StalledDevice d = stalled_fifo(dir.path());
     // A patience far beyond the child's limit: only the signal can end the print in time.
     EXPECT_EQ(print_in_child(SystemPrinter(d.path, "lp", 60s), kCard, k.how, 20s), "printing was interrupted");
     close_device(d);
     fs::remove(d.path);
-  }
+  });
 }
 
 TEST(StalledPrinter, AWakeThatEndsNothingNeitherEndsThePrintNorSpins) {
@@ -227,8 +225,7 @@ TEST(StalledSpooler, AClientThatHangsIsStoppedWithAllItStarted) {
       {"its patience runs out", 300ms, {}, lp + " did not finish in time; the card was not printed"},
       {"the program is told to end", 60s, {true, true, 200ms}, "printing was interrupted"},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
+  for_each_case(cases, [&](const Case& k) {
     fs::remove(dir.path() + "/client");
     fs::remove(dir.path() + "/helper");
     // It starts a helper of its own that holds its output open, then never ends.
@@ -241,7 +238,7 @@ TEST(StalledSpooler, AClientThatHangsIsStoppedWithAllItStarted) {
     EXPECT_TRUE(gone(client)) << "the client still runs";
     EXPECT_TRUE(gone(helper)) << "what the client started still runs";
     if (!gone(helper)) ::kill(helper, SIGKILL);
-  }
+  });
 }
 
 TEST(StalledSpooler, AClientThatEndsIsDoneWithEvenIfWhatItStartedHoldsItsOutput) {

@@ -1,12 +1,16 @@
-// What replacing "scores" keeps: the file's mode and group, a link and its target, every
-// earlier backup, and the truth about whether the new file is safely on disk.
+// What a store of one of VELK's files keeps: the file's mode and group, a link and its target,
+// every earlier backup, whatever stands in the file's place that is not a regular file, and the
+// truth about whether the new file is safely on disk.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <set>
@@ -16,6 +20,7 @@
 #include "store/files.h"
 #include "store/record_files.h"
 #include "store/scores_file.h"
+#include "support/cases.h"
 #include "support/fault_env.h"
 #include "support/leftovers.h"
 #include "support/program.h"
@@ -25,11 +30,14 @@
 namespace velk {
 namespace {
 
+using test::for_each_case;
 using test::read_file;
 using test::write_file;
 
 namespace fs = std::filesystem;
 using test::listing;
+using test::Node;
+using test::node_at;
 using test::TempDir;
 using Outcome = Stored::Outcome;
 
@@ -75,8 +83,7 @@ TEST(StoreKeeps, TheOldFilesPermissionBitsWhateverTheUmask) {
       {"no file yet, the usual umask", std::nullopt, 022, 0644},
       {"no file yet, a strict umask", std::nullopt, 027, 0640},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
+  for_each_case(cases, [&](const Case& k) {
     TempDir dir;
     const std::string at = dir.path() + "/scores";
     if (k.old) {
@@ -95,7 +102,7 @@ TEST(StoreKeeps, TheOldFilesPermissionBitsWhateverTheUmask) {
     EXPECT_EQ(mode_of(at), k.expected) << "after a save";
     ASSERT_EQ(scores.save_empty().outcome, Outcome::kStored);
     EXPECT_EQ(mode_of(at), k.expected) << "after an erase";
-  }
+  });
 }
 
 TEST(StoreKeeps, ThePrivateModeOfADamagedFileInItsBackupToo) {
@@ -204,8 +211,7 @@ TEST(StoreLinks, ALinkWhoseTargetIsMissingIsNeitherMadeNorWrittenOver) {
       {"beside it", "scores.real", "the file could not be read (the link's target scores.real is missing)"},
       {"a link to itself", "scores", "the file could not be read (Too many levels of symbolic links)"},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
+  for_each_case(cases, [&](const Case& k) {
     TempDir dir;
     const std::string link = dir.path() + "/scores";
     fs::create_symlink(k.target, link);
@@ -221,7 +227,7 @@ TEST(StoreLinks, ALinkWhoseTargetIsMissingIsNeitherMadeNorWrittenOver) {
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), k.target);
     EXPECT_EQ(listing(dir.path()), "scores");
-  }
+  });
 }
 
 // The damaged file behind a link, kept beside the link: by a second name for it where the two
@@ -304,8 +310,7 @@ TEST(StoreBackups, ADamagedFileNeverReplacesAnEarlierBackup) {
       {"two", {"scores.bak", "scores.bak.1"}, "scores.bak.2"},
       {"the first one removed by hand", {"scores.bak.1"}, "scores.bak"},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
+  for_each_case(cases, [&](const Case& k) {
     TempDir dir;
     for (const std::string& b : k.earlier) write_file(dir.path() + "/" + b, "an earlier damaged file: " + b + "\n");
     write_file(dir.path() + "/scores", kDamaged);
@@ -320,7 +325,7 @@ TEST(StoreBackups, ADamagedFileNeverReplacesAnEarlierBackup) {
     std::string expected;
     for (const std::string& n : names) expected += (expected.empty() ? "" : " ") + n;
     EXPECT_EQ(listing(dir.path()), expected);
-  }
+  });
 }
 
 TEST(StoreBackups, AFileDamagedAgainAfterARepairGetsABackupOfItsOwn) {
@@ -356,8 +361,7 @@ TEST(StoreBackups, WhateverStandsUnderABackupsNameIsLeftAsItIs) {
       {"a FIFO", [](const std::string& at) { ::mkfifo(at.c_str(), 0644); },
        [](const std::string& at) { return fs::is_fifo(at); }},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
+  for_each_case(cases, [&](const Case& k) {
     write_file(elsewhere, "not the program's");
     TempDir dir;
     k.make(dir.path() + "/scores.bak");
@@ -368,7 +372,7 @@ TEST(StoreBackups, WhateverStandsUnderABackupsNameIsLeftAsItIs) {
     EXPECT_TRUE(k.untouched(dir.path() + "/scores.bak"));
     EXPECT_EQ(read_file(dir.path() + "/scores.bak.1"), kDamaged);
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.path() + "/scores.bak.1")));
-  }
+  });
 }
 
 // --- The folder's flush to disk ----------------------------------------------------------------
@@ -413,8 +417,7 @@ TEST(StoreFlush, AFolderThatCouldNotBeFlushedIsNoStoredFile) {
       {"the flush after the backup fails", kDamaged, {0, EIO}, Outcome::kNotDurable,
        "its folder could not be flushed to disk (Input/output error)", true, true},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
+  for_each_case(cases, [&](const Case& k) {
     TempDir dir;
     const std::string at = dir.path() + "/scores";
     write_file(at, k.start);
@@ -430,7 +433,73 @@ TEST(StoreFlush, AFolderThatCouldNotBeFlushedIsNoStoredFile) {
     // Once the folder flushes, the same window stores again: what it wrote is what it knows.
     EXPECT_EQ(scores.save(history).outcome, Outcome::kStored);
     EXPECT_EQ(read_file(at).rfind("1997", 0), 0u);
+  });
+}
+
+// --- What is not a regular file ------------------------------------------------------------------
+
+TEST(StoreKinds, WhatIsNotARegularFileIsNeverReplacedNorWrittenThrough) {
+  for (const test::NotAFile& k : test::kNotFiles) {
+    for (bool through_link : {false, true}) {
+      SCOPED_TRACE(std::string(k.what) + (through_link ? " behind a link" : ""));
+      TempDir dir;
+      const std::string node = dir.path() + (through_link ? "/elsewhere" : "/name.fil");
+      if (!k.make(node)) {
+        std::cout << "[ skipped ] " << k.what << " cannot be made here\n";
+        continue;
+      }
+      if (through_link) fs::create_symlink(node, dir.path() + "/name.fil");
+      const Node before = node_at(node);
+      Files files(dir.path());
+      const Stored s = files.store("name.fil", "Pat Golfer\n");
+      EXPECT_EQ(s.outcome, Stored::Outcome::kFailed);
+      EXPECT_EQ(s.reason, before.type == S_IFDIR ? "it is a directory" : "it is not a regular file");
+      const Node after = node_at(node);
+      EXPECT_EQ(after.type, before.type);
+      EXPECT_EQ(after.rdev, before.rdev);
+      EXPECT_EQ(after.inode, before.inode);
+      EXPECT_EQ(fs::is_symlink(dir.path() + "/name.fil"), through_link);
+      EXPECT_EQ(test::temporaries(dir.path()), std::vector<std::string>{});
+    }
   }
+}
+
+// --- Several stores under one hold ----------------------------------------------------------------
+
+bool locked_by_another(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return locked;
+}
+
+// Several stores under one hold of the lock come to every other writer as one.
+TEST(StoreHold, StoresUnderOneHoldKeepEachFoldersLockOnceAndThroughout) {
+  TempDir dir, elsewhere;
+  test::write_file(elsewhere.path() + "/target", "0\n");
+  fs::create_symlink(elsewhere.path() + "/target", dir.path() + "/linked");
+  // What killed stores of both files left: each store under the hold sweeps its own.
+  test::write_file(dir.path() + "/first.tmp.0badf00d", "half");
+  test::write_file(dir.path() + "/second.tmp.0badf00d", "half");
+  Files files(dir.path());
+  {
+    Files::Hold hold(files);
+    EXPECT_FALSE(locked_by_another(dir.path())) << "nothing is locked before a store";
+    ASSERT_EQ(files.store("first", "1\n").reason, "");
+    EXPECT_TRUE(locked_by_another(dir.path())) << "the lock outlives the store";
+    ASSERT_EQ(files.store("second", "2\n").reason, "") << "the folder held is not locked again";
+    EXPECT_EQ(test::temporaries(dir.path()), std::vector<std::string>{}) << "the second store's sweep read the folder";
+    ASSERT_EQ(files.store("linked", "3\n").reason, "");
+    EXPECT_TRUE(locked_by_another(elsewhere.path())) << "a link's target's folder is held too";
+    ASSERT_EQ(files.remove("first").reason, "");
+    EXPECT_FALSE(test::exists(dir.path() + "/first"));
+  }
+  EXPECT_FALSE(locked_by_another(dir.path()));
+  EXPECT_FALSE(locked_by_another(elsewhere.path()));
+  EXPECT_EQ(test::read_file(elsewhere.path() + "/target"), "3\n");
+  // Without a hold, each store takes and gives back the lock.
+  ASSERT_EQ(files.store("third", "4\n").reason, "");
+  EXPECT_FALSE(locked_by_another(dir.path()));
 }
 
 }  // namespace
