@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "commands/tees.h"
 #include "model/tee_text.h"
 #include "store/files.h"
+#include "support/fault_env.h"
+#include "support/leftovers.h"
 #include "support/program.h"
 #include "support/text.h"
 
@@ -171,6 +174,62 @@ TEST(TeeFile, AFileLargerThanTheLimitIsReadToItsLastWholeLineAndNamedDamaged) {
   EXPECT_TRUE(file.last_load().damaged());
   EXPECT_NE(tees_lost_text(file.last_load(), "tees.csv").find("velk: tees.csv: the file is larger than 16 MiB"), std::string::npos);
   EXPECT_TRUE(fs::exists(dir.path() + "/tees.csv"));
+}
+
+// The faults every file of VELK survives, met by the tee file through the same store: a disk
+// that fills, what is not a regular file in its place, and links.
+TEST(TeeFile, AFullDiskLeavesTheOldFileAndTheStoreGoesThroughOnceThereIsRoom) {
+  test::TempDir dir;
+  const std::string path = dir.path() + "/tees.csv";
+  test::write_file(path, kHeader + kWhite + "\n");
+  test::FullDiskFiles files(dir.path());
+  TeeFile file(files);
+  std::vector<Tee> tees = file.load();
+  TeeLoad ignored;
+  tees.push_back(read_tees(kHeader + kNineHoles + "\n", ignored).front());
+  const Stored refused = file.save(tees);
+  EXPECT_EQ(refused.outcome, Stored::Outcome::kFailed);
+  EXPECT_EQ(refused.reason, "No space left on device");
+  EXPECT_EQ(test::read_file(path), kHeader + kWhite + "\n");
+  EXPECT_EQ(test::temporaries(dir.path()), std::vector<std::string>{});
+  files.full = false;
+  ASSERT_TRUE(file.save(tees).written());
+  EXPECT_EQ(test::read_file(path), tees_text(tees));
+}
+
+TEST(TeeFile, WhatIsNotARegularFileInItsPlaceIsNeverReplaced) {
+  for (const test::NotAFile& k : test::kNotFiles) {
+    for (bool through_link : {false, true}) {
+      SCOPED_TRACE(std::string(k.what) + (through_link ? " behind a link" : ""));
+      test::TempDir dir;
+      const std::string node = dir.path() + (through_link ? "/elsewhere" : "/tees.csv");
+      if (!k.make(node)) continue;
+      if (through_link) fs::create_symlink(node, dir.path() + "/tees.csv");
+      test::write_file(dir.path() + "/in.csv", kHeader + kWhite + "\n");
+      const Outcome o = import_tees(dir.path() + "/tees.csv", dir.path() + "/in.csv");
+      EXPECT_EQ(o.status, 1);
+      EXPECT_TRUE(fs::is_symlink(dir.path() + "/tees.csv") == through_link);
+      EXPECT_EQ(fs::is_directory(node) || fs::is_fifo(node) || fs::is_character_file(node), true);
+      EXPECT_EQ(test::temporaries(dir.path()), std::vector<std::string>{});
+    }
+  }
+}
+
+TEST(TeeFile, ALinkedTeeFileIsStoredInItsTargetAndAMissingTargetIsNeverMade) {
+  test::TempDir dir, club;
+  test::write_file(club.path() + "/club-tees.csv", kHeader + kWhite + "\n");
+  fs::create_symlink(club.path() + "/club-tees.csv", dir.path() + "/tees.csv");
+  test::write_file(dir.path() + "/in.csv", kHeader + kNineHoles + "\n");
+  const Outcome o = import_tees(dir.path() + "/tees.csv", dir.path() + "/in.csv");
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_TRUE(fs::is_symlink(dir.path() + "/tees.csv"));
+  TeeLoad load;
+  EXPECT_EQ(read_tees(test::read_file(club.path() + "/club-tees.csv"), load).size(), 2u);
+
+  fs::remove(club.path() + "/club-tees.csv");
+  const Outcome dangling = import_tees(dir.path() + "/tees.csv", dir.path() + "/in.csv");
+  EXPECT_EQ(dangling.status, 1);
+  EXPECT_FALSE(fs::exists(club.path() + "/club-tees.csv"));
 }
 
 }  // namespace
