@@ -142,6 +142,28 @@ for n in 1000 10000; do
   row "report, an archive of $n rounds" "$(median_ms "$velk" -C "$work/archive$n" report)" 50
   row "history --csv, an archive of $n rounds" "$(median_ms "$velk" -C "$work/archive$n" history --csv)" 50
 done
+# The scorecard: a card posted beside an archive of 10,000 rounds (the index of its day read from
+# all of them, the round stored), and the course handicaps of a club's 1,000 tees.
+cp "$VELK_ROOT/docs/tees.csv" "$work/archive10000/tees.csv"
+card_once() {
+  "$velk" -C "$work/archive10000" add 2026-06-20 --tee="Heron Marsh Links/White" --gender=m \
+    5 9 4 6 5 5 4 5 x 5 5 3 6 5 5 4 5 6
+}
+row "add --tee HOLE... (stored), 10,000 rounds" "$(median_ms card_once)" 50
+awk 'BEGIN {
+  printf "course,tee,gender,rating,slope,par,front_rating,front_slope,back_rating,back_slope"
+  for (h = 1; h <= 18; h++) printf ",par_%d", h
+  for (h = 1; h <= 18; h++) printf ",si_%d", h
+  printf "\n"
+  for (k = 0; k < 1000; k++) {
+    printf "Course %d,Tee %d,%s,%d.%d,%d,72,35.%d,%d,35.%d,%d", int(k / 4), k % 4, k % 2 ? "f" : "m", 68 + k % 8, k % 10,
+      100 + k % 50, k % 10, 100 + k % 40, (k + 3) % 10, 105 + k % 40
+    for (h = 1; h <= 18; h++) printf ",%d", (h % 9 == 3 || h % 9 == 7) ? 3 : (h % 9 == 4 || h % 9 == 0) ? 5 : 4
+    for (h = 1; h <= 18; h++) printf ",%d", (h * 7) % 18 + 1
+    printf "\n"
+  }
+}' >"$work/record/tees.csv"
+row "report --tees, a tee file of 1,000 tees" "$(median_ms "$velk" -C "$work/record" report --tees)" 50
 
 # The archive of a million rounds: fewer runs, each figure with the command's peak memory.
 big="$work/archive1000000"

@@ -23,35 +23,6 @@ bool calendar_date(const Round& round);
 std::string no_calendar_date(const Round& round);
 std::string after_today(const Round& round, std::chrono::year_month_day today);
 
-// A date written YYYY-MM-DD that the date field would take.
-std::optional<Date> parse_iso_date(std::string_view text);
-
-// A number's text without its leading zeros, so that every field reads "088", "03" and "-01" as
-// it reads 88, 3 and -1; a zero before a point, or alone, stays.
-std::string without_leading_zeros(std::string_view text);
-
-// The entry fields' values from a text that holds the value and nothing else: the fields
-// themselves ignore what follows the characters they read, which in a file would hide a
-// mistake. A rating may carry zeros after its tenth ("71.30").
-std::optional<int16_t> whole_score(std::string_view text);
-std::optional<float> whole_rating(std::string_view text);
-std::optional<int16_t> whole_slope(std::string_view text);
-
-// A nine-hole round's values, which no entry field takes: a whole score of at least 9, and a
-// rating of 27.0 to 45.0 with at most one decimal (in tenths). Its slope is an eighteen-hole
-// round's, 55 to 155.
-constexpr int kLeastNineHoleScore = 9;
-constexpr int kLeastNineHoleRatingTenths = 270, kMostNineHoleRatingTenths = 450;
-std::optional<int16_t> whole_nine_hole_score(std::string_view text);
-std::optional<int> whole_nine_hole_rating_tenths(std::string_view text);
-
-// The holes a round was played over, 18 or 9; and the playing conditions calculation, a whole
-// number of strokes from -1 to 3.
-constexpr int kFullRoundHoles = 18, kNineHoles = 9;
-constexpr int kLeastPcc = -1, kMostPcc = 3;
-std::optional<int> whole_holes(std::string_view text);
-std::optional<int> whole_pcc(std::string_view text);
-
 // A range as the messages and the help say it: "55 to 155"; of tenths, "60.0 to 90.0".
 std::string range_text(int least, int most);
 std::string tenths_range_text(int least_tenths, int most_tenths);
