@@ -253,6 +253,7 @@ Outcome record_rounds(const std::string& dir, const std::vector<Round>& rounds, 
           if (std::optional<std::string> refused = settle(archive, settled)) return refused;
         }
         counts = record_batch(twenty, archive, settle ? settled : rounds, added, rows_are);
+        archive.reserve(archive.size() + added.size());
         archive.insert(archive.end(), added.begin(), added.end());
         return std::nullopt;
       },

@@ -46,14 +46,14 @@ std::string card_round(const Tee& tee, Nine nine, std::span<const int> scores, c
                     day = iso_date(date), conditions = std::to_string(pcc);
   Round r;
   if (std::string why = archived_round_of({day, holes, score, rating, slope, conditions}, r); !why.empty()) return why;
-  auto card = std::make_shared<Scorecard>();
-  card->course = tee.course;
-  card->tee = tee.tee;
-  card->gender = tee.gender;
-  card->par = static_cast<int16_t>(par_of(tee, nine));
+  Scorecard card;
+  card.course = tee.course;
+  card.tee = tee.tee;
+  card.gender = tee.gender;
+  card.par = static_cast<int16_t>(par_of(tee, nine));
   for (std::size_t k = 0; k < figures.holes.size() && k < scores.size(); ++k)
-    card->holes[static_cast<std::size_t>(figures.holes[k] - 1)] = static_cast<int8_t>(scores[k]);
-  r.card = std::move(card);
+    card.holes[static_cast<std::size_t>(figures.holes[k] - 1)] = static_cast<int8_t>(scores[k]);
+  r.card = CardRef(card);
   r.type = type;
   out = std::move(r);
   return {};

@@ -1,5 +1,10 @@
 #include "model/round.h"
 
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+
 namespace velk {
 
 int rating_tenths(float rating) {
@@ -39,16 +44,52 @@ std::optional<int> Scorecard::gross() const {
 
 namespace {
 
-bool same_card(const std::shared_ptr<const Scorecard>& a, const std::shared_ptr<const Scorecard>& b) {
-  return a == b || (a && b && *a == *b);
+// Every card any round has held, each once, in the order first met. Never shrinks: cards are few
+// beside the rounds, and a handle must stay good for as long as any round holds it.
+struct Cards {
+  std::mutex guard;
+  std::deque<Scorecard> held;
+  std::map<std::string, std::uint32_t, std::less<>> by_content;
+};
+Cards& cards() {
+  static Cards all;
+  return all;
+}
+
+std::string content_of(const Scorecard& c) {
+  std::string key = c.course + '\0' + c.tee + '\0' + c.gender + std::to_string(c.par) + '\0';
+  for (int8_t h : c.holes) key += static_cast<char>(h);
+  return key;
 }
 
 }  // namespace
 
+CardRef::CardRef(const Scorecard& card) {
+  Cards& all = cards();
+  const std::lock_guard<std::mutex> held(all.guard);
+  std::string key = content_of(card);
+  if (auto it = all.by_content.find(key); it != all.by_content.end()) {
+    id_ = it->second;
+    return;
+  }
+  all.held.push_back(card);
+  id_ = static_cast<std::uint32_t>(all.held.size());
+  all.by_content.emplace(std::move(key), id_);
+}
+
+const Scorecard* CardRef::get() const {
+  if (id_ == 0) return nullptr;
+  Cards& all = cards();
+  const std::lock_guard<std::mutex> held(all.guard);
+  return &all.held[id_ - 1];
+}
+
+// An archive of a million rounds is held twice while it is stored: each byte of a round counts.
+static_assert(sizeof(Round) <= 32);
+
 bool Round::operator==(const Round& o) const {
   return date == o.date && score == o.score && rating == o.rating && slope == o.slope &&
-         differential == o.differential && holes == o.holes && pcc == o.pcc && type == o.type &&
-         same_card(card, o.card);
+         differential == o.differential && holes == o.holes && pcc == o.pcc && type == o.type && card == o.card;
 }
 
 Round archive_round(Date date, int holes, int score, int tenths, int slope, int pcc) {
@@ -65,7 +106,7 @@ Round archive_round(Date date, int holes, int score, int tenths, int slope, int 
 
 bool same_in_archive(const Round& a, const Round& b) {
   return a.date == b.date && a.holes == b.holes && a.score == b.score && a.slope == b.slope && a.pcc == b.pcc &&
-         a.rating_tenths() == b.rating_tenths() && a.type == b.type && same_card(a.card, b.card);
+         a.rating_tenths() == b.rating_tenths() && a.type == b.type && a.card == b.card;
 }
 
 Slots empty_slots() {

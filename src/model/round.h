@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -33,6 +32,23 @@ struct Scorecard {
   bool operator==(const Scorecard&) const = default;
 };
 
+// A round's scorecard, held once for all the rounds that have it: rounds are copied far more often
+// than made and an archive may hold a million of them, so a round keeps a handle of four bytes.
+// Cards are kept by what they hold, so two handles are equal when their cards are.
+class CardRef {
+ public:
+  CardRef() = default;
+  explicit CardRef(const Scorecard& card);
+  const Scorecard* get() const;
+  const Scorecard& operator*() const { return *get(); }
+  const Scorecard* operator->() const { return get(); }
+  explicit operator bool() const { return id_ != 0; }
+  bool operator==(const CardRef&) const = default;
+
+ private:
+  std::uint32_t id_ = 0;  // 0: none
+};
+
 // One round, as the screens, the twenty slots of "scores" and the archive of every round hold it.
 // The twenty slots' file stores each figure as the screens read it (16-bit whole numbers, the
 // rating and the differential as 32-bit floats), since the classic index's roundings depend on
@@ -48,8 +64,7 @@ struct Round {
   int16_t pcc = 0;          // the playing conditions calculation of its day, in strokes
   ScoreType type = ScoreType::kUnsaid;
   // Where the round was posted from the scorecard; none for a round typed as an adjusted score.
-  // Shared, since rounds are copied far more often than made.
-  std::shared_ptr<const Scorecard> card{};
+  CardRef card{};
 
   // The rating as it is recorded, to the nearest tenth.
   int rating_tenths() const;

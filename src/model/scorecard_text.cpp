@@ -108,7 +108,7 @@ std::string take_card_fields(const CardFields& f, Round& round) {
   }
   if (std::string why = check_holes(card.holes, round.holes); !why.empty()) return why;
   if (card.course.empty() && card.tee.empty() && card.gender == 0 && card.par == 0 && !card.has_holes()) return {};
-  round.card = std::make_shared<const Scorecard>(std::move(card));
+  round.card = CardRef(card);
   return {};
 }
 

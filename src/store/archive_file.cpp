@@ -144,6 +144,8 @@ std::string archive_text(std::span<const Round> rounds, std::vector<std::uint64_
 
 std::vector<Round> read_archive(std::string_view text, ArchiveLoad& load) {
   std::vector<Round> rounds;
+  // A line a round: room for them all at once, not half as much again while growing to them.
+  rounds.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   // A UTF-16 mark says what the lines that do not read are; lines that do read are rounds.
   const bool utf16_mark = text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
   text = without_utf8_mark(text);

@@ -125,7 +125,11 @@ Saved RecordFiles::save(const Change& change, SaveHow how) {
   if (!failed.stored()) return failed;
   // The record as it stands stays the view until the save is through.
   Slots twenty = twenty_;
-  std::vector<Round> archive = archive_;
+  // Room for the rounds a save adds, so that the copy never grows by half again as it takes them:
+  // the archive may hold a million rounds.
+  std::vector<Round> archive;
+  archive.reserve(archive_.size() + kRoundsAddedInPlace);
+  archive.assign(archive_.begin(), archive_.end());
   if (std::optional<std::string> refused = change(twenty, archive)) return {Saved::Outcome::kRefused, *refused};
 
   Writes w;

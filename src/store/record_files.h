@@ -123,6 +123,9 @@ class RecordFiles {
     std::string erased_bytes;
   };
   Saved write(Writes w, const Slots& twenty, std::vector<Round> archive);
+  // What a save takes without moving the copy of the archive it changes: the screens' few rounds,
+  // an add, a short import.
+  static constexpr std::size_t kRoundsAddedInPlace = 256;
   // Frees the journal's name of whatever is not VELK's own there; empty, or why it could not.
   std::string make_room_for_journal();
 
