@@ -270,6 +270,9 @@ struct Watch {
   std::optional<std::string> archive;  // the same for the archive
   bool archive_stored = false;
   std::set<std::string> scores_versions, archive_versions;  // every text each file has held
+  // Every record the archive's rounds have made: an erase keeps the archive as the record held it,
+  // rounds that "scores" alone held among them.
+  std::set<Rounds> record_versions;
   int typed = 0;  // rounds confirmed on the screens since the menu and not stored
   bool asked_record_another = false;
 
@@ -288,6 +291,7 @@ struct Watch {
   void set_up_done() {
     const Loaded l = load(dir);
     record = rounds_of(l.archive);
+    record_versions.insert(record);
     scores = read_file(kScores);
     archive = read_file(kArchive);
     if (scores) scores_versions.insert(*scores);
@@ -364,7 +368,10 @@ struct Watch {
     if (!s.written()) return;
     // The save went through once either file is written after its journal (an erase of a
     // record without an archive file writes "scores" alone).
-    if (attempt.journal_tried && !journal) record = saving;
+    if (attempt.journal_tried && !journal) {
+      record = saving;
+      record_versions.insert(record);
+    }
     if (is_archive) {
       archive = std::string(bytes);
       archive_stored = true;
@@ -521,6 +528,7 @@ void other_program_stores(const std::string& dir, int kind, Watch& watch) {
   if (!s.written()) return;
   const Loaded l = load(dir);
   watch.record = rounds_of(l.archive);
+  watch.record_versions.insert(watch.record);
   for (auto [name, text, stored] : {std::tuple{kScores, &watch.scores, &watch.scores_stored},
                                     std::tuple{kArchive, &watch.archive, &watch.archive_stored}}) {
     const std::optional<std::string> now = watch.read_file(name);
@@ -789,8 +797,12 @@ void check_folder(const velk::fuzz::Scratch& dir, const Setup& setup, const Watc
       if (!watch.scores_versions.count(velk::fuzz::read_bytes(entry.path().string())))
         fail(name + " is not \"scores\" as it stood");
     }
-    if (numbered_from(name, "archive.csv.bak") && !watch.archive_versions.count(velk::fuzz::read_bytes(entry.path().string())))
-      fail(name + " is not the archive as it stood");
+    if (numbered_from(name, "archive.csv.bak")) {
+      const std::string kept = velk::fuzz::read_bytes(entry.path().string());
+      velk::ArchiveLoad ignored;
+      if (!watch.archive_versions.count(kept) && !watch.record_versions.count(rounds_of(velk::read_archive(kept, ignored))))
+        fail(name + " is neither the archive as it stood nor the record as it was");
+    }
   }
   if (scores_backups > 1 && !faults.removal_failed) fail("one damaged file was kept twice");
 
