@@ -125,9 +125,15 @@ struct Figures {
     for (const Run& r : runs) v.push_back(field(r));
     return median(v);
   }
-  double start() const { return per_run([](const Run& r) { return r.start_ms; }); }
-  double peak() const { return per_run([](const Run& r) { return static_cast<double>(r.peak_kb); }); }
-  double start_bytes() const { return per_run([](const Run& r) { return static_cast<double>(r.start_bytes); }); }
+  double start() const {
+    return per_run([](const Run& r) { return r.start_ms; });
+  }
+  double peak() const {
+    return per_run([](const Run& r) { return static_cast<double>(r.peak_kb); });
+  }
+  double start_bytes() const {
+    return per_run([](const Run& r) { return static_cast<double>(r.start_bytes); });
+  }
 };
 
 int main_(int argc, char** argv) {
@@ -171,9 +177,10 @@ int main_(int argc, char** argv) {
   double f_whole = pooled(f.runs, fg[1].second, &Run::step_ms);
   double l_key = pooled(l.runs, lg[0].second, &Run::step_ms);
 
-  std::printf("VELK against the floor program (an ncursesw program that draws one 80x25 double-line frame)\n"
-              "and the limit (a static program that writes VELK's own first screen in one write), TERM=%s\n",
-              opt.term.c_str());
+  std::printf(
+      "VELK against the floor program (an ncursesw program that draws one 80x25 double-line frame)\n"
+      "and the limit (a static program that writes VELK's own first screen in one write), TERM=%s\n",
+      opt.term.c_str());
   std::printf("%d runs of each, taking turns; every figure is a median. Load average %s before, %s after.\n\n",
               opt.runs, load_before.c_str(), loadavg().c_str());
 
@@ -217,10 +224,11 @@ int main_(int argc, char** argv) {
     bytes_row("  " + label, pooled(f.runs, steps, &Run::step_bytes), pooled_least(floor_course, steps), false);
   bytes_row("  floor: start, with the terminal's set-up", f.start_bytes(),
             static_cast<double>(least_bytes(blank, floor_course.start)), false);
-  std::printf("  least: each changed cell's UTF-8 bytes, plus ESC[row;colH before each run of changed\n"
-              "  cells on a row unless the cursor already stands there, plus one for the final cursor\n"
-              "  unless writing left it there; where the rest of a row turns blank, ESC[K instead when\n"
-              "  shorter. Erasing to the end of the screen can go below it.\n\n");
+  std::printf(
+      "  least: each changed cell's UTF-8 bytes, plus ESC[row;colH before each run of changed\n"
+      "  cells on a row unless the cursor already stands there, plus one for the final cursor\n"
+      "  unless writing left it there; where the rest of a row turns blank, ESC[K instead when\n"
+      "  shorter. Erasing to the end of the screen can go below it.\n\n");
 
   std::printf(head, "Peak resident memory (VmHWM before quitting)", "velk", "floor", "limit", "/floor", "/limit",
               "target: velk <= floor");

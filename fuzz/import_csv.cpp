@@ -37,8 +37,7 @@ const Record kRecords[] = {
     {},
     {{velk::archive_round({2024, 6, 20}, 18, 88, 713, 128, 0), velk::archive_round({2024, 6, 2}, 18, 70, 725, 130, 0)}},
     // A nine-hole round, one older than the rest, and one recorded twice.
-    {{velk::archive_round({2024, 3, 5}, 9, 44, 355, 120, 0),
-      velk::archive_round({1990, 1, 2}, 18, 95, 720, 130, 0),
+    {{velk::archive_round({2024, 3, 5}, 9, 44, 355, 120, 0), velk::archive_round({1990, 1, 2}, 18, 95, 720, 130, 0),
       velk::archive_round({2024, 6, 20}, 18, 88, 713, 128, 0),
       velk::archive_round({2024, 6, 20}, 18, 88, 713, 128, 0)}},
     {{}, "2024  6 20 88  71.3  128 14.74\n"},

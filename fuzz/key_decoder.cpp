@@ -1,6 +1,8 @@
 // What a terminal sends, in any split and at any pace, with the Escape wait's clock in the
 // input's hands: the decoder never crashes, gives only whole keys, keeps its deadline, and
 // whatever it was left in, one more Escape wait brings it back to its ground state.
+#include "platform/key_decoder.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -9,7 +11,6 @@
 #include <string>
 
 #include "console/keys.h"
-#include "platform/key_decoder.h"
 #include "scratch.h"
 
 using velk::KeyDecoder;
@@ -60,8 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   using std::chrono::milliseconds;
   const milliseconds wait = KeyDecoder::kEscapeWait;
-  const milliseconds steps[8] = {milliseconds(0), milliseconds(1), milliseconds(10), wait - milliseconds(1),
-                                 wait, wait + milliseconds(1), milliseconds(0), milliseconds(0)};
+  const milliseconds steps[8] = {
+      milliseconds(0),        milliseconds(1), milliseconds(10), wait - milliseconds(1), wait,
+      wait + milliseconds(1), milliseconds(0), milliseconds(0)};
   KeyDecoder::Time now{std::chrono::seconds(1)};
   KeyDecoder::Time last = now;
   std::size_t k = 1;

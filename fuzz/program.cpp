@@ -99,8 +99,16 @@ struct Setup {
 struct Folder {
   enum class Prior { kNone, kWhole, kCutBeforeArchive, kCutBeforeScores } prior = Prior::kNone;
   // What is put in the journal's place after that save.
-  enum class Journal { kAsLeft, kDamaged, kForeign, kDirectory, kLink, kFifo, kEarlier, kRemoved } journal =
-      Journal::kAsLeft;
+  enum class Journal {
+    kAsLeft,
+    kDamaged,
+    kForeign,
+    kDirectory,
+    kLink,
+    kFifo,
+    kEarlier,
+    kRemoved
+  } journal = Journal::kAsLeft;
   bool archive_first = false;   // the archive's bytes stand before the save
   bool scores_edited = false;   // "scores" is given its bytes again after it, as by hand
   bool archive_edited = false;  // so is the archive
@@ -264,7 +272,7 @@ struct Watch {
   // The archive's rounds as the last save that went through made them, or as the first load
   // gave them: what every save must start from and every load must give back.
   Rounds record;
-  Rounds saving;  // what the save under way makes them, once it writes either file
+  Rounds saving;                       // what the save under way makes them, once it writes either file
   std::optional<std::string> scores;   // "scores" as it must stand: as set up or as last stored
   bool scores_stored = false;          // by VELK, in a run or by another program
   std::optional<std::string> archive;  // the same for the archive
@@ -429,7 +437,7 @@ struct Faults {
   bool numbered = false;
   unsigned from = 0, mask = 0, calls = 0;
   std::uint8_t errnos = 0;
-  bool removal_failed = false;         // a temporary or a backup may have been left
+  bool removal_failed = false;        // a temporary or a backup may have been left
   std::set<std::string> left_behind;  // the names whose removal failed
 
   enum Op { kWrite, kSyncFile, kRename, kSyncFolder, kUnlink, kLink, kRenameAside };
@@ -444,9 +452,10 @@ struct Faults {
     if (n < from || n - from >= 16 || !((mask >> (n - from)) & 1)) return 0;
     // Besides plain failures, those the store takes another way: a folder that cannot be
     // flushed at all, a file system without hard links, a name taken meanwhile.
-    static const std::vector<int> kErrnos[] = {
-        {ENOSPC, EIO, EDQUOT},       {EIO, ENOSPC},      {EIO, ENOSPC, EXDEV, EACCES}, {EIO, EINVAL, ENOSPC},
-        {EIO, EBUSY, EACCES},        {EIO, EPERM, EEXIST, EMLINK, ENOSPC}, {EIO, EEXIST, EXDEV}};
+    static const std::vector<int> kErrnos[] = {{ENOSPC, EIO, EDQUOT},        {EIO, ENOSPC},
+                                               {EIO, ENOSPC, EXDEV, EACCES}, {EIO, EINVAL, ENOSPC},
+                                               {EIO, EBUSY, EACCES},         {EIO, EPERM, EEXIST, EMLINK, ENOSPC},
+                                               {EIO, EEXIST, EXDEV}};
     const std::vector<int>& choices = kErrnos[op];
     const int e = choices[(errnos + n) % choices.size()];
     return e;
@@ -650,14 +659,10 @@ struct Foreign {
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(p, ec);
     switch (kind) {
-      case Folder::Journal::kDirectory:
-        return fs::is_directory(st) && fs::exists(p / "inside.txt");
-      case Folder::Journal::kLink:
-        return fs::is_symlink(st) && fs::read_symlink(p, ec) == kElsewhere;
-      case Folder::Journal::kFifo:
-        return fs::is_fifo(st);
-      default:
-        return fs::is_regular_file(st) && velk::fuzz::read_bytes(p.string()) == bytes;
+      case Folder::Journal::kDirectory: return fs::is_directory(st) && fs::exists(p / "inside.txt");
+      case Folder::Journal::kLink: return fs::is_symlink(st) && fs::read_symlink(p, ec) == kElsewhere;
+      case Folder::Journal::kFifo: return fs::is_fifo(st);
+      default: return fs::is_regular_file(st) && velk::fuzz::read_bytes(p.string()) == bytes;
     }
   }
 };
@@ -733,8 +738,7 @@ Foreign set_up(const velk::fuzz::Scratch& dir, const Setup& setup, const Folder&
     fs::remove_all(journal, ec);
   };
   switch (folder.journal) {
-    case Folder::Journal::kAsLeft:
-      break;
+    case Folder::Journal::kAsLeft: break;
     case Folder::Journal::kDamaged: {
       std::string bytes = dir.get(kJournal).value_or("velk journal 2\n20\n");
       bytes[bytes.size() / 2] ^= 0x20;
@@ -767,8 +771,8 @@ Foreign set_up(const velk::fuzz::Scratch& dir, const Setup& setup, const Folder&
       // "scores" is as it says.
       const std::string held = dir.get(kScores).value_or("");
       replace();
-      dir.put(kJournal, "velk journal 1\n" + std::to_string(held.size()) + "\n" + held + std::to_string(archive.size()) +
-                            "\n" + std::string(archive));
+      dir.put(kJournal, "velk journal 1\n" + std::to_string(held.size()) + "\n" + held +
+                            std::to_string(archive.size()) + "\n" + std::string(archive));
       foreign.kind = Folder::Journal::kAsLeft;
       break;
     }
@@ -789,8 +793,7 @@ void check_folder(const velk::fuzz::Scratch& dir, const Setup& setup, const Watc
   int scores_backups = 0;
   for (const auto& entry : fs::directory_iterator(dir.path())) {
     const std::string name = entry.path().filename().string();
-    if (name.find(".tmp.") != std::string::npos && !faults.left_behind.count(name))
-      fail(name + " was left behind");
+    if (name.find(".tmp.") != std::string::npos && !faults.left_behind.count(name)) fail(name + " was left behind");
     if (there_before.count(name)) continue;
     if (numbered_from(name, "scores.bak")) {
       ++scores_backups;
@@ -800,7 +803,8 @@ void check_folder(const velk::fuzz::Scratch& dir, const Setup& setup, const Watc
     if (numbered_from(name, "archive.csv.bak")) {
       const std::string kept = velk::fuzz::read_bytes(entry.path().string());
       velk::ArchiveLoad ignored;
-      if (!watch.archive_versions.count(kept) && !watch.record_versions.count(rounds_of(velk::read_archive(kept, ignored))))
+      if (!watch.archive_versions.count(kept) &&
+          !watch.record_versions.count(rounds_of(velk::read_archive(kept, ignored))))
         fail(name + " is neither the archive as it stood nor the record as it was");
     }
   }
@@ -882,7 +886,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   faults.errnos = folder.errnos;
   unsigned keys_read = 0;
   auto between = [&] {
-    if (folder.other_writer != 0 && keys_read == folder.other_at) other_program_stores(dir.path(), folder.other_writer, watch);
+    if (folder.other_writer != 0 && keys_read == folder.other_at)
+      other_program_stores(dir.path(), folder.other_writer, watch);
   };
 
   for (const std::string_view run_keys : {keys, second_keys}) {

@@ -41,8 +41,8 @@ struct Input {
   std::string_view rest;
   std::string_view part() {
     if (rest.size() < 2) return std::exchange(rest, {});
-    const std::size_t n = std::min<std::size_t>(static_cast<unsigned char>(rest[0]) | (static_cast<unsigned char>(rest[1]) << 8),
-                                                rest.size() - 2);
+    const std::size_t n = std::min<std::size_t>(
+        static_cast<unsigned char>(rest[0]) | (static_cast<unsigned char>(rest[1]) << 8), rest.size() - 2);
     const std::string_view p = rest.substr(2, n);
     rest.remove_prefix(2 + n);
     return p;
@@ -123,9 +123,10 @@ void post_card(const velk::fuzz::Scratch& dir, std::uint8_t choices, std::string
   const velk::Tee* tee = nullptr;
   velk::find_tee(tees, {r.card->course, r.card->tee, r.card->gender}, tee);
   if (!tee) fail("a round posted from a tee the file does not hold");
-  const velk::Nine nine = r.holes == 18 ? velk::Nine::kAll : !card.nine ? velk::Nine::kAll
-                          : *card.nine == "front"                      ? velk::Nine::kFront
-                                                                       : velk::Nine::kBack;
+  const velk::Nine nine = r.holes == 18           ? velk::Nine::kAll
+                          : !card.nine            ? velk::Nine::kAll
+                          : *card.nine == "front" ? velk::Nine::kFront
+                                                  : velk::Nine::kBack;
   std::vector<int> scores;
   for (int h : velk::holes_played(*tee, nine)) scores.push_back(r.card->holes[static_cast<std::size_t>(h - 1)]);
   const velk::CardFigures f =
@@ -147,7 +148,8 @@ void import_rows(const velk::fuzz::Scratch& dir, const velk::fuzz::Scratch& outs
     fail("the import recorded other than the rounds it says: " + o.out);
   const std::map<std::string, std::string> after = files_of(dir);
   const velk::Outcome again = velk::import_rounds(dir.path(), outside.at("rounds.csv"), kToday, dir.at("tees.csv"));
-  if (again.status != 0 || rounds_said(again.out) != 0) fail("the same rows, imported again, record rounds: " + again.out + again.err);
+  if (again.status != 0 || rounds_said(again.out) != 0)
+    fail("the same rows, imported again, record rounds: " + again.out + again.err);
   if (files_of(dir) != after) fail("the same rows, imported again, changed the folder");
 }
 
@@ -162,8 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dir.clean();
   if (choices & 1)
     for (int day = 1; day <= 3; ++day)
-      if (velk::add_round(dir.path(), {"2026-05-0" + std::to_string(day), "96", "72.0", "113", std::nullopt, std::nullopt},
-                          kToday)
+      if (velk::add_round(dir.path(),
+                          {"2026-05-0" + std::to_string(day), "96", "72.0", "113", std::nullopt, std::nullopt}, kToday)
               .status != 0)
         fail("cannot make the starting record");
   import_tee_file(dir, outside, tee_file);

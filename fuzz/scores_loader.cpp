@@ -11,8 +11,8 @@
 
 namespace {
 
-using velk::Slots;
 using velk::Round;
+using velk::Slots;
 using velk::fuzz::fail;
 
 std::string stored(const Slots& h) {
@@ -22,7 +22,8 @@ std::string stored(const Slots& h) {
 }
 
 bool same_ints(const Round& a, const Round& b) {
-  return a.date.year == b.date.year && a.date.month == b.date.month && a.date.day == b.date.day && a.score == b.score && a.slope == b.slope;
+  return a.date.year == b.date.year && a.date.month == b.date.month && a.date.day == b.date.day && a.score == b.score &&
+         a.slope == b.slope;
 }
 
 // Bit for bit, so that -0.0 and 0.0 count as different.
@@ -78,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Round &a = loaded[n], &b = again[n];
     if (!same_ints(a, b)) fail(at(n, "an integer field changed on the round trip"));
     if (!rounded_from(a.rating, b.rating, 1)) fail(at(n, "the rating moved by more than its rounding"));
-    if (!rounded_from(a.differential, b.differential, 2)) fail(at(n, "the differential moved by more than its rounding"));
+    if (!rounded_from(a.differential, b.differential, 2))
+      fail(at(n, "the differential moved by more than its rounding"));
     if (!same(b, third_load[n])) fail(at(n, "a second round trip changed the slot"));
   }
   if (stored(third_load) != once) fail("the history stored does not give back its file");

@@ -61,8 +61,8 @@ VELK_BUILD_PACKAGES=(g++ cmake make nlohmann-json3-dev libncurses-dev)
 VELK_TEST_PACKAGES=(pkg-config libgtest-dev libgmock-dev libvterm-dev libexpat1-dev libncurses-dev
   cups cups-client cups-bsd)
 # What the package check needs besides the build: cpack's dependency list, the manual page's
-# check, lintian, and the terminfo entries the terminal tests use.
-VELK_PACKAGE_CHECK_PACKAGES=(dpkg-dev file groff-base lintian ncurses-term)
+# check, lintian, the terminfo entries the terminal tests use, and the layout's check.
+VELK_PACKAGE_CHECK_PACKAGES=(dpkg-dev file groff-base lintian ncurses-term clang-format)
 
 # --- The fuzz targets: clang, its libFuzzer and sanitizer runtimes, and its symbolizer ---------
 

@@ -8,7 +8,8 @@
 # (build-fuzz/), then runs every test with ctest, and meanwhile checks the package with lintian
 # and replays each fuzz target's seed corpus (fuzz/corpus/TARGET/) once. The deep run builds and
 # runs every test again under the sanitizers and fuzzes each target for a while. The arguments go
-# to the ctest of either, for example -R Menu for the tests whose names hold "Menu". Installs
+# to the ctest of either, for example -R Menu for the tests whose names hold "Menu". The quick
+# run also checks that every source file is laid out as .clang-format says. Installs
 # the Debian packages it needs when missing (as root), or says at once which they are.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -95,6 +96,21 @@ targets=$(velk_fuzz_targets)
 pids+=($!)
 replay_pid=$!
 
+# The layout of every source file, as .clang-format gives it.
+(
+  cd "$VELK_ROOT"
+  mapfile -t sources < <(find src tests fuzz bench -name '*.cpp' -o -name '*.h' | sort)
+  if clang-format --dry-run -Werror "${sources[@]}" >"$work/format.log" 2>&1; then
+    echo "clang-format: ${#sources[@]} files as .clang-format lays them out"
+  else
+    echo "clang-format: FAILED; 'clang-format -i FILE...' lays them out. The first of it:"
+    head -n 30 "$work/format.log"
+    exit 1
+  fi
+) >"$work/format-check.log" 2>&1 &
+pids+=($!)
+format_pid=$!
+
 # The tests, meanwhile.
 cd "$VELK_ROOT/build"
 jobs=$(nproc)
@@ -106,6 +122,8 @@ ctest --output-on-failure -j "$jobs" -LE deep "$@" || failed+=("ctest")
 wait "$lintian_pid" || failed+=("lintian")
 cat "$work/lintian.log"
 wait "$replay_pid" || failed+=("the fuzz corpora")
+wait "$format_pid" || failed+=("clang-format")
+cat "$work/format-check.log"
 cat "$work/leaks.log" "$work/replay.log"
 
 if [ ${#failed[@]} -gt 0 ]; then

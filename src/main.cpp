@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/record.h"
-#include "console/console.h"
 #include "app/cli.h"
 #include "base/fd_write.h"
 #include "base/text.h"
+#include "commands/record.h"
+#include "console/console.h"
 #include "platform/signals.h"
 #include "platform/system_printer.h"
 #include "platform/terminal.h"

@@ -29,21 +29,36 @@ TEST(Add, OneRoundAsAnImportOfOneRowWould) {
       {"an eighteen-hole round", {"2024-06-20", "88", "71.3", "128", {}, {}}, 0, ""},
       {"a nine-hole round", {"2024-06-20", "44", "35.5", "120", "9", {}}, 0, ""},
       {"the playing conditions", {"2024-06-20", "88", "71.3", "128", "18", "-1"}, 0, ""},
-      {"a score too low", {"2024-06-20", "17", "71.3", "128", {}, {}}, 1,
+      {"a score too low",
+       {"2024-06-20", "17", "71.3", "128", {}, {}},
+       1,
        "velk: the score '17' is not a whole number from 18 to 32767\n"},
-      {"nine holes' score", {"2024-06-20", "8", "35.5", "120", "9", {}}, 1,
+      {"nine holes' score",
+       {"2024-06-20", "8", "35.5", "120", "9", {}},
+       1,
        "velk: the score '8' is not a whole number from 9 to 32767 for nine holes\n"},
-      {"nine holes' rating", {"2024-06-20", "44", "71.3", "120", "9", {}}, 1,
+      {"nine holes' rating",
+       {"2024-06-20", "44", "71.3", "120", "9", {}},
+       1,
        "velk: the rating '71.3' is not from 27.0 to 45.0 with at most one decimal for nine holes\n"},
       {"holes", {"2024-06-20", "88", "71.3", "128", "12", {}}, 1, "velk: the holes '12' are not 18 or 9\n"},
-      {"pcc", {"2024-06-20", "88", "71.3", "128", {}, "4"}, 1, "velk: the pcc '4' is not a whole number from -1 to 3\n"},
-      {"a date", {"2024-02-30", "88", "71.3", "128", {}, {}}, 1,
+      {"pcc",
+       {"2024-06-20", "88", "71.3", "128", {}, "4"},
+       1,
+       "velk: the pcc '4' is not a whole number from -1 to 3\n"},
+      {"a date",
+       {"2024-02-30", "88", "71.3", "128", {}, {}},
+       1,
        "velk: the date '2024-02-30' is not a date from 1970-01-01 to 2099-12-31 (YYYY-MM-DD)\n"},
-      {"a date the calendar lacks, which the screens take", {"2023-02-29", "88", "71.3", "128", {}, {}}, 1,
+      {"a date the calendar lacks, which the screens take",
+       {"2023-02-29", "88", "71.3", "128", {}, {}},
+       1,
        "velk: the date 2023-02-29 is no calendar date (2023 has no 29 February)\n"},
       {"the 29th of February of a leap year", {"2024-02-29", "88", "71.3", "128", {}, {}}, 0, ""},
       {"leading zeros", {"2024-06-20", "088", "071.3", "0128", "018", "00"}, 0, ""},
-      {"a differential below -10.0", {"2024-06-20", "61", "72.0", "113", {}, {}}, 0,
+      {"a differential below -10.0",
+       {"2024-06-20", "61", "72.0", "113", {}, {}},
+       0,
        "velk: the differential -11.00 is below -10.0: is it a nine-hole score entered against an eighteen-hole "
        "rating?\n"},
   };
@@ -54,8 +69,9 @@ TEST(Add, OneRoundAsAnImportOfOneRowWould) {
     EXPECT_EQ(o.err, c.err);
     if (c.status == 0) {
       EXPECT_EQ(o.out, "1 round imported, 0 already recorded" +
-                           std::string(c.round.holes == std::optional<std::string>("9") ? ", 1 nine-hole round in the archive only"
-                                                                                        : "") +
+                           std::string(c.round.holes == std::optional<std::string>("9")
+                                           ? ", 1 nine-hole round in the archive only"
+                                           : "") +
                            "\n");
     } else {
       EXPECT_TRUE(test::names_in(dir.path()).empty()) << "nothing stored";

@@ -60,7 +60,12 @@ TEST(Archived, OnlyARoundTheEntryFieldsCouldHaveTakenGoesToTheArchive) {
       {"a score of 17", with(kSlotRound, [](Round& r) { r.score = 17; }), false},
       {"a rating of 59.9", with(kSlotRound, [](Round& r) { r.rating = 59.9f; }), false},
       {"a rating of 90.1", with(kSlotRound, [](Round& r) { r.rating = 90.1f; }), false},
-      {"30 February", with(kSlotRound, [](Round& r) { r.date = {2024, 2, 30}; }), false},
+      {"30 February",
+       with(kSlotRound,
+            [](Round& r) {
+              r.date = {2024, 2, 30};
+            }),
+       false},
       {"a thirteenth month", with(kSlotRound, [](Round& r) { r.date.month = 13; }), false},
   };
   for_each_case(cases, [&](const Case& c) { EXPECT_EQ(archivable(c.round), c.archivable); });

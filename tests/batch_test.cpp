@@ -62,7 +62,7 @@ TEST(RecordBatch, TheTwentyAreAsIfTheRoundsWereTypedOneByOne) {
   // The entry screen places each confirmed round and sorts; a batch must end the same, even
   // for rounds of equal dates, whose order the sort leaves to the order of placing.
   const Round rows[] = {round_on(2026, 3, 1, 80), round_on(2026, 3, 1, 90), round_on(2026, 2, 1),
-                                round_on(2026, 3, 1, 85), round_on(2026, 4, 1)};
+                        round_on(2026, 3, 1, 85), round_on(2026, 4, 1)};
   Slots typed = empty_slots();
   for (const Round& r : rows) place_round(typed, slot_round(r), new_round_slot(typed));
   Slots batch = empty_slots();
@@ -84,14 +84,30 @@ TEST(RecordBatch, EqualRoundsAreAddedAsOftenAsTheBatchHoldsMoreOfThemThanTheArch
     Counted counts;
     std::vector<Round> added;
   } cases[] = {
-      {"into an empty archive: every row", {}, Rows::kMerged, {5, 0, 0, 0, 0}, {held, other_score, held, other_score, other_pcc}},
-      {"one copy archived: the batch's first is it", {held}, Rows::kMerged, {4, 1, 0, 0, 0},
+      {"into an empty archive: every row",
+       {},
+       Rows::kMerged,
+       {5, 0, 0, 0, 0},
+       {held, other_score, held, other_score, other_pcc}},
+      {"one copy archived: the batch's first is it",
+       {held},
+       Rows::kMerged,
+       {4, 1, 0, 0, 0},
        {other_score, held, other_score, other_pcc}},
-      {"the same batch again: nothing", {held, other_score, held, other_score, other_pcc}, Rows::kMerged,
-       {0, 5, 0, 0, 0}, {}},
-      {"more copies archived than given: nothing", {held, held, held}, Rows::kMerged, {3, 2, 0, 0, 0},
+      {"the same batch again: nothing",
+       {held, other_score, held, other_score, other_pcc},
+       Rows::kMerged,
+       {0, 5, 0, 0, 0},
+       {}},
+      {"more copies archived than given: nothing",
+       {held, held, held},
+       Rows::kMerged,
+       {3, 2, 0, 0, 0},
        {other_score, other_score, other_pcc}},
-      {"typed: every one, whatever the archive holds", {held, other_score}, Rows::kTyped, {5, 0, 0, 0, 0},
+      {"typed: every one, whatever the archive holds",
+       {held, other_score},
+       Rows::kTyped,
+       {5, 0, 0, 0, 0},
        {held, other_score, held, other_score, other_pcc}},
   };
   for_each_case(cases, [&](const Case& c) {

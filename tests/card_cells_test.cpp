@@ -31,19 +31,26 @@ TEST(CourseHandicap, AsShown) {
     const char* rule;
     float handicap;
     const char* shown;
-  } cases[] = {{"a half goes to the even neighbour", 12.5f, "12"}, {"and up to an even one", 13.5f, "14"},
-               {"0.5 is 0", 0.5f, " 0"},           {"1.5 is 2", 1.5f, " 2"},
-               {"a plus handicap", -2.6f, "+3"},   {"a small plus handicap is +0", -0.3f, "+0"},
-               {"-0.5 is +0", -0.5f, "+0"},        {"a wide plus handicap", -12.5f, "+12"},
-               {"zero after a blank", 0.0f, " 0"}, {"11.0619", 11.0619f, "11"},
-               {"one digit after a blank", 8.407f, " 8"}, {"a minimum width", 158.02f, "158"}};
+  } cases[] = {{"a half goes to the even neighbour", 12.5f, "12"},
+               {"and up to an even one", 13.5f, "14"},
+               {"0.5 is 0", 0.5f, " 0"},
+               {"1.5 is 2", 1.5f, " 2"},
+               {"a plus handicap", -2.6f, "+3"},
+               {"a small plus handicap is +0", -0.3f, "+0"},
+               {"-0.5 is +0", -0.5f, "+0"},
+               {"a wide plus handicap", -12.5f, "+12"},
+               {"zero after a blank", 0.0f, " 0"},
+               {"11.0619", 11.0619f, "11"},
+               {"one digit after a blank", 8.407f, " 8"},
+               {"a minimum width", 158.02f, "158"}};
   for (const Case& c : cases) EXPECT_EQ(course_handicap_text(c.handicap), c.shown) << c.rule;
 }
 
 TEST(Card, CellsFromTheStoredOrderAndMarksForTheTenBest) {
   Slots history = empty_slots();
   const int16_t scores[] = {90, 85, 90, 190, 80};
-  for (int k = 0; k < 5; ++k) history[k] = Round{1996, 6, static_cast<int16_t>(20 - k), scores[k], 72.0f, 113, 10.0f + k};
+  for (int k = 0; k < 5; ++k)
+    history[k] = Round{1996, 6, static_cast<int16_t>(20 - k), scores[k], 72.0f, 113, 10.0f + k};
   CardCells card_cells{};
   fill_card_cells(history, card_cells);
   sort_by_differential(history);

@@ -27,10 +27,12 @@ Tee made_up_links() {
 
 TEST(CardPosting, TheIndexInEffectIsTheLastRevisionOfADayBeforeTheRound) {
   std::vector<Round> archive;
-  for (int k = 0; k < 3; ++k) archive.push_back(archive_round({2026, 5, static_cast<int16_t>(10 + k)}, 18, 90, 720, 113, 0));
+  for (int k = 0; k < 3; ++k)
+    archive.push_back(archive_round({2026, 5, static_cast<int16_t>(10 + k)}, 18, 90, 720, 113, 0));
   const WhsRecord record = whs_record(archive);
   ASSERT_EQ(record.revisions.size(), 3u);
-  EXPECT_EQ(index_in_effect_on(record, {2026, 5, 12}), std::nullopt) << "three rounds give an index only at the end of their day";
+  EXPECT_EQ(index_in_effect_on(record, {2026, 5, 12}), std::nullopt)
+      << "three rounds give an index only at the end of their day";
   EXPECT_EQ(index_in_effect_on(record, {2026, 5, 13}), record.revisions[2].index_tenths);
   EXPECT_TRUE(record.revisions[2].index_tenths);
   EXPECT_EQ(index_in_effect_on(record, {2027, 1, 1}), record.revisions[2].index_tenths);

@@ -40,11 +40,11 @@ TEST(Card, TwentyRoundsMarkTheTenLowestDifferentials) {
 TEST(Card, MarksGoToTheMostRecentCellsOfAScore) {
   const std::vector<std::string> repeated = {
       "1996 10  5 90  68.0  70 35.51",  // highest differential: not among the ten
-      "1996  9 28 84  71.0  120 12.24",  "1996  9 21 88  72.5  125 14.01", "1996  9 14 86  70.8  118 14.56",
-      "1996  9  7 83  71.2  121 11.02",  "1996  8 31 87  72.1  113 14.90", "1996  8 24 82  70.5  119 10.92",
+      "1996  9 28 84  71.0  120 12.24", "1996  9 21 88  72.5  125 14.01", "1996  9 14 86  70.8  118 14.56",
+      "1996  9  7 83  71.2  121 11.02", "1996  8 31 87  72.1  113 14.90", "1996  8 24 82  70.5  119 10.92",
       "1996  8 17 90  79.0  155  8.02",  // the same score, the lowest differential
-      "1996  8 10 85  71.9  122 12.13",  "1996  8  3 89  72.4  117 16.03", "1996  7 27 81  70.1  116 10.62",
-      "1996  7 20 97  68.2  96 33.90",   // second highest: not among the ten
+      "1996  8 10 85  71.9  122 12.13", "1996  8  3 89  72.4  117 16.03", "1996  7 27 81  70.1  116 10.62",
+      "1996  7 20 97  68.2  96 33.90",  // second highest: not among the ten
   };
   std::vector<std::string> repeated_999 = repeated;
   repeated_999[0] = "1996 10  5 999  68.0  70 35.51";
@@ -98,11 +98,17 @@ TEST(Card, IndexAndCourseHandicapLines) {
        "  Avg. Course Handicap: 17      "},
       {lines_of(fixture_file("handicap/twenty.scores")), "55", "  Handicap Index:       16.99   ",
        "  Home Course Handicap:  8      "},
-      {{"1996  6 20 85  72.0  113 -1.25"}, "113", "  Handicap Index:       +1.20   ",
+      {{"1996  6 20 85  72.0  113 -1.25"},
+       "113",
+       "  Handicap Index:       +1.20   ",
        "  Avg. Course Handicap: +1      "},
-      {{"1996  6 20 85  72.0  113 -2.71"}, "113", "  Handicap Index:       +2.60   ",
+      {{"1996  6 20 85  72.0  113 -2.71"},
+       "113",
+       "  Handicap Index:       +2.60   ",
        "  Avg. Course Handicap: +3      "},
-      {{"1996  6 20 85  72.0  113  0.00"}, "125", "  Handicap Index:        0.00   ",
+      {{"1996  6 20 85  72.0  113  0.00"},
+       "125",
+       "  Handicap Index:        0.00   ",
        "  Home Course Handicap:  0      "},
   };
   for (const Case& c : cases) {
@@ -142,7 +148,9 @@ TEST(Card, ANotPrintedNoticeLastsUntilTheCardIsLeft) {
 TEST(Card, OnPaperEveryControlByteOfTheNameIsABlank) {
   // A hand-made name.fil: ESC, BEL and the 8-bit CSI would drive the printer.
   Program p;
-  p.with_file("name.fil", "Pat\x1b[2J\a\x9b" "5iGolfer\n");
+  p.with_file("name.fil",
+              "Pat\x1b[2J\a\x9b"
+              "5iGolfer\n");
   p.with_scores(first_rounds(20)).keys(std::string(kCardAt125) + "<F7>");
   ASSERT_EQ(p.printer().printed.size(), 1u);
   const std::string& card = p.printer().printed[0];

@@ -1,9 +1,10 @@
+#include "entry/change.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "entry/change.h"
 #include "model/slots.h"
 #include "support/fixtures.h"
 #include "support/program.h"
@@ -14,15 +15,14 @@ namespace {
 
 using test::framed;
 using test::Program;
+using test::scores_of;
 using test::stored;
 using test::twenty_rounds;
-using test::scores_of;
 
 const std::string kBlank(80, ' ');
 const std::string kTop = "╔══════════════════════════════════════════════════════════════════════════════╗";
 const std::string kSeparator = "╠══════════════════════════════════════════════════════════════════════════════╣";
-const std::string kChangeLegend =
-    "╚══       KEY IN: ROUND #  TO CHANGE, or M - MENU - AND PRESS ENTER:>>       ══╝";
+const std::string kChangeLegend = "╚══       KEY IN: ROUND #  TO CHANGE, or M - MENU - AND PRESS ENTER:>>       ══╝";
 const std::string kListTitle = "╔═════════════════════════════ Most Recent Scores ═════════════════════════════╗";
 
 const std::string kFour = scores_of({"1995 12 10 80  70.0  113 10.00", "1995 11 10 81  70.0  113 11.00",

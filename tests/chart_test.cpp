@@ -1,5 +1,4 @@
 #include "commands/chart.h"
-#include "commands/chart_axes.h"
 
 #include <expat.h>
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "commands/chart_axes.h"
 #include "support/fixtures.h"
 #include "support/program.h"
 #include "support/records.h"
@@ -158,10 +158,9 @@ TEST(Chart, EachRoundIsAPointWhereTheAxesSayItsDataIs) {
     bool used;
   };
   const ExampleRound rounds[] = {
-      {2026, 10, 11, 14.74, true}, {2026, 9, 27, 12.61, true}, {2026, 9, 13, 16.04, true},
-      {2026, 8, 30, 15.51, true},  {2026, 8, 16, 16.78, false}, {2026, 8, 2, 10.74, true},
-      {2026, 7, 19, 15.63, true},  {2026, 7, 5, 15.00, true},  {2026, 6, 21, 19.49, false},
-      {2026, 6, 7, 14.56, true},   {2026, 5, 24, 16.51, true}, {2026, 5, 10, 12.66, true},
+      {2026, 10, 11, 14.74, true}, {2026, 9, 27, 12.61, true}, {2026, 9, 13, 16.04, true}, {2026, 8, 30, 15.51, true},
+      {2026, 8, 16, 16.78, false}, {2026, 8, 2, 10.74, true},  {2026, 7, 19, 15.63, true}, {2026, 7, 5, 15.00, true},
+      {2026, 6, 21, 19.49, false}, {2026, 6, 7, 14.56, true},  {2026, 5, 24, 16.51, true}, {2026, 5, 10, 12.66, true},
   };
   std::vector<const Element*> points;
   for (const Element& e : p.elements)
@@ -206,9 +205,9 @@ TEST(Chart, BothIndexesAsTheyStoodOnEachDate) {
 // title's figure where the line ends.
 TEST(Chart, APlusIndexReadsAsTheTitleSaysIt) {
   // Differentials -2.17, -3.47 and 0.00: a classic index of +3.33 and a WHS estimate of +5.5.
-  Parsed p = parse_xml(chart_of(test::typed_scores({test::played(2024, 6, 1, 70, 72.5f, 130),
-                                                    test::played(2024, 6, 2, 69, 72.5f, 114),
-                                                    test::played(2024, 6, 3, 72, 72.0f, 113)})));
+  Parsed p = parse_xml(
+      chart_of(test::typed_scores({test::played(2024, 6, 1, 70, 72.5f, 130), test::played(2024, 6, 2, 69, 72.5f, 114),
+                                   test::played(2024, 6, 3, 72, 72.0f, 113)})));
   ASSERT_TRUE(p.ok) << p.error;
   std::string said;
   for (const Element& e : p.elements)

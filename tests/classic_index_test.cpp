@@ -25,8 +25,8 @@ TEST(Index, TheBandsOfRoundsUsed) {
   struct Case {
     const char* rule;
     int count, used;
-  } cases[] = {{"one round: itself", 1, 1},   {"four: the best one", 4, 1},  {"five: all five", 5, 5},
-               {"ten: all ten", 10, 10},      {"eleven: the best ten", 11, 10}, {"twenty: the best ten", 20, 10}};
+  } cases[] = {{"one round: itself", 1, 1}, {"four: the best one", 4, 1},     {"five: all five", 5, 5},
+               {"ten: all ten", 10, 10},    {"eleven: the best ten", 11, 10}, {"twenty: the best ten", 20, 10}};
   for (const Case& c : cases) EXPECT_EQ(rounds_used(c.count), c.used) << c.rule;
 }
 
@@ -37,9 +37,14 @@ TEST(Index, AverageAndIndexAsShown) {
     const char* average;
     const char* index;
   } cases[] = {
-      {"seven rounds: the mean of all, times 0.96", {10.00f, 12.00f, 14.00f, 16.00f, 18.00f, 20.00f, 22.00f}, "16.00", "15.36"},
+      {"seven rounds: the mean of all, times 0.96",
+       {10.00f, 12.00f, 14.00f, 16.00f, 18.00f, 20.00f, 22.00f},
+       "16.00",
+       "15.36"},
       {"summed in single precision from the lowest up (in double, or downwards, 17.69)",
-       {28.69f, 5.37f, 27.48f, 5.74f, 22.15f, 5.93f, 21.55f, 19.64f, 20.41f, 19.99f}, "17.70", "16.99"},
+       {28.69f, 5.37f, 27.48f, 5.74f, 22.15f, 5.93f, 21.55f, 19.64f, 20.41f, 19.99f},
+       "17.70",
+       "16.99"},
       {"a negative index is a plus handicap", {-3.00f, -2.00f, -1.25f, 0.50f, -0.50f}, "-1.25", "+1.20"},
       {"a negative index under 0.005 is +0.00", {-0.02f, 0.00f, 0.00f, 0.00f, 0.00f}, "-0.00", "+0.00"},
       {"an index of 0 is 0.00 after a blank", {0.00f}, " 0.00", " 0.00"},

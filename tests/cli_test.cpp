@@ -141,8 +141,8 @@ TEST(CommandLine, EachArgumentListGetsItsAnswer) {
           EXPECT_EQ(s.action, Action::kAnswer) << what;
           EXPECT_EQ(s.status, 0) << what;
           EXPECT_EQ(s.out, c.answer == Answer::kVersion ? version_text()
-                           : *c.help_of         ? command_help_text(c.help_of)
-                                                : help_text())
+                           : *c.help_of                 ? command_help_text(c.help_of)
+                                                        : help_text())
               << what;
           EXPECT_EQ(s.err, "") << what;
           break;
@@ -151,7 +151,8 @@ TEST(CommandLine, EachArgumentListGetsItsAnswer) {
           EXPECT_EQ(s.status, 2) << what;
           EXPECT_EQ(s.out, "") << what;
           EXPECT_EQ(s.err, c.first_error_line + "\n" +
-                               (*c.help_of ? "Try 'velk " + std::string(c.help_of) + " --help' for more information.\n" : kTry))
+                               (*c.help_of ? "Try 'velk " + std::string(c.help_of) + " --help' for more information.\n"
+                                           : kTry))
               << what;
           break;
       }
@@ -431,7 +432,9 @@ TEST(CommandLine, TheHelpTheReadmeAndTheManualSayTheRangesAlike) {
       {"import", "a whole number from " + r.at("score")},
       {"import", "for nine holes, from " + r.at("least_nine_hole_score"),
        "for nine holes, a whole number from " + r.at("least_nine_hole_score")},
-      {"import", r.at("rating") + " with at most one decimal; for nine holes, " + r.at("nine_hole_rating"), {},
+      {"import",
+       r.at("rating") + " with at most one decimal; for nine holes, " + r.at("nine_hole_rating"),
+       {},
        r.at("rating") + " with at most one decimal (for nine holes, " + r.at("nine_hole_rating") + ")"},
       {"import", "a whole number from " + r.at("slope")},
       {"import", "a whole number from " + r.at("pcc")},
@@ -452,7 +455,8 @@ TEST(CommandLine, TheHelpTheReadmeAndTheManualSayTheRangesAlike) {
 TEST(CommandLine, TheHelpTheReadmeAndTheManualCiteTheRulesOfTheScorecard) {
   const std::string help = flat(command_help_text("add")), readme = flat(source_file("README.md")),
                     page = flat(source_file("docs/velk.1"), true);
-  for (const char* rule : {"Rule 3.1", "Rule 6.1", "Rule 6.1b", "Appendix E", "Appendix B", "par + 5", "net double bogey"}) {
+  for (const char* rule :
+       {"Rule 3.1", "Rule 6.1", "Rule 6.1b", "Appendix E", "Appendix B", "par + 5", "net double bogey"}) {
     EXPECT_NE(help.find(rule), std::string::npos) << "add --help: " << rule;
     EXPECT_NE(readme.find(rule), std::string::npos) << "README: " << rule;
     EXPECT_NE(page.find(rule), std::string::npos) << "velk.1: " << rule;

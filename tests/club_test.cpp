@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -32,8 +32,8 @@ struct Club {
 };
 
 std::string plus_record() {
-  return test::typed_scores({played(2024, 6, 1, 70, 72.5f, 130), played(2024, 6, 2, 69, 72.5f, 114),
-                             played(2024, 6, 3, 72, 72.0f, 113)});
+  return test::typed_scores(
+      {played(2024, 6, 1, 70, 72.5f, 130), played(2024, 6, 2, 69, 72.5f, 114), played(2024, 6, 3, 72, 72.0f, 113)});
 }
 
 TEST(Club, OneGolferALineSortedByName) {
@@ -80,14 +80,15 @@ TEST(Club, ForScripts) {
 TEST(Club, AFolderThatCannotBeReadIsNamedAndTheOthersListed) {
   Club c;
   const std::string pat = c.add("pat", "Pat Golfer", test::sample_scores());
-  const std::string damaged = c.add("damaged", "Dee Damaged", test::scores_of({"2024  6 20 88  71.3  128 14.74", "oops"}));
+  const std::string damaged =
+      c.add("damaged", "Dee Damaged", test::scores_of({"2024  6 20 88  71.3  128 14.74", "oops"}));
   const std::string missing = c.root.path() + "/gone";
   const std::string not_a_record = c.root.path() + "/file";
   write_file(not_a_record, "x");
   Outcome o = club({missing, pat, not_a_record, damaged}, Format::kText);
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err, "velk: " + missing + ": cannot be read (No such file or directory)\n" +
-                       "velk: " + not_a_record + ": cannot be read (Not a directory)\n" + "velk: " + damaged +
+  EXPECT_EQ(o.err, "velk: " + missing + ": cannot be read (No such file or directory)\n" + "velk: " + not_a_record +
+                       ": cannot be read (Not a directory)\n" + "velk: " + damaged +
                        "/scores:2: this line does not read as a round; it is left out\n");
   EXPECT_NE(o.out.find("Pat Golfer"), std::string::npos);
   EXPECT_NE(o.out.find("Dee Damaged"), std::string::npos) << "its readable rounds are still counted";

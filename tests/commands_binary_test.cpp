@@ -145,7 +145,8 @@ TEST(VelkCommands, ImportFromStandardInputThenExportGivesTheSameRows) {
   EXPECT_EQ(velk({"-C", history.path(), "export"}, cwd.path()).out, csv);
   // A bad row names standard input and its line, and stores nothing.
   const std::string before = read_file(history.path() + "/scores");
-  r = velk({"-C", history.path(), "import", "-"}, cwd.path(), "date,score,rating,slope\n2026-10-12,88,71.3,128\nx,1,2,3\n");
+  r = velk({"-C", history.path(), "import", "-"}, cwd.path(),
+           "date,score,rating,slope\n2026-10-12,88,71.3,128\nx,1,2,3\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "velk: standard input:3: the date 'x' is not a date from 1970-01-01 to 2099-12-31 (YYYY-MM-DD)\n");
   EXPECT_EQ(read_file(history.path() + "/scores"), before);
@@ -158,7 +159,8 @@ TEST(VelkCommands, AddRefusesWhatCannotHaveBeenPlayedAndImportSaysSo) {
     std::string err;  // the start of standard error
   } cases[] = {
       {{"add", "2099-12-31", "88", "71.3", "128"}, "velk: the date 2099-12-31 is after today, "},
-      {{"add", "2023-02-29", "88", "71.3", "128"}, "velk: the date 2023-02-29 is no calendar date (2023 has no 29 February)\n"},
+      {{"add", "2023-02-29", "88", "71.3", "128"},
+       "velk: the date 2023-02-29 is no calendar date (2023 has no 29 February)\n"},
       {{"add", "2024-01-01", "-5", "72.0", "113"}, "velk: the score '-5' is not a whole number from 18 to 32767\n"},
   };
   for (const Case& c : cases) {
@@ -206,9 +208,14 @@ TEST(VelkCommands, AnOutputThatCannotBeWritten) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   TempDir cwd;
   write_file(cwd.path() + "/scores", test::sample_scores());
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"export"}, {"export", "--json"}, {"report"}, {"chart", "-"}, {"chart"},
-        {"history", "--json"}, {"history", "--csv"}, {"history"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"export"},
+                                               {"export", "--json"},
+                                               {"report"},
+                                               {"chart", "-"},
+                                               {"chart"},
+                                               {"history", "--json"},
+                                               {"history", "--csv"},
+                                               {"history"}}) {
     Ran r = velk(args, cwd.path(), "", "/dev/full");
     EXPECT_EQ(r.status, 1) << args[0];
     EXPECT_EQ(r.err, "velk: write error: No space left on device\n") << args[0];

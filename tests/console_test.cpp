@@ -71,10 +71,18 @@ TEST(GetKey, ExtendedKeysComeAsOneCode) {
     const char* script;
     int16_t key;
   } cases[] = {
-      {"<F1>", kF1}, {"<F2>", kF2}, {"<F8>", kF8}, {"<PgUp>", kPgUp}, {"<PgDn>", kPgDn}, {"<AltQ>", kAltQ},
-      {"<AltF10>", kAltF10}, {"a", 'a'}, {"<Enter>", kEnter},
+      {"<F1>", kF1},
+      {"<F2>", kF2},
+      {"<F8>", kF8},
+      {"<PgUp>", kPgUp},
+      {"<PgDn>", kPgDn},
+      {"<AltQ>", kAltQ},
+      {"<AltF10>", kAltF10},
+      {"a", 'a'},
+      {"<Enter>", kEnter},
       // A character of code 128 or more is the same code as the extended key: É reads as Alt-Q.
-      {"É", kAltQ}, {"╗", kF1},
+      {"É", kAltQ},
+      {"╗", kF1},
   };
   for (const Case& k : cases) {
     Fed f(k.script);

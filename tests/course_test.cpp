@@ -95,7 +95,7 @@ TEST(SlopePrompt, FirstLetterEscapes) {
   struct Case {
     const char* word;
     To to;
-  } cases[] = {{"g", To::kTerms}, {"G113", To::kTerms}, {"m", To::kMenu},
+  } cases[] = {{"g", To::kTerms},   {"G113", To::kTerms}, {"m", To::kMenu},
                {"Mary", To::kMenu}, {"q", To::kQuit},     {"quit", To::kQuit}};
   for (const Case& c : cases) {
     for (const char* request : {"<F7>", "<F8>"}) {
@@ -129,38 +129,44 @@ TEST(PlayingHandicap, ThePanel) {
 }
 
 TEST(PlayingHandicap, TheValueFieldKeepsTheBorderInColumn79) {
-  const std::vector<std::string> eight_a = {
-      "1996  8 28 80  72.0  113 21.49", "1996  8 27 81  72.0  113 11.94", "1996  8 26 82  72.0  113  8.99",
-      "1996  8 25 83  72.0  113  8.64", "1996  8 24 84  72.0  113  8.05", "1996  8 23 85  72.0  113  8.03",
-      "1996  8 22 86  72.0  113  6.08", "1996  8 21 87  72.0  113  5.88"};
-  const std::vector<std::string> eight_b = {
-      "1996  8 28 80  72.0  113 11.03", "1996  8 27 81  72.0  113  9.97", "1996  8 26 82  72.0  113  6.53",
-      "1996  8 25 83  72.0  113  6.50", "1996  8 24 84  72.0  113  6.46", "1996  8 23 85  72.0  113  6.24",
-      "1996  8 22 86  72.0  113  5.82", "1996  8 21 87  72.0  113  3.95"};
+  const std::vector<std::string> eight_a = {"1996  8 28 80  72.0  113 21.49", "1996  8 27 81  72.0  113 11.94",
+                                            "1996  8 26 82  72.0  113  8.99", "1996  8 25 83  72.0  113  8.64",
+                                            "1996  8 24 84  72.0  113  8.05", "1996  8 23 85  72.0  113  8.03",
+                                            "1996  8 22 86  72.0  113  6.08", "1996  8 21 87  72.0  113  5.88"};
+  const std::vector<std::string> eight_b = {"1996  8 28 80  72.0  113 11.03", "1996  8 27 81  72.0  113  9.97",
+                                            "1996  8 26 82  72.0  113  6.53", "1996  8 25 83  72.0  113  6.50",
+                                            "1996  8 24 84  72.0  113  6.46", "1996  8 23 85  72.0  113  6.24",
+                                            "1996  8 22 86  72.0  113  5.82", "1996  8 21 87  72.0  113  3.95"};
   struct Case {
     std::vector<std::string> rounds;
     const char* slope;
     std::string row;
   } cases[] = {
       // index -2.6016
-      {{"1996  6 20 85  72.0  113 -2.71"}, "113",
+      {{"1996  6 20 85  72.0  113 -2.71"},
+       "113",
        "║                     FOR A SLOPE OF 113 YOUR HANDICAP IS +3                   ║"},
       // index -0.2976: a plus sign and a zero
-      {{"1996  6 20 85  72.0  113 -0.31"}, "113",
+      {{"1996  6 20 85  72.0  113 -0.31"},
+       "113",
        "║                     FOR A SLOPE OF 113 YOUR HANDICAP IS +0                   ║"},
-      {{"1996  6 20 85  72.0  113  0.00"}, "113",
+      {{"1996  6 20 85  72.0  113  0.00"},
+       "113",
        "║                     FOR A SLOPE OF 113 YOUR HANDICAP IS  0                   ║"},
       // index 9.492 and 6.78: 125 times either, over 113, is exactly 10.5 and 7.5 in single
       // precision; an exact half goes to the even neighbour.
       {eight_a, "125", "║                     FOR A SLOPE OF 125 YOUR HANDICAP IS 10                   ║"},
       {eight_b, "125", "║                     FOR A SLOPE OF 125 YOUR HANDICAP IS  8                   ║"},
       // index 10.0032 at a two-digit slope: 8.41
-      {{"1996  6 20 85  72.0  113 10.42"}, "95",
+      {{"1996  6 20 85  72.0  113 10.42"},
+       "95",
        "║                     FOR A SLOPE OF 95 YOUR HANDICAP IS  8                    ║"},
-      {{"1996  6 20 85  72.0  113 10.42"}, "125",
+      {{"1996  6 20 85  72.0  113 10.42"},
+       "125",
        "║                     FOR A SLOPE OF 125 YOUR HANDICAP IS 11                   ║"},
       // index 115.2: a wider number is shown in full
-      {{"1996  6 20 85  72.0  113 120.00"}, "155",
+      {{"1996  6 20 85  72.0  113 120.00"},
+       "155",
        "║                     FOR A SLOPE OF 155 YOUR HANDICAP IS 158                  ║"},
   };
   for (const Case& c : cases) {

@@ -53,7 +53,8 @@ TEST(Export, ADateThatIsNoCalendarDateIsWrittenAsRecordedAndNamed) {
   TempDir again;
   write_file(again.path() + "/in.csv", export_rounds(dir.path(), Format::kCsv).out);
   EXPECT_EQ(import_rounds(again.path(), again.path() + "/in.csv").status, 0);
-  EXPECT_EQ(read_file(again.path() + "/scores"), test::stored({"2024  2 29 88  71.3  128 14.74", "2023  2 29 90  71.3  128 16.51"}));
+  EXPECT_EQ(read_file(again.path() + "/scores"),
+            test::stored({"2024  2 29 88  71.3  128 14.74", "2023  2 29 90  71.3  128 16.51"}));
 }
 
 TEST(Export, JsonNumbersAreTheFiguresShown) {
@@ -86,8 +87,8 @@ TEST(Export, JsonNumbersAreTheFiguresShown) {
 
 TEST(Export, NewestFirstWhateverTheFileOrder) {
   TempDir dir;
-  write_file(dir.path() + "/scores",
-             scores_of({"2024  5 10 80  72.0  113  8.00", "1980 88 88 190 0.0 0 50.99", "2024  6 20 88  71.3  128 14.74"}));
+  write_file(dir.path() + "/scores", scores_of({"2024  5 10 80  72.0  113  8.00", "1980 88 88 190 0.0 0 50.99",
+                                                "2024  6 20 88  71.3  128 14.74"}));
   Outcome o = export_rounds(dir.path(), Format::kCsv);
   EXPECT_EQ(o.out,
             "date,score,rating,slope,differential\r\n"

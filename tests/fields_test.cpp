@@ -27,14 +27,18 @@ TEST(RoundNumberRule, TheFirstTwoCharactersFromOneToTheCount) {
     const char* word;
     int count;
     int number;  // 0 when refused
-  } cases[] = {{"a number in range", "4", 4, 4},   {"a leading zero", "04", 4, 4},
-               {"past the count", "5", 4, 0},      {"zero", "0", 4, 0},
-               {"two zeros", "00", 4, 0},          {"only two characters count", "12abc", 20, 12},
-               {"a third digit is ignored", "123", 20, 12}, {"a letter second", "1x", 20, 0},
-               {"a letter first", "x1", 20, 0},    {"a sign", "-1", 20, 0}};
+  } cases[] = {{"a number in range", "4", 4, 4},
+               {"a leading zero", "04", 4, 4},
+               {"past the count", "5", 4, 0},
+               {"zero", "0", 4, 0},
+               {"two zeros", "00", 4, 0},
+               {"only two characters count", "12abc", 20, 12},
+               {"a third digit is ignored", "123", 20, 12},
+               {"a letter second", "1x", 20, 0},
+               {"a letter first", "x1", 20, 0},
+               {"a sign", "-1", 20, 0}};
   for (const Case& c : cases) EXPECT_EQ(parse_round_number(c.word, c.count).value_or(0), c.number) << c.rule;
 }
-
 
 TEST(IsoDate, TheDateFieldsCalendar) {
   struct Case {
@@ -89,10 +93,9 @@ TEST(WholeValues, NothingMayFollowTheValue) {
     int score, slope;  // -1: refused
   };
   const Case cases[] = {
-      {"88", 88, 88},    {"18", 18, -1},       {"17", -1, -1},    {"32767", 32767, -1}, {"32768", -1, -1},
-      {"123456", -1, -1}, {"88x", -1, -1},     {"8 8", -1, -1},   {"", -1, -1},         {"-88", -1, -1},
-      {"55", 55, 55},    {"155", 155, 155},    {"54", 54, -1},    {"156", 156, -1},     {"113.0", -1, -1},
-      {"0113", 113, 113},
+      {"88", 88, 88},  {"18", 18, -1},   {"17", -1, -1},    {"32767", 32767, -1}, {"32768", -1, -1}, {"123456", -1, -1},
+      {"88x", -1, -1}, {"8 8", -1, -1},  {"", -1, -1},      {"-88", -1, -1},      {"55", 55, 55},    {"155", 155, 155},
+      {"54", 54, -1},  {"156", 156, -1}, {"113.0", -1, -1}, {"0113", 113, 113},
   };
   for (const Case& c : cases) {
     auto s = whole_score(c.text);
@@ -105,9 +108,9 @@ TEST(WholeValues, NothingMayFollowTheValue) {
     float rating;  // 0: refused
   };
   const Rating ratings[] = {
-      {"71.3", 71.3f}, {"71", 71.0f},  {"71.30", 71.3f}, {"71.000", 71.0f}, {"60.0", 60.0f}, {"90.0", 90.0f},
-      {"71.35", 0},    {"71.", 0},     {"59.9", 0},      {"90.1", 0},       {"7130.0", 0},   {"71.3x", 0},
-      {"71,3", 0},     {"", 0},
+      {"71.3", 71.3f}, {"71", 71.0f}, {"71.30", 71.3f}, {"71.000", 71.0f}, {"60.0", 60.0f},
+      {"90.0", 90.0f}, {"71.35", 0},  {"71.", 0},       {"59.9", 0},       {"90.1", 0},
+      {"7130.0", 0},   {"71.3x", 0},  {"71,3", 0},      {"", 0},
   };
   for (const Rating& r : ratings) {
     auto v = whole_rating(r.text);
@@ -134,13 +137,11 @@ TEST(WholeValues, NineHoleRoundsHolesAndPlayingConditions) {
   };
   const std::optional<int> no;
   const Case cases[] = {
-      {"9", 9, no, 9, no},          {"8", no, no, no, no},        {"18", 18, no, 18, no},
-      {"27.0", no, 270, no, no},    {"45", 45, 450, no, no},      {"45.0", no, 450, no, no},
-      {"26.9", no, no, no, no},     {"45.1", no, no, no, no},     {"36.45", no, no, no, no},
-      {"36.50", no, 365, no, no},   {"36.", no, no, no, no},      {"3", no, no, no, 3},
-      {"-1", no, no, no, -1},       {"0", no, no, no, 0},         {"4", no, no, no, no},
-      {"-2", no, no, no, no},       {"+1", no, no, no, no},       {"", no, no, no, no},
-      {"09", 9, no, 9, no},         {"99999", no, no, no, no},
+      {"9", 9, no, 9, no},       {"8", no, no, no, no},      {"18", 18, no, 18, no},   {"27.0", no, 270, no, no},
+      {"45", 45, 450, no, no},   {"45.0", no, 450, no, no},  {"26.9", no, no, no, no}, {"45.1", no, no, no, no},
+      {"36.45", no, no, no, no}, {"36.50", no, 365, no, no}, {"36.", no, no, no, no},  {"3", no, no, no, 3},
+      {"-1", no, no, no, -1},    {"0", no, no, no, 0},       {"4", no, no, no, no},    {"-2", no, no, no, no},
+      {"+1", no, no, no, no},    {"", no, no, no, no},       {"09", 9, no, 9, no},     {"99999", no, no, no, no},
   };
   auto value = [](auto v) { return v ? std::optional<int>(*v) : std::nullopt; };
   for (const Case& c : cases) {
@@ -159,13 +160,27 @@ TEST(WholeValues, LeadingZerosAreReadAlikeInEveryField) {
   };
   const std::optional<int> no;
   const Case cases[] = {
-      {"score", "088", 88},        {"score", "000088", 88},     {"score", "0000032767", 32767},
-      {"score", "00", no},         {"slope", "0128", 128},      {"slope", "0000155", 155},
-      {"rating", "071.3", 713},    {"rating", "0071.30", 713},  {"rating", "00", no},
-      {"nine score", "009", 9},    {"nine rating", "035.5", 355}, {"nine rating", "0036", 360},
-      {"holes", "018", 18},        {"holes", "09", 9},          {"holes", "0009", 9},
-      {"pcc", "03", 3},            {"pcc", "00", 0},            {"pcc", "-01", -1},
-      {"pcc", "0003", 3},          {"pcc", "-0", no},           {"pcc", "--1", no},
+      {"score", "088", 88},
+      {"score", "000088", 88},
+      {"score", "0000032767", 32767},
+      {"score", "00", no},
+      {"slope", "0128", 128},
+      {"slope", "0000155", 155},
+      {"rating", "071.3", 713},
+      {"rating", "0071.30", 713},
+      {"rating", "00", no},
+      {"nine score", "009", 9},
+      {"nine rating", "035.5", 355},
+      {"nine rating", "0036", 360},
+      {"holes", "018", 18},
+      {"holes", "09", 9},
+      {"holes", "0009", 9},
+      {"pcc", "03", 3},
+      {"pcc", "00", 0},
+      {"pcc", "-01", -1},
+      {"pcc", "0003", 3},
+      {"pcc", "-0", no},
+      {"pcc", "--1", no},
   };
   auto value = [](auto v) { return v ? std::optional<int>(*v) : std::nullopt; };
   for (const Case& c : cases) {

@@ -12,7 +12,9 @@ namespace velk {
 namespace {
 
 // A round of its own date whose differential is `diff`.
-Round round_of(int16_t day, float diff) { return Round{2024, 5, day, static_cast<int16_t>(80 + day), 72.0f, 113, diff}; }
+Round round_of(int16_t day, float diff) {
+  return Round{2024, 5, day, static_cast<int16_t>(80 + day), 72.0f, 113, diff};
+}
 
 std::vector<int> used_slots(const Figures& f) {
   std::vector<int> slots;

@@ -1,6 +1,8 @@
 // What a store of one of VELK's files keeps: the file's mode and group, a link and its target,
 // every earlier backup, whatever stands in the file's place that is not a regular file, and the
 // truth about whether the new file is safely on disk.
+#include "store/files.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -17,7 +19,6 @@
 #include <sstream>
 #include <vector>
 
-#include "store/files.h"
 #include "store/record_files.h"
 #include "store/scores_file.h"
 #include "support/cases.h"
@@ -404,18 +405,43 @@ TEST(StoreFlush, AFolderThatCouldNotBeFlushedIsNoStoredFile) {
     bool new_file;  // "scores" holds the new bytes
     bool backup;
   } cases[] = {
-      {"an input/output error", test::scores_of({kOld}), {EIO}, Outcome::kNotDurable,
-       "its folder could not be flushed to disk (Input/output error)", true, false},
-      {"a full disk", test::scores_of({kOld}), {ENOSPC}, Outcome::kNotDurable,
-       "its folder could not be flushed to disk (No space left on device)", true, false},
-      {"a file system that cannot flush folders (EINVAL)", test::scores_of({kOld}), {EINVAL}, Outcome::kStored, "",
-       true, false},
-      {"a file system that cannot flush folders (ENOTSUP)", test::scores_of({kOld}), {ENOTSUP}, Outcome::kStored, "",
-       true, false},
+      {"an input/output error",
+       test::scores_of({kOld}),
+       {EIO},
+       Outcome::kNotDurable,
+       "its folder could not be flushed to disk (Input/output error)",
+       true,
+       false},
+      {"a full disk",
+       test::scores_of({kOld}),
+       {ENOSPC},
+       Outcome::kNotDurable,
+       "its folder could not be flushed to disk (No space left on device)",
+       true,
+       false},
+      {"a file system that cannot flush folders (EINVAL)",
+       test::scores_of({kOld}),
+       {EINVAL},
+       Outcome::kStored,
+       "",
+       true,
+       false},
+      {"a file system that cannot flush folders (ENOTSUP)",
+       test::scores_of({kOld}),
+       {ENOTSUP},
+       Outcome::kStored,
+       "",
+       true,
+       false},
       // The backup's name is flushed before the rename: failing, it undoes the backup.
       {"the backup's flush fails", kDamaged, {EIO}, Outcome::kFailed, "Input/output error", false, false},
-      {"the flush after the backup fails", kDamaged, {0, EIO}, Outcome::kNotDurable,
-       "its folder could not be flushed to disk (Input/output error)", true, true},
+      {"the flush after the backup fails",
+       kDamaged,
+       {0, EIO},
+       Outcome::kNotDurable,
+       "its folder could not be flushed to disk (Input/output error)",
+       true,
+       true},
   };
   for_each_case(cases, [&](const Case& k) {
     TempDir dir;

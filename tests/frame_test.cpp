@@ -20,8 +20,7 @@ TEST(Frames, EveryRowKindIsEightyCells) {
       bottom_border(14, {" PRESS: ", "F3", " - MENU, ", "Pg-Dn", " - FORWARD, ", "Alt-Q", " - QUIT "}, 15),
   };
   for (const std::string& r : rows) EXPECT_EQ(r.size(), 80u) << cp437_to_utf8(r);
-  EXPECT_EQ(cp437_to_utf8(rows[6]),
-            "╚══════════════ PRESS: F3 - MENU, Pg-Dn - FORWARD, Alt-Q - QUIT ═══════════════╝");
+  EXPECT_EQ(cp437_to_utf8(rows[6]), "╚══════════════ PRESS: F3 - MENU, Pg-Dn - FORWARD, Alt-Q - QUIT ═══════════════╝");
 }
 
 TEST(Frames, AWideValueGivesUpTrailingBlanksFirst) {

@@ -60,8 +60,7 @@ TEST(HostileName, TheNameFileNeverHangsOrBreaksTheMenu) {
       {"a directory", [](const std::string& at) { fs::create_directory(at); }, "Pat Golfer\n<F1><F1>", "Pat Golfer",
        ""},
       // Not replaced: the name serves this run only.
-      {"a FIFO", [](const std::string& at) { ::mkfifo(at.c_str(), 0644); }, "Pat Golfer\n<F1><F1>", "Pat Golfer",
-       ""},
+      {"a FIFO", [](const std::string& at) { ::mkfifo(at.c_str(), 0644); }, "Pat Golfer\n<F1><F1>", "Pat Golfer", ""},
       {"NUL bytes and a long line",
        [](const std::string& at) { write_file(at, std::string("Pat\0Golfer", 10) + std::string(1000, 'x') + "\n"); },
        "", "Pat Golferxxxxxxxxxxxx", std::string("Pat\0Golfer", 10) + std::string(1000, 'x') + "\n"},

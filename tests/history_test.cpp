@@ -67,9 +67,9 @@ TEST(RoundHistory, WrittenAsItGoesInTheBytesOfTheWholeListing) {
   TempDir dir, none;
   std::string archive = "date,holes,score,rating,slope,pcc\r\n";
   for (int k = 0; k < 3000; ++k)
-    archive += format("%04d-%02d-%02d,%d,%d,%d.%d,%d,%d\r\n", 1990 + k / 100, 1 + k % 12, 1 + k % 28,
-                      k % 5 == 0 ? 9 : 18, k % 5 == 0 ? 40 + k % 7 : 80 + k % 13, k % 5 == 0 ? 35 : 70 + k % 4, k % 10,
-                      100 + k % 40, k % 5 - 1);
+    archive +=
+        format("%04d-%02d-%02d,%d,%d,%d.%d,%d,%d\r\n", 1990 + k / 100, 1 + k % 12, 1 + k % 28, k % 5 == 0 ? 9 : 18,
+               k % 5 == 0 ? 40 + k % 7 : 80 + k % 13, k % 5 == 0 ? 35 : 70 + k % 4, k % 10, 100 + k % 40, k % 5 - 1);
   write_file(dir.path() + "/archive.csv", archive);
   const Outcome json = history(dir.path(), Format::kJson);
   ASSERT_EQ(json.status, 0) << json.err;
@@ -79,8 +79,9 @@ TEST(RoundHistory, WrittenAsItGoesInTheBytesOfTheWholeListing) {
   EXPECT_EQ(history(none.path(), Format::kJson).out, "[]\n");
   const Outcome csv = history(dir.path(), Format::kCsv);
   EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 3001);
-  EXPECT_EQ(history(none.path(), Format::kText).out,
-            "Date        Holes  Score  Rating  Slope  PCC  Differential  Exceptional  Index\nNo rounds in the archive.\n");
+  EXPECT_EQ(
+      history(none.path(), Format::kText).out,
+      "Date        Holes  Score  Rating  Slope  PCC  Differential  Exceptional  Index\nNo rounds in the archive.\n");
 }
 
 TEST(RoundHistory, ItsCsvImportedIntoAnEmptyFolderGivesItBack) {
@@ -93,7 +94,8 @@ TEST(RoundHistory, ItsCsvImportedIntoAnEmptyFolderGivesItBack) {
   EXPECT_EQ(in.out, "6 rounds imported, 0 already recorded, 3 nine-hole rounds in the archive only\n");
   EXPECT_EQ(history(second.path(), Format::kCsv).out, kHistoryCsv);
   // And again: every round is held already.
-  EXPECT_EQ(import_rounds(second.path(), second.path() + "/history.csv").out, "0 rounds imported, 6 already recorded\n");
+  EXPECT_EQ(import_rounds(second.path(), second.path() + "/history.csv").out,
+            "0 rounds imported, 6 already recorded\n");
 }
 
 TEST(RoundHistory, ADateTheCalendarLacksIsNamedAndListedWhereTheScreensPutIt) {
@@ -157,8 +159,9 @@ TEST(RoundHistory, ARoundChangedByHandInScoresIsShownOnceAsItNowReads) {
             "date,holes,score,rating,slope,pcc,differential,exceptional,index\r\n"
             "2024-05-12,18,90,72.0,113,0,18.0,0.0,\r\n"
             "2024-05-10,18,104,72.0,113,1,31.0,0.0,\r\n");
-  EXPECT_EQ(h.err, "velk: " + dir.path() + "/scores: the round of 2024-05-10 (105, 72.0, 113) was changed by hand to "
-                   "2024-05-10 (104, 72.0, 113); the archive's round is changed alike\n");
+  EXPECT_EQ(h.err, "velk: " + dir.path() +
+                       "/scores: the round of 2024-05-10 (105, 72.0, 113) was changed by hand to "
+                       "2024-05-10 (104, 72.0, 113); the archive's round is changed alike\n");
   // The next save carries it, once: the archive changed in its place, its playing conditions kept.
   ASSERT_EQ(add_round(dir.path(), {"2024-05-14", "88", "72.0", "113", std::nullopt, std::nullopt}).status, 0);
   EXPECT_EQ(read_file(dir.path() + "/archive.csv"),
@@ -173,16 +176,21 @@ TEST(RoundHistory, AJournalThatIsADirectoryAndAnArchiveInUtf16AreNamedAsSuch) {
   std::filesystem::create_directory(dir.path() + "/archive.csv.journal");
   const Outcome added = add_round(dir.path(), {"2024-05-10", "85", "72.0", "113", std::nullopt, std::nullopt});
   EXPECT_EQ(added.status, 0) << added.err;
-  EXPECT_NE(added.err.find("velk: " + dir.path() + "/archive.csv.journal was not VELK's own (it is a directory); it "
-                           "is kept as " + dir.path() + "/archive.csv.journal.bak\n"),
+  EXPECT_NE(added.err.find("velk: " + dir.path() +
+                           "/archive.csv.journal was not VELK's own (it is a directory); it "
+                           "is kept as " +
+                           dir.path() + "/archive.csv.journal.bak\n"),
             std::string::npos)
       << added.err;
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() + "/archive.csv.journal.bak"));
 
-  write_file(dir.path() + "/archive.csv", std::string("\xFF\xFE" "d\0a\0t\0e\0\r\0\n\0", 14));
+  write_file(dir.path() + "/archive.csv", std::string("\xFF\xFE"
+                                                      "d\0a\0t\0e\0\r\0\n\0",
+                                                      14));
   const Outcome h = history(dir.path(), Format::kCsv);
   EXPECT_EQ(h.status, 1);
-  EXPECT_NE(h.err.find("velk: " + dir.path() + "/archive.csv: it is written in UTF-16, which VELK does not read; its "
+  EXPECT_NE(h.err.find("velk: " + dir.path() +
+                       "/archive.csv: it is written in UTF-16, which VELK does not read; its "
                        "rounds are left out\n"),
             std::string::npos)
       << h.err;

@@ -79,8 +79,9 @@ TEST(ImportCard, AScoreGivenWithItsCardIsCheckedAndTheFilesIsRecorded) {
   // No index: the 9 counts 9 (par + 5), the x counts 8; the sum is 72 - 4 + 9 - 3 + 8 = 82.
   const Outcome o = f.import(card_header() + "2026-06-20,85,71.3,128,Heron Marsh Links,White,m,," + kCard + "\n");
   ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(o.err, "velk: " + f.path("in.csv") +
-                       ":2: the score 85 is not the adjusted gross score of its hole scores, 82; the file's is recorded\n");
+  EXPECT_EQ(o.err,
+            "velk: " + f.path("in.csv") +
+                ":2: the score 85 is not the adjusted gross score of its hole scores, 82; the file's is recorded\n");
   EXPECT_NE(history(f.dir.path(), Format::kCsv).out.find("\r\n2026-06-20,18,85,71.3,128,0,"), std::string::npos);
 }
 
@@ -91,11 +92,14 @@ TEST(ImportCard, ARowThatCannotBePostedRefusesTheWholeFile) {
     const char* err;  // after "FILE:2: "
   } cases[] = {
       {"a tee the file does not hold", "2026-06-20,,,,Heron Marsh Links,Blue,m,," + kCard,
-       "the row gives hole scores and no score, and its tee cannot be found: tees.csv: no tee 'Heron Marsh Links/Blue' for "
+       "the row gives hole scores and no score, and its tee cannot be found: tees.csv: no tee 'Heron Marsh Links/Blue' "
+       "for "
        "men in the tee file"},
       {"ten holes", "2026-06-20,,,,Heron Marsh Links,White,m,,4,4,3,5,4,4,3,4,5,4,,,,,,,,",
-       "10 hole scores where Heron Marsh Links/White (men) has 18 holes (or 9 of them: holes 1 to 9 or 10 to 18); every "
-       "hole must be played, since the Rules' treatment of 10 to 17 holes needs expected scores that are not published"},
+       "10 hole scores where Heron Marsh Links/White (men) has 18 holes (or 9 of them: holes 1 to 9 or 10 to 18); "
+       "every "
+       "hole must be played, since the Rules' treatment of 10 to 17 holes needs expected scores that are not "
+       "published"},
       {"a hole score out of its range", "2026-06-20,,,,Heron Marsh Links,White,m,,4,0,3,5,4,4,3,4,5,4,4,3,5,4,4,3,4,5",
        "the score of hole 2 '0' is not a whole number from 1 to 20 or x"},
       {"a type that is none", "2026-06-20,,,,Heron Marsh Links,White,m,club," + kCard,
@@ -107,7 +111,8 @@ TEST(ImportCard, ARowThatCannotBePostedRefusesTheWholeFile) {
     const Outcome o = f.import(card_header() + "2026-05-01,96,72.0,113,,,,," + kNoCard + "\n" + c.row + "\n");
     EXPECT_EQ(o.status, 1);
     std::string err = o.err;
-    for (std::size_t at; (at = err.find(f.dir.path() + "/")) != std::string::npos;) err.erase(at, f.dir.path().size() + 1);
+    for (std::size_t at; (at = err.find(f.dir.path() + "/")) != std::string::npos;)
+      err.erase(at, f.dir.path().size() + 1);
     EXPECT_EQ(err, "velk: in.csv:3: " + std::string(c.err) + "\n");
     EXPECT_FALSE(test::exists(f.path("archive.csv")));
   }

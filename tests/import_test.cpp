@@ -63,8 +63,7 @@ TEST(Import, ExportedThenImportedIntoAnEmptyFolderGivesTheSameBytes) {
     write_file(from.path("again.csv"), out.out);
     Outcome again = import_rounds(from.dir.path(), from.path("again.csv"));
     int held = std::min(typed, kSlots);
-    EXPECT_EQ(again.out, "0 rounds imported, " + std::to_string(held) +
-                             " already recorded\n");
+    EXPECT_EQ(again.out, "0 rounds imported, " + std::to_string(held) + " already recorded\n");
     EXPECT_EQ(read_file(from.path("scores")), stored);
     EXPECT_EQ(inode_of(from.path("scores")), before) << "stored although nothing changed";
   }
@@ -75,8 +74,8 @@ TEST(Import, ExportedThenImportedIntoAnEmptyFolderGivesTheSameBytes) {
 // changes nothing.
 TEST(Import, IdenticalRoundsExportedComeBackAsOftenAsTheyWereHeld) {
   Folder from, to;
-  const std::string twice = test::typed_scores({played(2024, 6, 1, 88, 71.3f, 128), played(2024, 6, 1, 88, 71.3f, 128),
-                                                played(2024, 6, 8, 90, 70.5f, 121)});
+  const std::string twice = test::typed_scores(
+      {played(2024, 6, 1, 88, 71.3f, 128), played(2024, 6, 1, 88, 71.3f, 128), played(2024, 6, 8, 90, 70.5f, 121)});
   write_file(from.path("scores"), twice);
   const Outcome out = export_rounds(from.dir.path(), Format::kCsv);
   const Outcome in = to.import(out.out);
@@ -98,7 +97,8 @@ TEST(Import, ColumnsInAnyOrderQuotedOrNotWithoutADifferential) {
   EXPECT_EQ(expected, test::typed_scores({played(2024, 6, 20, 88, 71.3f, 128), played(2024, 6, 2, 70, 72.5f, 130)}));
   const std::string variants[] = {
       "slope,date,rating,score\n128,2024-06-20,71.3,88\n130,2024-06-02,72.5,70\n",
-      "\xEF\xBB\xBF" "date,score,rating,slope\r\n\"2024-06-20\",\"88\",\"71.3\",\"128\"\r\n2024-06-02,70,72.50,130\r\n",
+      "\xEF\xBB\xBF"
+      "date,score,rating,slope\r\n\"2024-06-20\",\"88\",\"71.3\",\"128\"\r\n2024-06-02,70,72.50,130\r\n",
       // The differential given is not believed: recording computes it.
       "date,score,rating,slope,differential\n2024-06-02,70,72.5,130,99.99\n 2024-06-20 , 88 ,71.3,128,\n\n",
   };
@@ -133,7 +133,8 @@ TEST(Import, AtTheFirstBadRowNothingIsStored) {
        ":2: the date '06/20/24' is not a date from 1970-01-01 to 2099-12-31 (YYYY-MM-DD)"},
       {"date,score,rating,slope\n1969-12-31,88,71.3,128\n",
        ":2: the date '1969-12-31' is not a date from 1970-01-01 to 2099-12-31 (YYYY-MM-DD)"},
-      {"date,score,rating,slope\n2024-06-20,17,71.3,128\n", ":2: the score '17' is not a whole number from 18 to 32767"},
+      {"date,score,rating,slope\n2024-06-20,17,71.3,128\n",
+       ":2: the score '17' is not a whole number from 18 to 32767"},
       {"date,score,rating,slope\n2024-06-20,88.5,71.3,128\n",
        ":2: the score '88.5' is not a whole number from 18 to 32767"},
       {"date,score,rating,slope\n2024-06-20,88,59.9,128\n",
@@ -145,7 +146,8 @@ TEST(Import, AtTheFirstBadRowNothingIsStored) {
       {"date,score,rating,slope\n" + ok + "\"2024-06-21,88,71.3,128\n", ":3: a quoted field is not closed"},
       {"date,score,rating,slope\n2024-06-20,88,71.3,12\x1b[8\n",
        ":2: the slope '12\\x1b[8' is not a whole number from 55 to 155"},
-      {"date,score,rating,slope\n2024-06-20,88,71.3,\xC2\x9B" "1m\n",
+      {"date,score,rating,slope\n2024-06-20,88,71.3,\xC2\x9B"
+       "1m\n",
        ":2: the slope '\\u009b1m' is not a whole number from 55 to 155"},
       // A megabyte field is echoed by its first few dozen characters.
       {"date,score,rating,slope\n2024-06-20,88,71.3," + std::string(1 << 20, '9') + "\n",
@@ -172,7 +174,8 @@ TEST(Import, TheSummaryCountsWhatHappened) {
   // Twenty rounds held, one a week through 2025; then a batch with one new round, one held
   // already and two older than the oldest held.
   std::vector<Round> held;
-  for (int16_t k = 0; k < kSlots; ++k) held.push_back(played(2025, static_cast<int16_t>(1 + k / 2), static_cast<int16_t>(k % 2 ? 20 : 5), 88, 71.3f, 128));
+  for (int16_t k = 0; k < kSlots; ++k)
+    held.push_back(played(2025, static_cast<int16_t>(1 + k / 2), static_cast<int16_t>(k % 2 ? 20 : 5), 88, 71.3f, 128));
   Folder f;
   write_file(f.path("scores"), test::typed_scores(held));
   Outcome o = f.import(
@@ -204,9 +207,11 @@ TEST(Import, StoresAsTheProgramDoes) {
   // The rounds are stored, and the line that was left out is named, with where it is kept.
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "1 round imported, 0 already recorded\n");
-  EXPECT_EQ(o.err, "velk: " + f.path("scores") + ":2: this line does not read as a round; it is left out\n"
-                   "velk: \"" + f.path("scores") + "\" held lines that do not read as rounds; the file as it was is kept in " +
-                f.path("scores.bak") + "\n");
+  EXPECT_EQ(o.err, "velk: " + f.path("scores") +
+                       ":2: this line does not read as a round; it is left out\n"
+                       "velk: \"" +
+                       f.path("scores") + "\" held lines that do not read as rounds; the file as it was is kept in " +
+                       f.path("scores.bak") + "\n");
   EXPECT_EQ(read_file(f.path("scores.bak")), damaged);
   EXPECT_EQ(f.scores(), test::typed_scores({played(2024, 6, 21, 84, 70.5f, 121), played(2024, 6, 20, 88, 71.3f, 128)}));
   EXPECT_FALSE(test::exists(f.path("scores.tmp")));
@@ -216,8 +221,8 @@ TEST(Import, StoresAsTheProgramDoes) {
   o = g.import("date,score,rating,slope\n2024-06-21,84,70.5,121\n");
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(o.out, "");
-  EXPECT_EQ(o.err, "velk: " + g.path("scores") +
-                       ": nothing was imported: the file could not be read (it is a directory)\n");
+  EXPECT_EQ(o.err,
+            "velk: " + g.path("scores") + ": nothing was imported: the file could not be read (it is a directory)\n");
 }
 
 // Files made by other programs: what is odd in them is said, and the rounds are still recorded.
@@ -230,14 +235,15 @@ TEST(Import, WhatIsOddButNoFaultIsSaidAndTheRoundsRecorded) {
     std::string warnings;  // after "velk: FILE", one "velk: FILE" for each further line
   } cases[] = {
       {"header names in any case, with blanks around them", " Date ,SCORE, Rating,slope\n2024-06-20,88,71.3,128\n", ""},
-      {"columns VELK does not know, named once", "date,notes,score,rating,slope,club,notes,tees\n"
-                                                "2024-06-20,wet,88,71.3,128,Old,x,white\n",
+      {"columns VELK does not know, named once",
+       "date,notes,score,rating,slope,club,notes,tees\n"
+       "2024-06-20,wet,88,71.3,128,Old,x,white\n",
        ":1: VELK does not know the columns 'notes', 'club', 'tees'; they are ignored"},
       {"one such column", "date,score,rating,slope,Notes\n2024-06-20,88,71.3,128,\n",
        ":1: VELK does not know the column 'Notes'; it is ignored"},
       {"a differential that agrees", "date,score,rating,slope,differential\n2024-06-20,88,71.3,128,14.74\n", ""},
-      {"a differential within half a hundredth", "date,score,rating,slope,differential\n2024-06-20,88,71.3,128,14.744\n",
-       ""},
+      {"a differential within half a hundredth",
+       "date,score,rating,slope,differential\n2024-06-20,88,71.3,128,14.744\n", ""},
       {"an empty differential", "date,score,rating,slope,differential\n2024-06-20,88,71.3,128,\n", ""},
       {"a differential that disagrees", "date,score,rating,slope,differential\n2024-06-20,88,71.3,128,14.76\n",
        ":2: the differential '14.76' is not the round's own, 14.74, which is recorded"},
@@ -267,7 +273,8 @@ TEST(Import, WhatIsOddButNoFaultIsSaidAndTheRoundsRecorded) {
     EXPECT_TRUE(o.out.find(" imported, 0 already recorded") != std::string::npos) << o.out;
     if (c.csv.find("2024-06-20") != std::string::npos) {
       EXPECT_NE(f.scores().find("2024  6 20 88  71.3  128 14.74\n"), std::string::npos)
-          << "the computed differential is the one stored\n" << f.scores();
+          << "the computed differential is the one stored\n"
+          << f.scores();
     }
   });
 }

@@ -31,10 +31,10 @@ void expect_same(const Journal& a, const Journal& b) {
 
 TEST(Journal, WhatItSaysReadsBackWhateverTheSaveChanged) {
   const Journal cases[] = {
-      {"", "1995  6 15 85  72.0  113 13.00\n", {}, hashes({1}), std::nullopt},              // a first save
-      {"a\n", "b\n", hashes({1, 2, 3}), hashes({1, 2, 3, 4, 5}), std::nullopt},             // rounds added
-      {"a\n", "b\n", hashes({1, 2, 3}), hashes({1, 9, 3}), std::nullopt},                   // one changed
-      {"a\n", "b\n", hashes({1, 2, 3}), {}, std::nullopt},                                  // an erase
+      {"", "1995  6 15 85  72.0  113 13.00\n", {}, hashes({1}), std::nullopt},                     // a first save
+      {"a\n", "b\n", hashes({1, 2, 3}), hashes({1, 2, 3, 4, 5}), std::nullopt},                    // rounds added
+      {"a\n", "b\n", hashes({1, 2, 3}), hashes({1, 9, 3}), std::nullopt},                          // one changed
+      {"a\n", "b\n", hashes({1, 2, 3}), {}, std::nullopt},                                         // an erase
       {"a\n", "a\n", hashes({1, 1, 1}), hashes({1, 1, 1, 1}), Journal::Base{"c\n", hashes({7})}},  // edits carried
   };
   for (const Journal& j : cases) {

@@ -148,14 +148,38 @@ const std::vector<Case>& typed_cases() {
       {"n tilde", "\xC3\xB1", "\xA4"},
       {"shade block (3 bytes)", "\xE2\x96\x93", "\xB2"},
       {"no-break space", "\xC2\xA0", "\xFF"},
-      {"euro sign has no code", "\xE2\x82\xAC" "a", "a"},
-      {"emoji has no code", "\xF0\x9F\x98\x80" "a", "a"},
-      {"note glyph is not Enter", "\xE2\x99\xAA" "a", "a"},
-      {"house glyph is not DEL", "\xE2\x8C\x82" "a", "a"},
-      {"stray continuation", "\x80" "a", "a"},
-      {"cut-short character", "\xC3" "a", "a"},
-      {"overlong encoding", "\xC0\x80\xE0\x80\xAF" "a", "a"},
-      {"encoded surrogate", "\xED\xA0\x80" "a", "a"},
+      {"euro sign has no code",
+       "\xE2\x82\xAC"
+       "a",
+       "a"},
+      {"emoji has no code",
+       "\xF0\x9F\x98\x80"
+       "a",
+       "a"},
+      {"note glyph is not Enter",
+       "\xE2\x99\xAA"
+       "a",
+       "a"},
+      {"house glyph is not DEL",
+       "\xE2\x8C\x82"
+       "a",
+       "a"},
+      {"stray continuation",
+       "\x80"
+       "a",
+       "a"},
+      {"cut-short character",
+       "\xC3"
+       "a",
+       "a"},
+      {"overlong encoding",
+       "\xC0\x80\xE0\x80\xAF"
+       "a",
+       "a"},
+      {"encoded surrogate",
+       "\xED\xA0\x80"
+       "a",
+       "a"},
   };
   return cases;
 }

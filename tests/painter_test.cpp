@@ -99,31 +99,28 @@ Screen changed(Screen s, std::mt19937& rng) {
   auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   auto code = [&] { return static_cast<std::uint8_t>(pick(0, 9) < 6 ? pick(0x20, 0x7E) : pick(0, 255)); };
   for (int n = pick(1, 3); n > 0; --n) switch (pick(0, 6)) {
-    case 0:
-      for (int k = pick(1, 12); k > 0; --k) s.cells[pick(0, kRows - 1)][pick(0, kCols - 1)] = code();
-      break;
-    case 1: {
-      int r = pick(0, kRows - 1);
-      for (int c = pick(0, kCols - 1); c < kCols; ++c) s.cells[r][c] = ' ';
-      break;
+      case 0:
+        for (int k = pick(1, 12); k > 0; --k) s.cells[pick(0, kRows - 1)][pick(0, kCols - 1)] = code();
+        break;
+      case 1: {
+        int r = pick(0, kRows - 1);
+        for (int c = pick(0, kCols - 1); c < kCols; ++c) s.cells[r][c] = ' ';
+        break;
+      }
+      case 2:
+        for (int r = pick(0, kRows - 1); r < kRows; ++r) s.cells[r].fill(pick(0, 1) ? ' ' : 0);
+        break;
+      case 3:
+        s.cells[kRows - 1][kCols - 1] = code();
+        s.cells[kRows - 1][kCols - 2] = code();
+        break;
+      case 4: put(s, pick(0, kRows - 1), pick(0, kCols - 10), "   word   typed "); break;
+      case 5:
+        for (auto& row : s.cells)
+          for (auto& cell : row) cell = code();
+        break;
+      default: break;
     }
-    case 2:
-      for (int r = pick(0, kRows - 1); r < kRows; ++r) s.cells[r].fill(pick(0, 1) ? ' ' : 0);
-      break;
-    case 3:
-      s.cells[kRows - 1][kCols - 1] = code();
-      s.cells[kRows - 1][kCols - 2] = code();
-      break;
-    case 4:
-      put(s, pick(0, kRows - 1), pick(0, kCols - 10), "   word   typed ");
-      break;
-    case 5:
-      for (auto& row : s.cells)
-        for (auto& cell : row) cell = code();
-      break;
-    default:
-      break;
-  }
   s.row = pick(0, kRows - 1);
   s.col = pick(0, kCols - 1);
   return s;
@@ -158,31 +155,31 @@ TEST_P(PainterWalk, TheTerminalAlwaysShowsTheLastScreenPainted) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Painter, PainterWalk,
-    ::testing::Values(CapsCase{"Ansi", ansi_caps},
-                      CapsCase{"WithoutClear",
-                               [] {
-                                 PaintCaps c = ansi_caps();
-                                 c.clear.clear();
-                                 return c;
-                               }},
-                      CapsCase{"WithoutErasing",
-                               [] {
-                                 PaintCaps c = ansi_caps();
-                                 c.erase_line.clear();
-                                 c.erase_down.clear();
-                                 return c;
-                               }},
-                      CapsCase{"OtherAddressing",
-                               [] {
-                                 PaintCaps c = ansi_caps();
-                                 c.move = [](std::string& out, int row, int col) {
-                                   out += "\033[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "f";
-                                 };
-                                 return c;
-                               }}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Painter, PainterWalk,
+                         ::testing::Values(CapsCase{"Ansi", ansi_caps},
+                                           CapsCase{"WithoutClear",
+                                                    [] {
+                                                      PaintCaps c = ansi_caps();
+                                                      c.clear.clear();
+                                                      return c;
+                                                    }},
+                                           CapsCase{"WithoutErasing",
+                                                    [] {
+                                                      PaintCaps c = ansi_caps();
+                                                      c.erase_line.clear();
+                                                      c.erase_down.clear();
+                                                      return c;
+                                                    }},
+                                           CapsCase{"OtherAddressing",
+                                                    [] {
+                                                      PaintCaps c = ansi_caps();
+                                                      c.move = [](std::string& out, int row, int col) {
+                                                        out += "\033[" + std::to_string(row + 1) + ";" +
+                                                               std::to_string(col + 1) + "f";
+                                                      };
+                                                      return c;
+                                                    }}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Painter, SendsOnlyTheChangedCellAndTheCursor) {
   Painter p(ansi_caps());
@@ -260,25 +257,24 @@ TEST_P(PainterCorner, IsWrittenWithoutScrolling) {
   EXPECT_EQ(out, GetParam().sent);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Painter, PainterCorner,
-    ::testing::Values(CornerCase{"MarginsOff",
-                                 [](PaintCaps& c) {
-                                   c.margins_off = "\033[?7l";
-                                   c.margins_on = "\033[?7h";
-                                 },
-                                 "\033[25;80H\033[?7l#\033[?7h\033[1;1H"},
-                      CornerCase{"InsertCharacter", [](PaintCaps& c) { c.insert_char = "\033[@"; },
-                                 "\033[25;79H#\033[25;79H\033[@y\033[1;1H"},
-                      CornerCase{"InsertMode",
-                                 [](PaintCaps& c) {
-                                   c.insert_on = "\033[4h";
-                                   c.insert_off = "\033[4l";
-                                 },
-                                 "\033[25;79H#\033[25;79H\033[4hy\033[4l\033[1;1H"},
-                      // Left as it is rather than scroll the whole screen.
-                      CornerCase{"NoWayAround", [](PaintCaps&) {}, "\033[1;1H"}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Painter, PainterCorner,
+                         ::testing::Values(CornerCase{"MarginsOff",
+                                                      [](PaintCaps& c) {
+                                                        c.margins_off = "\033[?7l";
+                                                        c.margins_on = "\033[?7h";
+                                                      },
+                                                      "\033[25;80H\033[?7l#\033[?7h\033[1;1H"},
+                                           CornerCase{"InsertCharacter", [](PaintCaps& c) { c.insert_char = "\033[@"; },
+                                                      "\033[25;79H#\033[25;79H\033[@y\033[1;1H"},
+                                           CornerCase{"InsertMode",
+                                                      [](PaintCaps& c) {
+                                                        c.insert_on = "\033[4h";
+                                                        c.insert_off = "\033[4l";
+                                                      },
+                                                      "\033[25;79H#\033[25;79H\033[4hy\033[4l\033[1;1H"},
+                                           // Left as it is rather than scroll the whole screen.
+                                           CornerCase{"NoWayAround", [](PaintCaps&) {}, "\033[1;1H"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // A terminal that is not UTF-8: frames in its line-drawing set, which is left again before the
 // cursor moves on and at the end of every screen.

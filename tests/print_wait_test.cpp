@@ -34,7 +34,6 @@ using test::write_script;
 
 const std::string kCard = "\n==================================\n= HANDICAP CARD                  =\n";
 
-
 // A device whose reader has stopped: everything it takes is already full. The test keeps
 // the reading end open and never reads.
 struct StalledDevice {
@@ -82,8 +81,8 @@ void on_ending(int) {
 // How a print in a child process went, or "(still printing)" when it had not returned after
 // `limit`: the printer is then stuck, and the child is killed.
 struct InChild {
-  bool with_flag = false;           // the printer asks the flag
-  bool with_wake_fd = false;        // and watches the self-pipe
+  bool with_flag = false;                     // the printer asks the flag
+  bool with_wake_fd = false;                  // and watches the self-pipe
   std::chrono::milliseconds signal_after{0};  // SIGTERM to itself after this; 0: none
 };
 

@@ -81,8 +81,8 @@ TEST(Reconcile, AHandEditOfOneFileIsCarriedIntoTheOtherOnce) {
   struct Case {
     const char* what;
     std::function<void(RecordOnDisk&)> edit;
-    std::vector<Round> twenty;              // what the record's twenty then are
-    std::vector<Round> archive;     // and its archive
+    std::vector<Round> twenty;   // what the record's twenty then are
+    std::vector<Round> archive;  // and its archive
     std::vector<HandEdit::Kind> said;
     bool loses_rounds;
   } cases[] = {
@@ -92,12 +92,18 @@ TEST(Reconcile, AHandEditOfOneFileIsCarriedIntoTheOtherOnce) {
        {kNine, archived(kA), with_pcc(kB104, 2), archived(kC)},
        {HandEdit::Kind::kScoresChanged},
        false},
-      {"a round typed into scores", [&](RecordOnDisk& d) { d.scores = history_of({kA, kB, kC, kD}); },
+      {"a round typed into scores",
+       [&](RecordOnDisk& d) {
+         d.scores = history_of({kA, kB, kC, kD});
+       },
        {kA, kB, kC, kD},
        {kNine, archived(kA), with_pcc(kB, 2), archived(kC), archived(kD)},
        {HandEdit::Kind::kScoresAdded},
        false},
-      {"a round taken out of scores", [&](RecordOnDisk& d) { d.scores = history_of({kA, kC}); },
+      {"a round taken out of scores",
+       [&](RecordOnDisk& d) {
+         d.scores = history_of({kA, kC});
+       },
        {kA, kC},
        {kNine, archived(kA), archived(kC)},
        {HandEdit::Kind::kScoresRemoved},
@@ -133,7 +139,9 @@ TEST(Reconcile, AHandEditOfOneFileIsCarriedIntoTheOtherOnce) {
        {},
        false},
       {"a second copy of a round typed into scores is a second round",
-       [&](RecordOnDisk& d) { d.scores = history_of({kA, kA, kB, kC}); },
+       [&](RecordOnDisk& d) {
+         d.scores = history_of({kA, kA, kB, kC});
+       },
        {kA, kA, kB, kC},
        {kNine, archived(kA), with_pcc(kB, 2), archived(kC), archived(kA)},
        {HandEdit::Kind::kScoresAdded},

@@ -155,7 +155,9 @@ const SaveCase kSaves[] = {
        return a;
      }},
     {"an import of a round and a nine-hole round",
-     [](RecordFiles& r, const Slots&) { return r.save(merged({archived(kAdded), nine(2, 41)})); },
+     [](RecordFiles& r, const Slots&) {
+       return r.save(merged({archived(kAdded), nine(2, 41)}));
+     },
      [](const Record& rec) {
        auto t = rec.twenty;
        t.push_back(kAdded);
@@ -229,7 +231,8 @@ TEST(RecordFiles, ACrashBeforeAnyWriteOfASaveLosesNoRoundAndCountsNoneTwice) {
           record.load();
           ASSERT_EQ(record.settle().reason, "");
         }
-        EXPECT_EQ(read_file(rec.at("archive.csv")), archive_text(seen == before ? rec.archive : save.archive_after(rec)));
+        EXPECT_EQ(read_file(rec.at("archive.csv")),
+                  archive_text(seen == before ? rec.archive : save.archive_after(rec)));
         EXPECT_EQ(load_fresh(rec.dir.path()), seen);
       }
       EXPECT_GE(writes, 3) << save.what << " wrote fewer than the journal and both files";
@@ -272,7 +275,8 @@ TEST(RecordFiles, ARoundOfScoresThatTheArchiveLacksIsAddedAtTheEndOfItsDate) {
     std::string archive;             // the file's bytes; empty: no file
     std::vector<std::string> added;  // what the load adds, in order
   } cases[] = {
-      {"a record made before there was an archive", "",
+      {"a record made before there was an archive",
+       "",
        {"2024-06-01,18,88,71.3,128,0", "2024-06-08,18,90,70.5,121,0", "2024-06-15,18,85,72.0,113,0"}},
       {"a round typed into scores by hand",
        "date,holes,score,rating,slope,pcc\r\n2024-06-01,18,88,71.3,128,0\r\n2024-06-15,18,85,72.0,113,0\r\n",
@@ -437,13 +441,14 @@ TEST(RecordFiles, TheProgramSaysWhenTheArchiveHoldsTheRoundsAndScoresDoesNot) {
     }
   };
   test::Finished f = test::run_program(files, printer, "<F2>6/20/24 88 71.3 128\n<F1><F2><F1>", at_wait);
-  EXPECT_EQ(notice, test::framed("   THE ROUNDS ARE SAVED IN THE ARCHIVE OF EVERY ROUND, BUT NOT IN \"scores\":") + "\n" +
-                        test::framed("   No space left on device") + "\n" +
+  EXPECT_EQ(notice, test::framed("   THE ROUNDS ARE SAVED IN THE ARCHIVE OF EVERY ROUND, BUT NOT IN \"scores\":") +
+                        "\n" + test::framed("   No space left on device") + "\n" +
                         test::framed("   THE FILE \"scores\" IS UNCHANGED; F1 OR THE NEXT SAVE WRITES IT.") + "\n" +
                         "╚═══════════════ PRESS: F1 - TRY AGAIN, F3 - MENU, Alt-Q - QUIT ═══════════════╝\n");
   // F1 wrote "scores", and the list followed with the round once.
   EXPECT_NE(f.last_wait.row_text(0).find("Most Recent Scores"), std::string::npos) << f.last_wait.row_text(0);
-  EXPECT_EQ(read_file(p.dir() + "/archive.csv"), "date,holes,score,rating,slope,pcc\r\n2024-06-20,18,88,71.3,128,0\r\n");
+  EXPECT_EQ(read_file(p.dir() + "/archive.csv"),
+            "date,holes,score,rating,slope,pcc\r\n2024-06-20,18,88,71.3,128,0\r\n");
   EXPECT_EQ(load_fresh(p.dir()).slots, slots_of(history_of({played(2024, 6, 20, 88, 71.3f, 128)})));
 }
 
@@ -539,7 +544,8 @@ TEST(RecordFiles, WhatStandsInTheJournalsPlaceThatIsNotVelksIsKeptAsItIs) {
     }
     const Node before = node_at(at);
     const auto outside = test::names_in(elsewhere.path());
-    const std::string outside_bytes = test::exists(elsewhere.path() + "/precious") ? read_file(elsewhere.path() + "/precious") : "";
+    const std::string outside_bytes =
+        test::exists(elsewhere.path() + "/precious") ? read_file(elsewhere.path() + "/precious") : "";
     {
       Files files(rec.dir.path());
       RecordFiles record(files);
@@ -582,7 +588,10 @@ TEST(RecordFiles, ASaveIsMadeOnTheRecordAsAnotherProgramLeftIt) {
   } mine[] = {
       {"a round typed", [](RecordFiles& r, const Slots&) { return r.save_typed(std::vector<Round>{kAdded}); }},
       {"a change", [](RecordFiles& r, const Slots& h) { return r.save_change(1, h[1], kChanged); }},
-      {"an import", [](RecordFiles& r, const Slots&) { return r.save(merged({archived(kAdded), nine(3, 43)})); }},
+      {"an import",
+       [](RecordFiles& r, const Slots&) {
+         return r.save(merged({archived(kAdded), nine(3, 43)}));
+       }},
   };
   for (const Other& other : others) {
     for (const Mine& m : mine) {
@@ -666,9 +675,9 @@ TEST(RecordFiles, AnArchiveOfManyMegabytesReadsBackWhole) {
   TempDir dir;
   std::vector<Round> rounds;
   for (int k = 0; k < 400000; ++k)
-    rounds.push_back(archive_round({static_cast<int16_t>(1970 + k % 130), static_cast<int16_t>(1 + k % 12),
-                                    static_cast<int16_t>(1 + k % 28)},
-                                   18, 60 + k % 70, 700 + k % 100, 113, 0));
+    rounds.push_back(archive_round(
+        {static_cast<int16_t>(1970 + k % 130), static_cast<int16_t>(1 + k % 12), static_cast<int16_t>(1 + k % 28)}, 18,
+        60 + k % 70, 700 + k % 100, 113, 0));
   write_file(dir.path() + "/archive.csv", archive_text(rounds));
   ASSERT_GT(fs::file_size(dir.path() + "/archive.csv"), 8u << 20);
   Files files(dir.path());

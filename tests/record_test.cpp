@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
 #include <string>
 #include <vector>
 
@@ -28,9 +27,9 @@ using test::utf16le;
 using test::with_crlf;
 using test::write_file;
 
-const std::vector<std::string> kFive = {
-    "2024  6 20 88  71.3  128 14.74", "2024  6 13 90  71.3  128 16.51", "2024  6  6 85  70.5  121 13.54",
-    "2024  5 30 92  71.3  128 18.27", "2024  5 23 87  70.5  121 15.41"};
+const std::vector<std::string> kFive = {"2024  6 20 88  71.3  128 14.74", "2024  6 13 90  71.3  128 16.51",
+                                        "2024  6  6 85  70.5  121 13.54", "2024  5 30 92  71.3  128 18.27",
+                                        "2024  5 23 87  70.5  121 15.41"};
 
 // Every command that reads "scores" names what it left out, writes what it could and exits 1.
 TEST(ScoresLoad, ACommandOnADamagedRecordSaysWhatItLeftOut) {

@@ -64,9 +64,10 @@ Outcome report_of(const std::string& scores, ReportCourse course = {}) {
 TEST(Report, TheClassicFiguresAreTheScreens) {
   // Records of every band of the classic index, plus handicaps among them.
   std::vector<std::string> records;
-  for (int n : {1, 3, 4, 5, 7, 10, 11, 16, 20, 26}) records.push_back(test::typed_scores(test::random_rounds(100 + n, n)));
-  records.push_back(test::typed_scores({played(2024, 6, 1, 70, 72.5f, 130), played(2024, 6, 2, 69, 72.0f, 140),
-                                        played(2024, 6, 3, 72, 72.0f, 113)}));
+  for (int n : {1, 3, 4, 5, 7, 10, 11, 16, 20, 26})
+    records.push_back(test::typed_scores(test::random_rounds(100 + n, n)));
+  records.push_back(test::typed_scores(
+      {played(2024, 6, 1, 70, 72.5f, 130), played(2024, 6, 2, 69, 72.0f, 140), played(2024, 6, 3, 72, 72.0f, 113)}));
   records.push_back(test::sample_scores());
   for (const std::string& scores : records) {
     for (int slope : {55, 113, 125, 155}) {
@@ -83,8 +84,7 @@ TEST(Report, TheExampleRecord) {
   // differentials, 14.40, times 0.96. The WHS differentials, lowest first, are 10.7, 12.6,
   // 12.7, 14.6, ...: four of twelve average 12.65, which rounds up to 12.7. For slope 125,
   // rating 71.3 and par 72: 12.7 x 125 / 113 = 14.05, less 0.7, is 13.35: 13.
-  Outcome o = report_of(test::sample_scores(),
-                        {"125", "71.3", "72"});
+  Outcome o = report_of(test::sample_scores(), {"125", "71.3", "72"});
   ASSERT_EQ(o.status, 0) << o.err;
   std::vector<std::string> lines = lines_of(o.out);
   ASSERT_GE(lines.size(), 12u);
@@ -100,8 +100,8 @@ TEST(Report, TheExampleRecord) {
   EXPECT_EQ(after(o.out, "WHS course handicap: "), "13");
   for (const std::string& l : lines) EXPECT_LE(l.size(), 80u) << l;
   // Where each index comes from, said plainly.
-  for (const char* words : {"twenty rounds\nof \"scores\"", "every round\nof the archive", "exceptional scores",
-                            "low index"})
+  for (const char* words :
+       {"twenty rounds\nof \"scores\"", "every round\nof the archive", "exceptional scores", "low index"})
     EXPECT_NE(o.out.find(words), std::string::npos) << words;
 }
 
@@ -145,8 +145,11 @@ TEST(Report, EveryLineFitsEightyColumns) {
       {"rounds far above the cap", 300, 60.0f, 55},  // differentials near 493: WHS at most 54.0
       {"plus rounds", 62, 72.0f, 155},
   };
-  const std::vector<ReportCourse> courses = {{}, {"55", std::nullopt, std::nullopt}, {"155", "90.0", "50"},
-                                             {"55", "60.0", "90"}, {"155", "45.0", "27", "9"},
+  const std::vector<ReportCourse> courses = {{},
+                                             {"55", std::nullopt, std::nullopt},
+                                             {"155", "90.0", "50"},
+                                             {"55", "60.0", "90"},
+                                             {"155", "45.0", "27", "9"},
                                              {"55", "27.0", "45", "9"}};
   for (const Kind& k : kinds) {
     for (int held = 0; held <= kSlots; ++held) {
@@ -167,8 +170,8 @@ TEST(Report, EveryLineFitsEightyColumns) {
 
 TEST(Report, JsonGivesTheSameFiguresForScripts) {
   const std::string sample = test::sample_scores();
-  const std::string plus = test::typed_scores({played(2024, 6, 1, 70, 72.5f, 130), played(2024, 6, 2, 69, 72.5f, 114),
-                                               played(2024, 6, 3, 72, 72.0f, 113)});
+  const std::string plus = test::typed_scores(
+      {played(2024, 6, 1, 70, 72.5f, 130), played(2024, 6, 2, 69, 72.5f, 114), played(2024, 6, 3, 72, 72.0f, 113)});
   const std::string two = test::typed_scores({played(2024, 6, 1, 85, 72.0f, 113), played(2024, 6, 2, 90, 72.0f, 113)});
   const std::optional<std::string> none;
   struct Case {
@@ -177,22 +180,34 @@ TEST(Report, JsonGivesTheSameFiguresForScripts) {
     ReportCourse course;
     const char* json;
   } cases[] = {
-      {"the example record, with a course", sample, {"125", "71.3", "72"},
+      {"the example record, with a course",
+       sample,
+       {"125", "71.3", "72"},
        R"({"name":"Pat Golfer","rounds":12,"classic":{"index":13.82,"course_handicap":15},)"
        R"("whs":{"index":12.7,"course_handicap":13,"low_index":null,"cap":"none","exceptional":0.0}})"},
-      {"no course: no course handicaps", sample, {},
+      {"no course: no course handicaps",
+       sample,
+       {},
        R"({"name":"Pat Golfer","rounds":12,"classic":{"index":13.82,"course_handicap":null},)"
        R"("whs":{"index":12.7,"course_handicap":null,"low_index":null,"cap":"none","exceptional":0.0}})"},
-      {"a slope alone: no WHS course handicap", sample, {"125", none, none},
+      {"a slope alone: no WHS course handicap",
+       sample,
+       {"125", none, none},
        R"({"name":"Pat Golfer","rounds":12,"classic":{"index":13.82,"course_handicap":15},)"
        R"("whs":{"index":12.7,"course_handicap":null,"low_index":null,"cap":"none","exceptional":0.0}})"},
-      {"a plus index is a negative number", plus, {"113", "72.0", "72"},
+      {"a plus index is a negative number",
+       plus,
+       {"113", "72.0", "72"},
        R"({"name":"Pat Golfer","rounds":3,"classic":{"index":-3.33,"course_handicap":-3},)"
        R"("whs":{"index":-5.5,"course_handicap":-5,"low_index":null,"cap":"none","exceptional":0.0}})"},
-      {"too few rounds for the WHS index", two, {"120", "72.0", "72"},
+      {"too few rounds for the WHS index",
+       two,
+       {"120", "72.0", "72"},
        R"({"name":"Pat Golfer","rounds":2,"classic":{"index":12.48,"course_handicap":13},)"
        R"("whs":{"index":null,"course_handicap":null,"low_index":null,"cap":"none","exceptional":0.0}})"},
-      {"no rounds", test::typed_scores({}), {"120", "72.0", "72"},
+      {"no rounds",
+       test::typed_scores({}),
+       {"120", "72.0", "72"},
        R"({"name":"Pat Golfer","rounds":0,"classic":{"index":null,"course_handicap":null},)"
        R"("whs":{"index":null,"course_handicap":null,"low_index":null,"cap":"none","exceptional":0.0}})"},
   };
@@ -295,8 +310,10 @@ TEST(Report, TheCourseIsChecked) {
       {{"0125", "071.3", "072", "018"}, ""},
       {{"0125", "035.3", "036", "09"}, ""},
       {{"125", "35.3", "36", "18"}, "velk: invalid rating '35.3': 60.0 to 90.0, with at most one decimal"},
-      {{"125", "71.3", "36", "9"}, "velk: invalid rating '71.3': 27.0 to 45.0, with at most one decimal, for nine holes"},
-      {{"125", "45.1", "36", "9"}, "velk: invalid rating '45.1': 27.0 to 45.0, with at most one decimal, for nine holes"},
+      {{"125", "71.3", "36", "9"},
+       "velk: invalid rating '71.3': 27.0 to 45.0, with at most one decimal, for nine holes"},
+      {{"125", "45.1", "36", "9"},
+       "velk: invalid rating '45.1': 27.0 to 45.0, with at most one decimal, for nine holes"},
       {{"125", "35.3", "26", "9"}, "velk: invalid par '26': a whole number from 27 to 45, for nine holes"},
       {{"125", "35.3", "46", "9"}, "velk: invalid par '46': a whole number from 27 to 45, for nine holes"},
       {{"125", "35.3", "72", "9"}, "velk: invalid par '72': a whole number from 27 to 45, for nine holes"},

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "model/slots.h"
 #include "model/remarks.h"
+#include "model/slots.h"
 #include "store/scores_file.h"
 #include "support/fixtures.h"
 #include "support/headless.h"
@@ -26,8 +26,7 @@ using test::twenty_rounds;
 const std::string kSeparator = "╠══════════════════════════════════════════════════════════════════════════════╣";
 const std::string kTop = "╔══════════════════════════════════════════════════════════════════════════════╗";
 const std::string kYesNo = "╚══════════════ PRESS: F1 - YES, F2 - NO, F3 - MENU, Alt-Q - QUIT ═════════════╝";
-const std::string kQuestion =
-    framed("      HERE IS THE SCORING INFORMATION AS YOU ENTERED IT. IS IT CORRECT?");
+const std::string kQuestion = framed("      HERE IS THE SCORING INFORMATION AS YOU ENTERED IT. IS IT CORRECT?");
 
 std::vector<std::string> lines_of(const std::string& file) {
   std::vector<std::string> out;
@@ -62,21 +61,16 @@ TEST(Review, DifferentialAndItsRow) {
     float hdiff;  // exactly
     const char* row;
   } cases[] = {
-      {92, 71.3f, 128, 18.2742157f,
-       "║        DEC-05-1995       92        71.3        128           18.27           ║"},
-      {70, 72.0f, 113, -2.0f,
-       "║        DEC-05-1995       70        72.0        113           -2.00           ║"},
+      {92, 71.3f, 128, 18.2742157f, "║        DEC-05-1995       92        71.3        128           18.27           ║"},
+      {70, 72.0f, 113, -2.0f, "║        DEC-05-1995       70        72.0        113           -2.00           ║"},
       // Single-precision arithmetic would give -1.43818331.
-      {60, 60.7f, 55, -1.43818343f,
-       "║        DEC-05-1995       60        60.7         55           -1.44           ║"},
+      {60, 60.7f, 55, -1.43818343f, "║        DEC-05-1995       60        60.7         55           -1.44           ║"},
       // Six characters: the format with ten trailing blanks.
       {60, 72.0f, 100, -13.5600004f,
        "║        DEC-05-1995       60        72.0        100           -13.56          ║"},
-      {250, 60.0f, 55, 390.363647f,
-       "║        DEC-05-1995      250        60.0         55           390.36          ║"},
+      {250, 60.0f, 55, 390.363647f, "║        DEC-05-1995      250        60.0         55           390.36          ║"},
       // Seven and more: the trailing blanks give way, the right edge stays in column 79.
-      {18, 90.0f, 55, -147.927277f,
-       "║        DEC-05-1995       18        90.0         55           -147.93         ║"},
+      {18, 90.0f, 55, -147.927277f, "║        DEC-05-1995       18        90.0         55           -147.93         ║"},
       {32767, 60.0f, 55, 67198.0156f,
        "║        DEC-05-1995      32767        60.0         55           67198.02      ║"},
   };
@@ -245,15 +239,15 @@ TEST(Recording, ABatchLeftBeforeItsF2LeavesTheFileAsItWas) {
     const char* rest;
     bool back_at_menu;
   } cases[] = {
-      {"<F3>", true},                                 // the record-another question
+      {"<F3>", true},  // the record-another question
       {"<AltQ>", false},
-      {"<F1>q\n", false},                             // a field of the next round
+      {"<F1>q\n", false},  // a field of the next round
       {"<F1>12/2/96 m\n", true},
-      {"<F1>12/2/96 90 G\n<F3>", true},              // the golfing terms, then the menu
-      {"<F1>12/2/96 90 71.0 125\n<F3>", true},       // the next round's review
+      {"<F1>12/2/96 90 G\n<F3>", true},         // the golfing terms, then the menu
+      {"<F1>12/2/96 90 71.0 125\n<F3>", true},  // the next round's review
       {"<F1>12/2/96 90 71.0 125\n<AltQ>", false},
-      {"<F1>12/2/96 90 71.0 125\n<F1><F3>", true},   // a second question
-      {"<F1>12/2/96 90 71.0 125\n<F1>", false},       // the input ends
+      {"<F1>12/2/96 90 71.0 125\n<F1><F3>", true},  // a second question
+      {"<F1>12/2/96 90 71.0 125\n<F1>", false},     // the input ends
   };
   for (const Case& k : cases) {
     Program p;
@@ -276,7 +270,7 @@ TEST(Recording, F2AtTheQuestionStoresTheWholeBatchAndShowsTheList) {
   EXPECT_EQ(p.file("scores"), empty_scores()) << "nothing stored before the F2";
   p.keys(three + "<F2>");
   EXPECT_EQ(p.file("scores"), stored({"1996  8  2 92  71.3  128 18.27", "1996  7  4 79  70.5  121  7.94",
-                                         "1996  6 15 85  72.0  113 13.00"}));
+                                      "1996  6 15 85  72.0  113 13.00"}));
   const std::vector<std::string> expected = {
       "╔═════════════════════════════ Most Recent Scores ═════════════════════════════╗",
       "║   ROUND #     DATE      ADJ. SCORE    RATING ◄COURSE► SLOPE   HAND. DIFF.    ║",

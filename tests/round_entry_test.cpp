@@ -19,7 +19,8 @@ using test::scores_of;
 
 // The field sequence run on its own console from a key script, to the end of the script.
 struct Entry {
-  explicit Entry(std::string_view script, int16_t changing_round = 0, const Round& newest = kEmptySlot, Round start = {})
+  explicit Entry(std::string_view script, int16_t changing_round = 0, const Round& newest = kEmptySlot,
+                 Round start = {})
       : backend(key_bytes(script)), c(backend), round(start) {
     exit = enter_round(c, round, changing_round, newest, changing_round == 0);
   }
@@ -116,33 +117,67 @@ using Date = std::array<int, 3>;  // month, day, year
 TEST(DateField, WordsAndTheirDates) {
   expect_words<Date>(kDate,
                      {
-                         {"2/29/95", {2, 29, 1995}},  {"2/29/97", {2, 29, 1997}},  // no leap-year test
-                         {"2/30/95", {}},             {"4/31/95", {}},             {"11/31/95", {}},
-                         {"4/30/95", {4, 30, 1995}},  {"12/31/95", {12, 31, 1995}},
-                         {"13/1/95", {}},             {"0/1/95", {}},              {"/1/95", {}},
+                         {"2/29/95", {2, 29, 1995}},
+                         {"2/29/97", {2, 29, 1997}},  // no leap-year test
+                         {"2/30/95", {}},
+                         {"4/31/95", {}},
+                         {"11/31/95", {}},
+                         {"4/30/95", {4, 30, 1995}},
+                         {"12/31/95", {12, 31, 1995}},
+                         {"13/1/95", {}},
+                         {"0/1/95", {}},
+                         {"/1/95", {}},
                          {"1//95", {}},
-                         {"12/25/", {12, 25, 2000}},  {"12/25/69", {12, 25, 2069}}, {"12/25/70", {12, 25, 1970}},
-                         {"1/5/1995", {1, 5, 1995}},  {"12/5/1995", {}},           {"12/25/1995", {12, 25, 2019}},
-                         {"1/5/1969", {}},            {"1/5/2100", {}},            {"1/5/2099", {1, 5, 2099}},
-                         {"122595", {}},              {"U", {}},                   {"u", {}},
+                         {"12/25/", {12, 25, 2000}},
+                         {"12/25/69", {12, 25, 2069}},
+                         {"12/25/70", {12, 25, 1970}},
+                         {"1/5/1995", {1, 5, 1995}},
+                         {"12/5/1995", {}},
+                         {"12/25/1995", {12, 25, 2019}},
+                         {"1/5/1969", {}},
+                         {"1/5/2100", {}},
+                         {"1/5/2099", {1, 5, 2099}},
+                         {"122595", {}},
+                         {"U", {}},
+                         {"u", {}},
                          // Only the first eight characters hold the year; what follows them is not looked at.
-                         {"01/01/95x", {1, 1, 1995}}, {"1/1/95x", {}},             {"1/5/95/", {}},
+                         {"01/01/95x", {1, 1, 1995}},
+                         {"1/1/95x", {}},
+                         {"1/5/95/", {}},
                          // Numbers too large for the field fail the range, never wrap round to a valid one.
-                         {"40000/1/95", {}},          {"65537/1/95", {}},          {"1/65541/95", {}},
-                         {"1/5", {}},                 {"1/5/9-", {}},              {"12-25-95", {}},
-                         {"12/25-95", {}},            {"1.5/95", {}},              {"1a/5/95", {}},
+                         {"40000/1/95", {}},
+                         {"65537/1/95", {}},
+                         {"1/65541/95", {}},
+                         {"1/5", {}},
+                         {"1/5/9-", {}},
+                         {"12-25-95", {}},
+                         {"12/25-95", {}},
+                         {"1.5/95", {}},
+                         {"1a/5/95", {}},
                      },
-                     [](const Round& r) { return Date{r.date.month, r.date.day, r.date.year}; });
+                     [](const Round& r) {
+                       return Date{r.date.month, r.date.day, r.date.year};
+                     });
 }
 
 TEST(ScoreField, WordsAndTheirScores) {
   expect_words<int>(kScore,
                     {
-                        {"17", 0},       {"18", 18},       {"250", 250},       {"9O", 0},    {"U", 0},
-                        {"00018", 18},   {"0018x", 0},     {"250abc", 0},
+                        {"17", 0},
+                        {"18", 18},
+                        {"250", 250},
+                        {"9O", 0},
+                        {"U", 0},
+                        {"00018", 18},
+                        {"0018x", 0},
+                        {"250abc", 0},
                         {"180000", 18000},  // the sixth character is not looked at
-                        {"32767", 32767}, {"32768", 0},    {"40000", 0},       {"65554", 0},  // 65554 would wrap to 18
-                        {"-90", 0},      {"+90", 0},
+                        {"32767", 32767},
+                        {"32768", 0},
+                        {"40000", 0},
+                        {"65554", 0},  // 65554 would wrap to 18
+                        {"-90", 0},
+                        {"+90", 0},
                     },
                     [](const Round& r) { return int{r.score}; });
 }
@@ -150,10 +185,24 @@ TEST(ScoreField, WordsAndTheirScores) {
 TEST(RatingField, WordsAndTheirRatings) {
   expect_words<float>(kRating,
                       {
-                          {"72", 72.0f},   {"72.5", 72.5f}, {"72.55", 72.5f}, {"72.5x", 72.5f}, {"71.3", 71.3f},
-                          {"7", 0},        {"725", 0},      {"72,5", 0},      {"72.", 0},       {"72.x", 0},
-                          {".725", 0},     {"60", 60.0f},   {"90.0", 90.0f},  {"59.9", 0},      {"90.1", 0},
-                          {"60.0", 60.0f}, {"89.9", 89.9f}, {"99999", 0},
+                          {"72", 72.0f},
+                          {"72.5", 72.5f},
+                          {"72.55", 72.5f},
+                          {"72.5x", 72.5f},
+                          {"71.3", 71.3f},
+                          {"7", 0},
+                          {"725", 0},
+                          {"72,5", 0},
+                          {"72.", 0},
+                          {"72.x", 0},
+                          {".725", 0},
+                          {"60", 60.0f},
+                          {"90.0", 90.0f},
+                          {"59.9", 0},
+                          {"90.1", 0},
+                          {"60.0", 60.0f},
+                          {"89.9", 89.9f},
+                          {"99999", 0},
                       },
                       [](const Round& r) { return r.rating; });
 }
@@ -161,8 +210,16 @@ TEST(RatingField, WordsAndTheirRatings) {
 TEST(SlopeField, WordsAndTheirSlopes) {
   expect_words<int>(kSlope,
                     {
-                        {"54", 0},       {"156", 0},       {"55", 55},    {"155", 155}, {"113", 113}, {"00113", 113},
-                        {"113abc", 0},   {"11300000", 0},  {"40000", 0},  {"65649", 0},  // 65649 would wrap to 113
+                        {"54", 0},
+                        {"156", 0},
+                        {"55", 55},
+                        {"155", 155},
+                        {"113", 113},
+                        {"00113", 113},
+                        {"113abc", 0},
+                        {"11300000", 0},
+                        {"40000", 0},
+                        {"65649", 0},  // 65649 would wrap to 113
                         {"1x", 0},
                     },
                     [](const Round& r) { return int{r.slope}; });
@@ -174,13 +231,12 @@ TEST(EntryFields, LetterEscapesTestOnlyTheFirstCharacter) {
     const char* word;
     std::optional<Exit> exit;  // nullopt: refused as a value
   } cases[] = {
-      {kDate, "M", Exit::kMenu},     {kDate, "menu", Exit::kMenu},   {kDate, "m82", Exit::kMenu},
-      {kDate, "Quit", Exit::kQuit},  {kDate, "golf", Exit::kTerms},  {kDate, "82m", std::nullopt},
-      {kScore, "m", Exit::kMenu},    {kScore, "q", Exit::kQuit},     {kScore, "G", Exit::kTerms},
-      {kScore, "82m", std::nullopt}, {kScore, "u", std::nullopt},
-      {kRating, "Menu", Exit::kMenu}, {kRating, "quit", Exit::kQuit}, {kRating, "g", Exit::kTerms},
-      {kRating, "72m", std::nullopt},
-      {kSlope, "M", Exit::kMenu},    {kSlope, "Q", Exit::kQuit},     {kSlope, "golf", Exit::kTerms},
+      {kDate, "M", Exit::kMenu},      {kDate, "menu", Exit::kMenu},  {kDate, "m82", Exit::kMenu},
+      {kDate, "Quit", Exit::kQuit},   {kDate, "golf", Exit::kTerms}, {kDate, "82m", std::nullopt},
+      {kScore, "m", Exit::kMenu},     {kScore, "q", Exit::kQuit},    {kScore, "G", Exit::kTerms},
+      {kScore, "82m", std::nullopt},  {kScore, "u", std::nullopt},   {kRating, "Menu", Exit::kMenu},
+      {kRating, "quit", Exit::kQuit}, {kRating, "g", Exit::kTerms},  {kRating, "72m", std::nullopt},
+      {kSlope, "M", Exit::kMenu},     {kSlope, "Q", Exit::kQuit},    {kSlope, "golf", Exit::kTerms},
       {kSlope, "113q", std::nullopt},
   };
   for (const Mode& m : kModes)
@@ -206,7 +262,7 @@ TEST(EntryFields, UseLastRatingAndSlope) {
     float rating;
     int slope;
   } cases[] = {
-      {"U\nU\n", newest, typed_before, 70.0f, 120},        // U takes the last value, not slot 0's
+      {"U\nU\n", newest, typed_before, 70.0f, 120},  // U takes the last value, not slot 0's
       {"use\nu\n", newest, typed_before, 70.0f, 120},
       {"59\nU\n54\nU\n", newest, typed_before, 71.3f, 128},  // after a refusal slot 0 counts
       {"x\nu\n1\nu\n", newest, typed_before, 71.3f, 128},
@@ -255,7 +311,8 @@ TEST(EntryFields, WordsTypedAheadOnOneLineFillTheNextFields) {
 
   // A refused word's neighbour is the next try of the same field.
   Entry retry("13/1/95 1/2/95\n");
-  EXPECT_EQ(std::vector<int>({retry.round.date.month, retry.round.date.day, retry.round.date.year}), std::vector<int>({1, 2, 1995}));
+  EXPECT_EQ(std::vector<int>({retry.round.date.month, retry.round.date.day, retry.round.date.year}),
+            std::vector<int>({1, 2, 1995}));
   EXPECT_TRUE(retry.waits_at(6, 39));
 }
 
@@ -270,7 +327,10 @@ TEST(EntryFields, TheLongestWordIsRefusedWholeAndTheFieldAskedAgain) {
       EXPECT_EQ(e.cells(kInputRow[f] + 3 + m.down, 5, text.size()), text) << what;
       EXPECT_TRUE(e.waits_at(kInputRow[f] + m.down, 39)) << what;
       // and the next word is taken as usual
-      Entry again(std::string(kBefore[f]) + typed + "\n" + (f == kDate ? "1/5/95" : f == kRating ? "72" : "99") +
+      Entry again(std::string(kBefore[f]) + typed + "\n" +
+                      (f == kDate     ? "1/5/95"
+                       : f == kRating ? "72"
+                                      : "99") +
                       "\n",
                   m.changing_round);
       if (f == kSlope)
@@ -325,7 +385,8 @@ TEST(EntryFields, DatePanelAloneShowsItsLegend) {
 
 TEST(EntryFields, ARefusedLaterFieldKeepsTheEarlierValues) {
   Entry e("3/4/96\n90\n7\n");
-  EXPECT_EQ(std::vector<int>({e.round.date.month, e.round.date.day, e.round.date.year, e.round.score}), std::vector<int>({3, 4, 1996, 90}));
+  EXPECT_EQ(std::vector<int>({e.round.date.month, e.round.date.day, e.round.date.year, e.round.score}),
+            std::vector<int>({3, 4, 1996, 90}));
   EXPECT_TRUE(e.waits_at(9, 39));
   EXPECT_EQ(e.cells(6, 39, 3), "90 ");  // the score field is not asked again
 }

@@ -1,3 +1,5 @@
+#include "store/scores_file.h"
+
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "store/files.h"
-#include "store/scores_file.h"
 #include "support/cases.h"
 #include "support/fault_env.h"
 #include "support/leftovers.h"
@@ -52,7 +53,8 @@ TEST(ScoresFile, BothLineFormatsLoadAlike) {
   Round a{}, b{};
   ASSERT_TRUE(parse_line("1995  6 15 85  72.0  113 13.00", a));
   ASSERT_TRUE(parse_line("1995 6 15 85 72.0 113 13.00\r", b));
-  EXPECT_EQ(std::tie(a.date.year, a.date.month, a.date.day, a.score, a.slope), std::tie(b.date.year, b.date.month, b.date.day, b.score, b.slope));
+  EXPECT_EQ(std::tie(a.date.year, a.date.month, a.date.day, a.score, a.slope),
+            std::tie(b.date.year, b.date.month, b.date.day, b.score, b.slope));
   EXPECT_EQ(a.rating, b.rating);
   EXPECT_EQ(a.differential, b.differential);
   EXPECT_EQ(a.date.year, 1995);
@@ -64,13 +66,15 @@ TEST(ScoresFile, BothLineFormatsLoadAlike) {
 TEST(ScoresFile, LinesThatDoNotParse) {
   using namespace std::string_literals;
   Round s{};
-  for (const std::string& line : {""s, "   "s, "1995 6 15 85 72.0 113"s, "1995 x 15 85 72.0 113 13.00"s,
-                                  "1995 6 15 85 nan 113 13.00"s, "1995 6 15 85 72.0 113 inf"s,
-                                  "99999 6 15 85 72.0 113 1.0"s,
-                                  // A NUL ends the line's text, as in the loader's line buffer, even
-                                  // where only blanks would otherwise stand.
-                                  "1995 6 15 85 72.0\0 113 13.00"s, "1995 6 15 85 72.0 \0" "113 13.00"s,
-                                  "\0 1995 6 15 85 72.0 113 13.00"s})
+  for (const std::string& line :
+       {""s, "   "s, "1995 6 15 85 72.0 113"s, "1995 x 15 85 72.0 113 13.00"s, "1995 6 15 85 nan 113 13.00"s,
+        "1995 6 15 85 72.0 113 inf"s, "99999 6 15 85 72.0 113 1.0"s,
+        // A NUL ends the line's text, as in the loader's line buffer, even
+        // where only blanks would otherwise stand.
+        "1995 6 15 85 72.0\0 113 13.00"s,
+        "1995 6 15 85 72.0 \0"
+        "113 13.00"s,
+        "\0 1995 6 15 85 72.0 113 13.00"s})
     EXPECT_FALSE(parse_line(line, s)) << line;
   // What follows the seventh field is not read, a NUL included.
   EXPECT_TRUE(parse_line("1995 6 15 85 72.0 113 13.00\0garbage"s, s));
@@ -135,7 +139,8 @@ TEST(ScoresFile, DamagedFilesAreKeptBeforeTheyAreFirstOverwritten) {
     int rounds;  // the slots that still load as rounds
   } cases[] = {
       {"short file", "1995  6 15 85  72.0  113 13.00\n1995  6 14 90  72.0  113 18.00\n", 2},
-      {"garbage line", scores_of({"1995  6 15 85  72.0  113 13.00", "this is not a round", "1995  6 13 88  72.0  113 16.00"}), 2},
+      {"garbage line",
+       scores_of({"1995  6 15 85  72.0  113 13.00", "this is not a round", "1995  6 13 88  72.0  113 16.00"}), 2},
       {"more than twenty lines", scores_of({"1995  6 15 85  72.0  113 13.00"}) + "1994  1  1 80  70.0  113 10.00\n", 1},
       {"NUL bytes", std::string("1995  6 15 85  72.0\0  113 13.00\n", 32) + scores_of({}), 0},
   };
@@ -241,9 +246,9 @@ TEST(ScoresFile, ASaveIntoADirectoryThatCannotBeWrittenLeavesTheFileAndSaysSo) {
 
 // --- A file that does not read whole ------------------------------------------------------------
 
-const std::vector<std::string> kFive = {
-    "2024  6 20 88  71.3  128 14.74", "2024  6 13 90  71.3  128 16.51", "2024  6  6 85  70.5  121 13.54",
-    "2024  5 30 92  71.3  128 18.27", "2024  5 23 87  70.5  121 15.41"};
+const std::vector<std::string> kFive = {"2024  6 20 88  71.3  128 14.74", "2024  6 13 90  71.3  128 16.51",
+                                        "2024  6  6 85  70.5  121 13.54", "2024  5 30 92  71.3  128 18.27",
+                                        "2024  5 23 87  70.5  121 15.41"};
 
 TEST(ScoresLoad, WhatALoadTakesAndWhatItLeavesOut) {
   const std::string five = scores_of(kFive);

@@ -24,7 +24,7 @@ TEST(ScoresList, DisplayModeShowsTheNoticeOfItsCount) {
   struct Case {
     int rounds;
     const char* screen;
-  } cases[] = {{0, "list_00.txt"}, {1, "list_01.txt"}, {4, "list_04.txt"},  {5, "list_05.txt"},
+  } cases[] = {{0, "list_00.txt"}, {1, "list_01.txt"},  {4, "list_04.txt"}, {5, "list_05.txt"},
                {9, "list_09.txt"}, {10, "list_10.txt"}, {20, "list_20.txt"}};
   for (const Case& c : cases) {
     Program p;
@@ -76,10 +76,8 @@ TEST(ScoresList, ChangeModeAsksForTheRoundNumberWithoutANotice) {
 TEST(ScoresList, OnlyTheMonthTellsAnEmptySlot) {
   Program p;
   p.with_scores(scores_of({
-      "1996 10  5 121  70.0  144 40.02",
-      "1980 88 88 190 0.0 0 50.99",
-      "1996  9 14 103  68.9  126 30.58",
-      "1996  9  7 190  0.0  0 50.99",  // a month of its own: listed
+      "1996 10  5 121  70.0  144 40.02", "1980 88 88 190 0.0 0 50.99", "1996  9 14 103  68.9  126 30.58",
+      "1996  9  7 190  0.0  0 50.99",    // a month of its own: listed
       "1995 88  7 85  72.0  113 13.00",  // month 88: empty, whatever else it holds
   }));
   p.keys("<F6>");
@@ -104,8 +102,8 @@ TEST(ScoresList, OnlyTheMonthTellsAnEmptySlot) {
 
 TEST(WideValues, ScoresListRowsKeepTheirBorder) {
   Program p;
-  p.with_scores(scores_of({"1996 10  5 1000  72.0  113 928.00", "1996  9 28 160  70.0  100 101.70",
-                           "1996  9 21 60  72.0  113 -12.00"}));
+  p.with_scores(scores_of(
+      {"1996 10  5 1000  72.0  113 928.00", "1996  9 28 160  70.0  100 101.70", "1996  9 21 60  72.0  113 -12.00"}));
   p.keys("<F6>");
   EXPECT_EQ(p.row(2), "║     1     OCT-05-1996      1000         72.0            113        928.00    ║");
   EXPECT_EQ(p.row(3), "║     2     SEP-28-1996      160         70.0            100        101.70     ║");

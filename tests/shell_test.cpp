@@ -104,9 +104,9 @@ TEST(Dispatcher, TheMenuEntryReloadsTheFile) {
   EXPECT_EQ(p.row(3), "╠══════════════════════════════════════════════════════════════════════════════╣");
 }
 
-const std::vector<std::string> kFive = {
-    "2024  6 20 88  71.3  128 14.74", "2024  6 13 90  71.3  128 16.51", "2024  6  6 85  70.5  121 13.54",
-    "2024  5 30 92  71.3  128 18.27", "2024  5 23 87  70.5  121 15.41"};
+const std::vector<std::string> kFive = {"2024  6 20 88  71.3  128 14.74", "2024  6 13 90  71.3  128 16.51",
+                                        "2024  6  6 85  70.5  121 13.54", "2024  5 30 92  71.3  128 18.27",
+                                        "2024  5 23 87  70.5  121 15.41"};
 
 const char* const kOneMoreRound = "<F2>7/1/24\n86\n71.3\n128\n<F1><F2>";
 
@@ -116,15 +116,19 @@ TEST(ScoresLoad, TheProgramNamesTheBackupItKeptAtItsEnd) {
   p.with_scores(damaged);
   p.keys(std::string(kOneMoreRound) + "<AltQ>");
   EXPECT_EQ(read_file(p.dir() + "/scores.bak"), damaged);
-  EXPECT_EQ(p.words_at_exit(), "velk: \"" + p.dir() + "/scores\" held lines that do not read as rounds; the file as "
-                               "it was is kept in " + p.dir() + "/scores.bak\n");
+  EXPECT_EQ(p.words_at_exit(), "velk: \"" + p.dir() +
+                                   "/scores\" held lines that do not read as rounds; the file as "
+                                   "it was is kept in " +
+                                   p.dir() + "/scores.bak\n");
 
   // Missing lines are no lost round, but the file is still kept before it is replaced.
   test::Program q;
   q.with_scores(kFive[0] + "\n");
   q.keys(std::string(kOneMoreRound) + "<AltQ>");
-  EXPECT_EQ(q.words_at_exit(), "velk: \"" + q.dir() + "/scores\" held fewer than twenty lines; the file as it was "
-                               "is kept in " + q.dir() + "/scores.bak\n");
+  EXPECT_EQ(q.words_at_exit(), "velk: \"" + q.dir() +
+                                   "/scores\" held fewer than twenty lines; the file as it was "
+                                   "is kept in " +
+                                   q.dir() + "/scores.bak\n");
 
   // Without a save, the file is as it was and nothing is said.
   test::Program r;

@@ -42,8 +42,12 @@ TEST(Slots, ANewRoundTakesTheLastEmptySlotElseTheOldestRound) {
       {"stored order: slot 19 is the first empty slot from the end", {0, 1, 2}, 19},
       {"an empty history", {}, 19},
       {"empty slots before rounds: the last empty one", {15, 16, 17, 18, 19}, 14},
-      {"a garbage first line among twenty: that slot", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 0},
-      {"twenty rounds: slot 19, whose round goes", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 19},
+      {"a garbage first line among twenty: that slot",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19},
+       0},
+      {"twenty rounds: slot 19, whose round goes",
+       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19},
+       19},
   };
   for (const Case& c : cases) {
     Slots history = empty_slots();

@@ -96,8 +96,8 @@ std::string save_on_full_disk(const WritePath& path, Files& files, const std::st
 
 std::string full_disk_expected(const WritePath& path, const std::string& reason) {
   return framed(path.title) + "\n" + framed("   " + reason) + "\n" + framed("   THE FILE \"scores\" IS UNCHANGED.") +
-         "\nscores at the notice: intact\ntemporary files at the notice: none\nscores after the retry:\n" + path.stored +
-         "in use afterwards: yes\n";
+         "\nscores at the notice: intact\ntemporary files at the notice: none\nscores after the retry:\n" +
+         path.stored + "in use afterwards: yes\n";
 }
 
 TEST(FullDisk, EveryWriteOfScoresKeepsTheOldFileSaysSoAndGoesThroughOnceThereIsRoom) {
@@ -230,8 +230,9 @@ TEST(StoreNotice, AChangeOfARoundAnotherProgramChangedIsRefusedAndOnlyTheMenuOrQ
     theirs = read_file(dir.path() + "/scores");
   });
   EXPECT_EQ(rows_of(notice.last_wait, 1, 4),
-            framed("   THE SCORES WERE NOT SAVED:") + "\n" + framed("   another program changed or removed that round") +
-                "\n" + framed("   THE FILE \"scores\" IS UNCHANGED.") + "\n" +
+            framed("   THE SCORES WERE NOT SAVED:") + "\n" +
+                framed("   another program changed or removed that round") + "\n" +
+                framed("   THE FILE \"scores\" IS UNCHANGED.") + "\n" +
                 "╚═══════════════════════ PRESS: F3 - MENU, Alt-Q - QUIT ═══════════════════════╝\n");
   EXPECT_EQ(read_file(dir.path() + "/scores"), theirs);
   // A change of another round goes through beside theirs.
@@ -279,7 +280,8 @@ TEST(ReadOnlyDirectory, ABatchThatCannotBeStoredLeavesTheFileAndTheProgramGoesOn
         out << "the dropped round shown: " << (shows(last, "JAN-02-1997") ? "YES" : "no") << "\n";
       return out.str();
     });
-    std::string expected = framed("   THE SCORES COULD NOT BE SAVED:") + "\n" + framed("   its folder cannot be written (Permission denied)") + "\n" +
+    std::string expected = framed("   THE SCORES COULD NOT BE SAVED:") + "\n" +
+                           framed("   its folder cannot be written (Permission denied)") + "\n" +
                            framed("   THE FILE \"scores\" IS UNCHANGED.") + "\nscores at the notice: intact\n" +
                            "scores afterwards:\n" + k.file_after + "shown afterwards: yes\n";
     if (k.keys == "<F3><F6>") expected += "the dropped round shown: no\n";

@@ -1,3 +1,5 @@
+#include "platform/system_printer.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -8,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/system_printer.h"
 #include "support/cups_env.h"
 #include "support/fixtures.h"
 #include "support/program.h"
@@ -18,15 +19,14 @@ namespace velk {
 namespace {
 
 namespace fs = std::filesystem;
-using test::read_file;
 using test::CupsServer;
 using test::fixture_file;
 using test::fixture_screen;
 using test::Program;
+using test::read_file;
 using test::ScopedEnv;
 using test::TempDir;
 using test::write_file;
-
 
 std::vector<std::string> screen_rows(const Screen& s) {
   std::vector<std::string> rows;
@@ -169,10 +169,8 @@ TEST_F(Spooler, TheCardReachesTheNamedQueueByteForByte) {
 }
 
 TEST_F(Spooler, WithNoQueueNamedTheDefaultQueueGetsTheCard) {
-  ScopedEnv env{{"CUPS_SERVER", cups_.server()},
-                {"LPDEST", std::nullopt},
-                {"PRINTER", std::nullopt},
-                {"HOME", home_.path()}};
+  ScopedEnv env{
+      {"CUPS_SERVER", cups_.server()}, {"LPDEST", std::nullopt}, {"PRINTER", std::nullopt}, {"HOME", home_.path()}};
   const std::string card = fixture_file("handicap/card_twenty.prn");
   EXPECT_EQ(SystemPrinter("").print(card), "");
   EXPECT_EQ(cups_.delivered(card), card);
@@ -211,15 +209,21 @@ TEST(CupsTestEnv, TheQueueIsAddedOnlyOnceTheSchedulerSaysItIsRunning) {
   if (lpstat.empty() || lpadmin.empty()) GTEST_SKIP() << "CUPS is not installed here";
   TempDir stubs;
   const std::string seen = stubs.path() + "/running-seen", asked = stubs.path() + "/asked";
-  test::write_script(stubs.path() + "/lpstat",
-                     "if [ ! -e '" + asked + "' ]; then : >'" + asked + "'; echo 'scheduler is not running'; exit 0; fi\n"
-                     "out=$('" + lpstat + "' \"$@\"); status=$?\n"
-                     "echo \"$out\"\n"
-                     "[ \"$out\" = 'scheduler is running' ] && : >'" + seen + "'\n"
-                     "exit $status\n");
+  test::write_script(stubs.path() + "/lpstat", "if [ ! -e '" + asked + "' ]; then : >'" + asked +
+                                                   "'; echo 'scheduler is not running'; exit 0; fi\n"
+                                                   "out=$('" +
+                                                   lpstat +
+                                                   "' \"$@\"); status=$?\n"
+                                                   "echo \"$out\"\n"
+                                                   "[ \"$out\" = 'scheduler is running' ] && : >'" +
+                                                   seen +
+                                                   "'\n"
+                                                   "exit $status\n");
   test::write_script(stubs.path() + "/lpadmin",
-                     "[ -e '" + seen + "' ] || { echo 'lpadmin: Unable to connect to server: Bad file descriptor' >&2; exit 1; }\n"
-                     "exec '" + lpadmin + "' \"$@\"\n");
+                     "[ -e '" + seen +
+                         "' ] || { echo 'lpadmin: Unable to connect to server: Bad file descriptor' >&2; exit 1; }\n"
+                         "exec '" +
+                         lpadmin + "' \"$@\"\n");
   ScopedEnv env{{"PATH", stubs.path() + ":" + std::getenv("PATH")}};
   CupsServer cups;
   std::string why;

@@ -25,7 +25,8 @@ const std::string kHeader = std::string(kTeeHeader) + "\n";
 const std::string kWhite =
     "Made-Up Links,White,m,71.3,128,72,35.6,126,35.7,130,4,4,3,5,4,4,3,4,5,4,4,3,5,4,4,3,4,5,"
     "7,2,17,11,1,9,15,5,13,8,4,18,12,3,10,16,6,14";
-const std::string kNineHoles = "Short Acres,Yellow,f,,,35,34.1,118,,,4,4,3,5,4,4,3,4,4,,,,,,,,,,3,1,9,5,2,7,8,4,6,,,,,,,,,";
+const std::string kNineHoles =
+    "Short Acres,Yellow,f,,,35,34.1,118,,,4,4,3,5,4,4,3,4,4,,,,,,,,,,3,1,9,5,2,7,8,4,6,,,,,,,,,";
 
 // A line like kWhite with field `field` (from 0) replaced.
 std::string with_field(std::string line, int field, const std::string& value) {
@@ -66,17 +67,22 @@ TEST(TeeFile, ALineThatIsNotATeeIsNamedWithWhyAndTheOthersStay) {
   } cases[] = {
       {"Made-Up Links,White,m", "3 fields where a tee has 46"},
       {with_field(kWhite, 0, ""), "the course '' is not a name of 1 to 60 characters without a slash"},
-      {with_field(kWhite, 0, "Links/North"), "the course 'Links/North' is not a name of 1 to 60 characters without a slash"},
+      {with_field(kWhite, 0, "Links/North"),
+       "the course 'Links/North' is not a name of 1 to 60 characters without a slash"},
       {with_field(kWhite, 2, "x"), "the gender 'x' is not m or f"},
-      {with_field(kWhite, 3, "91.0"), "the eighteen holes' rating '91.0' is not from 60.0 to 90.0 with at most one decimal"},
+      {with_field(kWhite, 3, "91.0"),
+       "the eighteen holes' rating '91.0' is not from 60.0 to 90.0 with at most one decimal"},
       {with_field(kWhite, 4, "156"), "the eighteen holes' slope '156' is not a whole number from 55 to 155"},
-      {with_field(kWhite, 6, "26.9"), "the front nine's rating '26.9' is not from 27.0 to 45.0 with at most one decimal"},
-      {with_field(with_field(kWhite, 3, ""), 4, ""), "an eighteen-hole tee has no rating and slope for its eighteen holes"},
+      {with_field(kWhite, 6, "26.9"),
+       "the front nine's rating '26.9' is not from 27.0 to 45.0 with at most one decimal"},
+      {with_field(with_field(kWhite, 3, ""), 4, ""),
+       "an eighteen-hole tee has no rating and slope for its eighteen holes"},
       {with_field(kWhite, 5, "71"), "the par '71' is not the holes' pars added up, 72"},
       {with_field(kWhite, 12, "7"), "the par of hole 3 '7' is not 3 to 6"},
       {with_field(kWhite, 28, "2"), "the stroke indexes are not each of 1 to 18 once (hole 2: '2')"},
       {with_field(kWhite, 28, "19"), "the stroke indexes are not each of 1 to 18 once (hole 1: '19')"},
-      {with_field(with_field(kNineHoles, 3, "70.0"), 4, "120"), "a course of nine holes is rated by its front nine's figures alone"},
+      {with_field(with_field(kNineHoles, 3, "70.0"), 4, "120"),
+       "a course of nine holes is rated by its front nine's figures alone"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -104,7 +110,8 @@ TEST(TeeFile, TheHeaderIsReadRegardlessOfCaseAndAMissingOneIsNamed) {
 
 TEST(TeeFile, ATeeIsNamedByCourseAndTeeRegardlessOfCaseAndByGenderWhereBothAreRated) {
   TeeLoad load;
-  std::vector<Tee> tees = read_tees(kHeader + kWhite + "\n" + with_field(kWhite, 2, "f") + "\n" + kNineHoles + "\n", load);
+  std::vector<Tee> tees =
+      read_tees(kHeader + kWhite + "\n" + with_field(kWhite, 2, "f") + "\n" + kNineHoles + "\n", load);
   ASSERT_EQ(tees.size(), 3u);
   struct Case {
     const char* name;
@@ -114,7 +121,8 @@ TEST(TeeFile, ATeeIsNamedByCourseAndTeeRegardlessOfCaseAndByGenderWhereBothAreRa
   } cases[] = {
       {"short acres/YELLOW", 0, 2, ""},
       {"Made-Up Links/White", 'f', 1, ""},
-      {"Made-Up Links/White", 0, -1, "the tee 'Made-Up Links/White' is rated for men and for women: say which with --gender=m or --gender=f"},
+      {"Made-Up Links/White", 0, -1,
+       "the tee 'Made-Up Links/White' is rated for men and for women: say which with --gender=m or --gender=f"},
       {"Made-Up Links/Blue", 0, -1, "no tee 'Made-Up Links/Blue' in the tee file"},
       {"Short Acres/Yellow", 'm', -1, "no tee 'Short Acres/Yellow' for men in the tee file"},
   };
@@ -172,7 +180,8 @@ TEST(TeeFile, AFileLargerThanTheLimitIsReadToItsLastWholeLineAndNamedDamaged) {
   const std::vector<Tee> tees = file.load();
   EXPECT_EQ(tees.size(), (16u * 1024 * 1024 - kHeader.size()) / (kWhite.size() + 1));
   EXPECT_TRUE(file.last_load().damaged());
-  EXPECT_NE(tees_lost_text(file.last_load(), "tees.csv").find("velk: tees.csv: the file is larger than 16 MiB"), std::string::npos);
+  EXPECT_NE(tees_lost_text(file.last_load(), "tees.csv").find("velk: tees.csv: the file is larger than 16 MiB"),
+            std::string::npos);
   EXPECT_TRUE(fs::exists(dir.path() + "/tees.csv"));
 }
 

@@ -36,7 +36,8 @@ const std::string kWhiteMen =
 const std::string kWhiteWomen =
     "Heron Marsh Links,White,f,76.8,137,72,38.2,134,38.6,140,4,4,3,5,4,4,3,4,5,4,4,3,5,4,4,3,4,5,"
     "7,2,17,11,1,9,15,5,13,8,4,18,12,3,10,16,6,14\n";
-const std::string kGreen = "Alder Common,Green,m,,,34,33.1,113,,,4,3,4,5,3,4,4,3,4,,,,,,,,,,3,8,1,5,9,2,4,7,6,,,,,,,,,\n";
+const std::string kGreen =
+    "Alder Common,Green,m,,,34,33.1,113,,,4,3,4,5,3,4,4,3,4,,,,,,,,,,3,8,1,5,9,2,4,7,6,,,,,,,,,\n";
 
 struct Folder {
   TempDir dir;
@@ -52,10 +53,13 @@ struct Folder {
     for (int k = 0; k < count; ++k) {
       char date[11];
       std::snprintf(date, sizeof date, "2026-05-%02d", 1 + k);
-      ASSERT_EQ(add_round(dir.path(), {date, std::to_string(score), "72.0", "113", std::nullopt, std::nullopt}, kToday).status, 0);
+      ASSERT_EQ(add_round(dir.path(), {date, std::to_string(score), "72.0", "113", std::nullopt, std::nullopt}, kToday)
+                    .status,
+                0);
     }
   }
-  Outcome card(const std::string& date, std::vector<std::string> holes, std::optional<std::string> nine = std::nullopt) {
+  Outcome card(const std::string& date, std::vector<std::string> holes,
+               std::optional<std::string> nine = std::nullopt) {
     return add_from_card(dir.path(), tees(), {date, "Heron Marsh Links/White", std::move(holes), nine, "m"}, kToday);
   }
 };
@@ -97,13 +101,14 @@ TEST(Tees, ATeeIsRemovedByCourseAndTeeAndByGenderWhereBothAreRated) {
   ASSERT_EQ(f.import_tees_text(kHeader + kWhiteMen + kWhiteWomen + kGreen).status, 0);
   Outcome o = remove_tee(f.tees(), "heron marsh links", "WHITE", std::nullopt);
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err, "velk: the tee 'heron marsh links/WHITE' is rated for men and for women: say which with "
-                   "--gender=m or --gender=f\n");
+  EXPECT_EQ(o.err,
+            "velk: the tee 'heron marsh links/WHITE' is rated for men and for women: say which with "
+            "--gender=m or --gender=f\n");
   o = remove_tee(f.tees(), "heron marsh links", "WHITE", "f");
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_EQ(o.out, "removed Heron Marsh Links/White (women)\n");
-  EXPECT_EQ(read_file(f.tees()), std::string(kTeeHeader) + "\r\n" + kWhiteMen.substr(0, kWhiteMen.size() - 1) +
-                                     "\r\n" + kGreen.substr(0, kGreen.size() - 1) + "\r\n");
+  EXPECT_EQ(read_file(f.tees()), std::string(kTeeHeader) + "\r\n" + kWhiteMen.substr(0, kWhiteMen.size() - 1) + "\r\n" +
+                                     kGreen.substr(0, kGreen.size() - 1) + "\r\n");
   EXPECT_EQ(remove_tee(f.tees(), "Alder Common", "Red", std::nullopt).err,
             "velk: no tee 'Alder Common/Red' in the tee file\n");
 }
@@ -142,7 +147,8 @@ TEST(Tees, AClubsTeeFileIsReadWithoutTheRightToWriteIt) {
   });
   ::chmod(club.dir.path().c_str(), 0755);
   EXPECT_EQ(said, "0001");
-  EXPECT_EQ(read_file(club.tees()), std::string(kTeeHeader) + "\r\n" + kWhiteMen.substr(0, kWhiteMen.size() - 1) + "\r\n");
+  EXPECT_EQ(read_file(club.tees()),
+            std::string(kTeeHeader) + "\r\n" + kWhiteMen.substr(0, kWhiteMen.size() - 1) + "\r\n");
 }
 
 TEST(Tees, TheCardGivesEachHolesStrokesAndTheMostThatCountsForTheIndexInEffect) {
@@ -150,7 +156,8 @@ TEST(Tees, TheCardGivesEachHolesStrokesAndTheMostThatCountsForTheIndexInEffect) 
   ASSERT_EQ(f.import_tees_text(kHeader + kWhiteMen + kGreen).status, 0);
   Outcome o = tee_card(f.dir.path(), f.tees(), "heron marsh links/white", std::nullopt, kToday);
   ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_NE(o.out.find("No index in effect on 2026-12-31: each hole counts at most par + 5 (Rule 3.1)"), std::string::npos);
+  EXPECT_NE(o.out.find("No index in effect on 2026-12-31: each hole counts at most par + 5 (Rule 3.1)"),
+            std::string::npos);
   EXPECT_NE(o.out.find("\n   2    4             2        -                 9\n"), std::string::npos) << o.out;
 
   // Three rounds of 96 on 72.0/113: differentials of 24.0, an index of 22.0 (the lowest less 2.0);
@@ -159,8 +166,9 @@ TEST(Tees, TheCardGivesEachHolesStrokesAndTheMostThatCountsForTheIndexInEffect) 
   o = tee_card(f.dir.path(), f.tees(), "Heron Marsh Links/White", std::nullopt, kToday);
   ASSERT_EQ(o.status, 0) << o.err;
   EXPECT_NE(o.out.find("Index in effect on 2026-12-31: 22.0\n"), std::string::npos) << o.out;
-  EXPECT_NE(o.out.find("Course handicap (Rule 6.1): 24 for eighteen holes, 12 for the front nine, 12 for the back nine\n"),
-            std::string::npos)
+  EXPECT_NE(
+      o.out.find("Course handicap (Rule 6.1): 24 for eighteen holes, 12 for the front nine, 12 for the back nine\n"),
+      std::string::npos)
       << o.out;
   EXPECT_NE(o.out.find("\n   2    4             2        2                 8\n"), std::string::npos) << o.out;
   EXPECT_NE(o.out.find("\n  12    3            18        1                 6\n"), std::string::npos) << o.out;
@@ -170,14 +178,17 @@ TEST(Tees, ARoundFromTheScorecardIsRecordedWithItsAdjustedGrossScore) {
   // No index yet: a 10 on the par 4 second counts 9, par + 5.
   Folder first;
   ASSERT_EQ(first.import_tees_text(kHeader + kWhiteMen).status, 0);
-  Outcome o = first.card("2026-04-01", holes_of({"4", "10", "3", "5", "4", "4", "3", "4", "5", "4", "4", "3", "5", "4",
-                                                 "4", "3", "4", "5"}));
+  Outcome o =
+      first.card("2026-04-01",
+                 holes_of({"4", "10", "3", "5", "4", "4", "3", "4", "5", "4", "4", "3", "5", "4", "4", "3", "4", "5"}));
   ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(o.out, "Heron Marsh Links/White (men), 2026-04-01: no index in effect: each hole counts at most par + 5\n"
-                   "adjusted gross score 77 (gross 78): hole 2 counts 9 for 10\n"
-                   "1 round imported, 0 already recorded\n");
-  EXPECT_NE(history(first.dir.path(), Format::kCsv).out.find(
-                "2026-04-01,18,77,71.3,128,0,5.0,0.0,,Heron Marsh Links,White,m,,72,4,10,3,5,4,4,3,4,5,4,4,3,5,4,4,3,4,5,78\r\n"),
+  EXPECT_EQ(o.out,
+            "Heron Marsh Links/White (men), 2026-04-01: no index in effect: each hole counts at most par + 5\n"
+            "adjusted gross score 77 (gross 78): hole 2 counts 9 for 10\n"
+            "1 round imported, 0 already recorded\n");
+  EXPECT_NE(history(first.dir.path(), Format::kCsv)
+                .out.find("2026-04-01,18,77,71.3,128,0,5.0,0.0,,Heron Marsh "
+                          "Links,White,m,,72,4,10,3,5,4,4,3,4,5,4,4,3,5,4,4,3,4,5,78\r\n"),
             std::string::npos);
 
   // Three rounds of 96 give an index of 22.0 from May on, a course handicap of 24: a 9 on the
@@ -185,16 +196,18 @@ TEST(Tees, ARoundFromTheScorecardIsRecordedWithItsAdjustedGrossScore) {
   Folder f;
   ASSERT_EQ(f.import_tees_text(kHeader + kWhiteMen + kWhiteWomen).status, 0);
   f.rounds(3, 96);
-  o = f.card("2026-06-20", holes_of({"4", "9", "3", "5", "4", "4", "3", "4", "5", "4", "4", "x", "5", "4", "4", "3", "4",
-                                     "5"}));
+  o = f.card("2026-06-20",
+             holes_of({"4", "9", "3", "5", "4", "4", "3", "4", "5", "4", "4", "x", "5", "4", "4", "3", "4", "5"}));
   ASSERT_EQ(o.status, 0) << o.err;
-  EXPECT_EQ(o.out, "Heron Marsh Links/White (men), 2026-06-20: index in effect 22.0, course handicap 24\n"
-                   "adjusted gross score 79 (no gross score: not every hole was holed out): hole 2 counts 8 for 9,"
-                   " hole 12 counts 6 (not holed out)\n"
-                   "1 round imported, 0 already recorded\n");
+  EXPECT_EQ(o.out,
+            "Heron Marsh Links/White (men), 2026-06-20: index in effect 22.0, course handicap 24\n"
+            "adjusted gross score 79 (no gross score: not every hole was holed out): hole 2 counts 8 for 9,"
+            " hole 12 counts 6 (not holed out)\n"
+            "1 round imported, 0 already recorded\n");
   const Outcome h = history(f.dir.path(), Format::kCsv);
   EXPECT_NE(h.out.find("\r\n2026-06-20,18,79,71.3,128,0,"), std::string::npos) << h.out;
-  EXPECT_NE(h.out.find(",Heron Marsh Links,White,m,,72,4,9,3,5,4,4,3,4,5,4,4,x,5,4,4,3,4,5,\r\n"), std::string::npos) << h.out;
+  EXPECT_NE(h.out.find(",Heron Marsh Links,White,m,,72,4,9,3,5,4,4,3,4,5,4,4,x,5,4,4,3,4,5,\r\n"), std::string::npos)
+      << h.out;
 
   // A later change of the tee changes no recorded round.
   std::string steeper = kWhiteMen;
@@ -212,9 +225,11 @@ TEST(Tees, ACardThatIsNotOneOfTheHolesPlayedIsRefusedAndNothingIsRecorded) {
     CardGiven card;
     const char* err;
   } cases[] = {
-      {"seventeen", {"2026-06-20", "Heron Marsh Links/White", seventeen},
+      {"seventeen",
+       {"2026-06-20", "Heron Marsh Links/White", seventeen},
        "velk: 18 hole scores are needed, one for each hole played; 17 were given\n"},
-      {"nine without --nine", {"2026-06-20", "Heron Marsh Links/White", nine},
+      {"nine without --nine",
+       {"2026-06-20", "Heron Marsh Links/White", nine},
        "velk: 18 hole scores are needed, one for each hole played; 9 were given\n"},
       {"a hole not played",
        {"2026-06-20", "Alder Common/Green", holes_of({"4", "4", "-", "4", "4", "4", "4", "4", "4"})},
@@ -223,18 +238,23 @@ TEST(Tees, ACardThatIsNotOneOfTheHolesPlayedIsRefusedAndNothingIsRecorded) {
       {"a score out of its range",
        {"2026-06-20", "Alder Common/Green", holes_of({"4", "4", "21", "4", "4", "4", "4", "4", "4"})},
        "velk: hole score 3 '21' is not a whole number from 1 to 20 or x\n"},
-      {"the back nine of a nine-hole course", {"2026-06-20", "Alder Common/Green", nine, "back"},
+      {"the back nine of a nine-hole course",
+       {"2026-06-20", "Alder Common/Green", nine, "back"},
        "velk: Alder Common/Green (men) is a course of nine holes: it has no back nine\n"},
-      {"no such tee", {"2026-06-20", "Heron Marsh Links/Blue", nine},
+      {"no such tee",
+       {"2026-06-20", "Heron Marsh Links/Blue", nine},
        "velk: tees.csv: no tee 'Heron Marsh Links/Blue' in the tee file\n"},
-      {"a date after today", {"2027-01-01", "Alder Common/Green", nine}, "velk: the date 2027-01-01 is after today, 2026-12-31\n"},
+      {"a date after today",
+       {"2027-01-01", "Alder Common/Green", nine},
+       "velk: the date 2027-01-01 is after today, 2026-12-31\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Outcome o = add_from_card(f.dir.path(), f.tees(), c.card, kToday);
     EXPECT_EQ(o.status, 1);
     std::string err = o.err;
-    if (const std::size_t at = err.find(f.dir.path() + "/"); at != std::string::npos) err.erase(at, f.dir.path().size() + 1);
+    if (const std::size_t at = err.find(f.dir.path() + "/"); at != std::string::npos)
+      err.erase(at, f.dir.path().size() + 1);
     EXPECT_EQ(err, c.err);
     EXPECT_FALSE(test::exists(f.path("archive.csv")));
   }

@@ -14,7 +14,7 @@ TEST(Terminfo, SaysWhetherATypeIsUnknownOrCannotDraw) {
     std::optional<Terminfo::Missing> why;  // nothing: loaded
   } cases[] = {
       {"xterm", std::nullopt},
-      {"dumb", std::nullopt},  // loaded; it has no cursor addressing, which the set-up refuses
+      {"dumb", std::nullopt},                       // loaded; it has no cursor addressing, which the set-up refuses
       {"unknown", Terminfo::Missing::kCannotDraw},  // generic
       {"lpr", Terminfo::Missing::kCannotDraw},      // hardcopy
       {"tty33", Terminfo::Missing::kCannotDraw},

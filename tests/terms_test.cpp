@@ -21,11 +21,11 @@ TEST(TermsPages, EachPageMatchesItsLayout) {
       {"<F1>", "terms1.txt"},
       {"<F1><PgDn>", "terms2.txt"},
       {"<F1><PgDn><PgDn>", "terms3.txt"},
-      {"<F1><PgUp>", "terms1.txt"},                        // nothing before page 1
-      {"<F1><PgDn><PgDn><PgDn>", "terms3.txt"},            // nothing after page 3
-      {"<F1><PgDn><PgDn><PgUp><PgUp>", "terms1.txt"},      // 1, 2, 3, 2, 1
+      {"<F1><PgUp>", "terms1.txt"},                    // nothing before page 1
+      {"<F1><PgDn><PgDn><PgDn>", "terms3.txt"},        // nothing after page 3
+      {"<F1><PgDn><PgDn><PgUp><PgUp>", "terms1.txt"},  // 1, 2, 3, 2, 1
       {"<F1><PgDn><PgDn><PgUp>", "terms2.txt"},
-      {"<F1><F1><F2><F4><AltF10>", "terms1.txt"},          // only F3, paging and Alt-Q act
+      {"<F1><F1><F2><F4><AltF10>", "terms1.txt"},  // only F3, paging and Alt-Q act
       {"<F1><F3><F1>", "terms1.txt"},
   };
   for (const Case& k : cases) {

@@ -1,8 +1,8 @@
+#include "base/text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "base/text.h"
 
 namespace velk {
 namespace {
@@ -18,8 +18,14 @@ TEST(Printable, ControlsAndStrayBytesAreEscapedAndCharactersKept) {
       {"Escape", "\x1b[2J", "\\x1b[2J"},
       {"NUL", std::string("a\0b", 3), "a\\x00b"},
       {"DEL", "a\x7f", "a\\x7f"},
-      {"C1 CSI as a character", "a\xC2\x9B" "31m", "a\\u009b31m"},
-      {"C1 CSI as a lone byte", "a\x9b" "31m", "a\\x9b31m"},
+      {"C1 CSI as a character",
+       "a\xC2\x9B"
+       "31m",
+       "a\\u009b31m"},
+      {"C1 CSI as a lone byte",
+       "a\x9b"
+       "31m",
+       "a\\x9b31m"},
       {"no-break space is a character", "a\xC2\xA0z", "a\xC2\xA0z"},
       {"a byte UTF-8 never uses", "\xFF", "\\xff"},
       {"an overlong form", "\xC0\x80", "\\xc0\\x80"},

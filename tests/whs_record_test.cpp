@@ -20,8 +20,7 @@ using namespace std::chrono;
 
 constexpr std::optional<int> kNone;
 
-Round on_date(year_month_day date, int holes, int score, int rating_tenths, int course_slope = 113,
-                      int pcc = 0) {
+Round on_date(year_month_day date, int holes, int score, int rating_tenths, int course_slope = 113, int pcc = 0) {
   return archive_round(date_of(date), holes, score, rating_tenths, course_slope, pcc);
 }
 
@@ -77,7 +76,7 @@ TEST(WhsRecordDifferential, EighteenHolesLessThePlayingConditions) {
 TEST(WhsRecordDifferential, AnAbsurdScoreThatTheFieldsAcceptIsComputedRight) {
   // 32767 less 72.0 less a pcc of -1 is 32696.0, far above the lowest of 18.0 and 18.0.
   std::vector<Round> archive = {on_date(day_number(1), 18, 90, 720), on_date(day_number(2), 18, 90, 720),
-                                        on_date(day_number(3), 18, 32767, 720, 113, -1)};
+                                on_date(day_number(3), 18, 32767, 720, 113, -1)};
   WhsRecord rec = whs_record(archive);
   EXPECT_EQ(rec.rounds[2].differential_tenths, 326960);
   EXPECT_EQ(rec.now.index_tenths, 160);
@@ -101,8 +100,8 @@ TEST(WhsRecordNineHoles, WithAnIndexTheExpectedNineIsAddedBeforeRounding) {
   for_each_case(cases, [&](const Case& c) {
     // Three rounds on day 1 give the index: the lowest less 2.0.
     std::vector<Round> archive = {eighteen(1, c.index_tenths + 20), eighteen(1, c.index_tenths + 100),
-                                          eighteen(1, c.index_tenths + 100),
-                                          nine(2, c.score, c.rating_tenths, c.course_slope, c.pcc)};
+                                  eighteen(1, c.index_tenths + 100),
+                                  nine(2, c.score, c.rating_tenths, c.course_slope, c.pcc)};
     WhsRecord rec = whs_record(archive);
     const RoundOutcome& got = rec.rounds[3];
     ASSERT_EQ(got.index_in_effect_tenths, c.index_tenths);
@@ -275,8 +274,8 @@ TEST(WhsRecordIndex, FromEachCountOfDifferentials) {
 
 TEST(WhsRecordRevision, AtTheEndOfEachDayOfPlay) {
   // Day 1: 12.0 and 15.0; day 2: 18.0 and 1.0; day 5: 20.0; day 40: 30.0 and a nine.
-  std::vector<Round> archive = {eighteen(1, 120), eighteen(1, 150), eighteen(2, 180), eighteen(2, 10),
-                                        eighteen(5, 200), eighteen(40, 300), nine(40, 40, 350)};
+  std::vector<Round> archive = {eighteen(1, 120), eighteen(1, 150),  eighteen(2, 180), eighteen(2, 10),
+                                eighteen(5, 200), eighteen(40, 300), nine(40, 40, 350)};
   WhsRecord rec = whs_record(archive);
   // The rounds of day 2 meet no index: the one revised after the third differential comes at the
   // end of the day, so 1.0 is no exceptional score.
@@ -288,7 +287,7 @@ TEST(WhsRecordRevision, AtTheEndOfEachDayOfPlay) {
   EXPECT_EQ(rec.rounds[4].index_tenths_after_day, 10);  // five: 1.0
   // Day 40 meets the index of day 5, the last day of play before it.
   EXPECT_EQ(rec.rounds[6].index_in_effect_tenths, 10);
-  EXPECT_EQ(rec.rounds[6].differential_tenths, 67);  // 5.0 + 0.52 x 1.0 + 1.2 = 6.72
+  EXPECT_EQ(rec.rounds[6].differential_tenths, 67);     // 5.0 + 0.52 x 1.0 + 1.2 = 6.72
   EXPECT_EQ(rec.rounds[6].index_tenths_after_day, 39);  // seven: (1.0 + 6.7) / 2
 
   struct Row {
@@ -312,8 +311,8 @@ TEST(WhsRecordRevision, AtTheEndOfEachDayOfPlay) {
 }
 
 TEST(WhsRecordRevision, AChangeIsADifferentIndex) {
-  std::vector<Round> archive = {eighteen(1, 120), eighteen(1, 150), eighteen(1, 180), eighteen(2, 190),
-                                        eighteen(3, 200), eighteen(4, 130), eighteen(5, 1000), eighteen(6, 1000)};
+  std::vector<Round> archive = {eighteen(1, 120), eighteen(1, 150), eighteen(1, 180),  eighteen(2, 190),
+                                eighteen(3, 200), eighteen(4, 130), eighteen(5, 1000), eighteen(6, 1000)};
   struct Row {
     int index_tenths;
     bool changed;
@@ -345,10 +344,10 @@ TEST(WhsRecordExceptional, ReducesTheTwentyAtThatMoment) {
     int reduced_by_tenths;  // of the round of day 20
     int standing_exceptional_tenths;
   } cases[] = {
-      {"6.9 below: none", {eighteen(21, 131)}, {0}, 191, 0, 0},  // (13.1 + 7 x 20.0) / 8
+      {"6.9 below: none", {eighteen(21, 131)}, {0}, 191, 0, 0},                      // (13.1 + 7 x 20.0) / 8
       {"7.0 below: 1.0 off all twenty", {eighteen(21, 130)}, {-10}, 181, -10, -10},  // (12.0 + 7 x 19.0) / 8
-      {"9.9 below: 1.0", {eighteen(21, 101)}, {-10}, 178, -10, -10},                  // (9.1 + 133.0) / 8
-      {"10.0 below: 2.0", {eighteen(21, 100)}, {-20}, 168, -20, -20},                 // (8.0 + 7 x 18.0) / 8
+      {"9.9 below: 1.0", {eighteen(21, 101)}, {-10}, 178, -10, -10},                 // (9.1 + 133.0) / 8
+      {"10.0 below: 2.0", {eighteen(21, 100)}, {-20}, 168, -20, -20},                // (8.0 + 7 x 18.0) / 8
       {"reductions add up",
        {eighteen(21, 130), eighteen(21, 130)},
        {-10, -10},
@@ -441,9 +440,7 @@ std::vector<Round> archive_of(const std::vector<Block>& blocks) {
   return archive;
 }
 
-const char* cap_name(WhsCap cap) {
-  return cap == WhsCap::kHard ? "hard" : cap == WhsCap::kSoft ? "soft" : "none";
-}
+const char* cap_name(WhsCap cap) { return cap == WhsCap::kHard ? "hard" : cap == WhsCap::kSoft ? "soft" : "none"; }
 
 struct LowIndexCase {
   const char* rule;
@@ -480,25 +477,43 @@ TEST(WhsRecordLowIndex, TheLowestCalculatedInTheYearBeforeTheLatestScore) {
       {"8.0 of 3 May, from three differentials, caps the revision of 20 May (Rule 5.7): 16.3 to 13.0",
        then(one_a_day(2024y / May / 1, 3, 100), one_a_day(2024y / May / 4, 17, 200)), 130, 80, WhsCap::kHard},
       {"none calculated in the year before P: the index in effect, calculated at the end of P",
-       {{d(1), 20, 100}, {d(2), 20, 200}}, 150, 100, WhsCap::kHard},
+       {{d(1), 20, 100}, {d(2), 20, 200}},
+       150,
+       100,
+       WhsCap::kHard},
       {"the index calculated at the end of P is not counted when one of the year before it is",
-       {{d(1), 20, 140}, {d(2), 20, 100}, {d(3), 20, 300}}, 190, 140, WhsCap::kHard},
+       {{d(1), 20, 140}, {d(2), 20, 100}, {d(3), 20, 300}},
+       190,
+       140,
+       WhsCap::kHard},
       {"calculated, not in effect: 10.0 of day 1, in effect up to day 500, is older than P - 365",
-       {{d(1), 20, 100}, {d(500), 20, 140}, {d(501), 20, 300}}, 185, 135, WhsCap::kHard},
+       {{d(1), 20, 100}, {d(500), 20, 140}, {d(501), 20, 300}},
+       185,
+       135,
+       WhsCap::kHard},
       {"counted back from the score already held, not from D (Interpretation 5.7/1)",
-       {{2020y / March / 1, 20, 100}, {2021y / January / 1, 20, 140}, {2021y / April / 1, 20, 300}}, 150, 100,
+       {{2020y / March / 1, 20, 100}, {2021y / January / 1, 20, 140}, {2021y / April / 1, 20, 300}},
+       150,
+       100,
        WhsCap::kHard},
-      {"calculated on P - 365: counts", {{d(1), 20, 100}, {d(366), 20, 140}, {d(367), 20, 300}}, 150, 100,
+      {"calculated on P - 365: counts",
+       {{d(1), 20, 100}, {d(366), 20, 140}, {d(367), 20, 300}},
+       150,
+       100,
        WhsCap::kHard},
-      {"calculated on P - 366: gone", {{d(1), 20, 100}, {d(367), 20, 140}, {d(368), 20, 300}}, 185, 135,
-       WhsCap::kHard},
+      {"calculated on P - 366: gone", {{d(1), 20, 100}, {d(367), 20, 140}, {d(368), 20, 300}}, 185, 135, WhsCap::kHard},
       {"the lowest of those calculated, not the latest",
-       {{d(1), 20, 120}, {d(3), 20, 100}, {d(5), 20, 110}, {d(7), 20, 300}}, 150, 100, WhsCap::kHard},
-      {"after a gap longer than a year, the index in effect", {{d(1), 20, 100}, {d(1001), 20, 200}}, 150, 100,
+       {{d(1), 20, 120}, {d(3), 20, 100}, {d(5), 20, 110}, {d(7), 20, 300}},
+       150,
+       100,
+       WhsCap::kHard},
+      {"after a gap longer than a year, the index in effect",
+       {{d(1), 20, 100}, {d(1001), 20, 200}},
+       150,
+       100,
        WhsCap::kHard},
       {"no low index below twenty differentials", {{d(1), 3, 100}, {d(2), 16, 300}}, 214, kNone, WhsCap::kNone},
-      {"twenty on the first day: no score before them, no low index", {{d(1), 20, 100}}, 100, kNone,
-       WhsCap::kNone},
+      {"twenty on the first day: no score before them, no low index", {{d(1), 20, 100}}, 100, kNone, WhsCap::kNone},
   };
   for (const LowIndexCase& c : cases) expect_standing(c);
 }
@@ -507,16 +522,24 @@ TEST(WhsRecordLowIndex, DaysAcrossTheTwentyNinthOfFebruary) {
   const year_month_day common_29th = 2023y / February / 29;  // as the entry field takes it
   const LowIndexCase cases[] = {
       {"2023-02-28 is P - 365 of 2024-02-28",
-       {{2023y / February / 28, 20, 100}, {2024y / February / 28, 20, 140}, {2024y / February / 29, 20, 300}}, 150,
-       100, WhsCap::kHard},
+       {{2023y / February / 28, 20, 100}, {2024y / February / 28, 20, 140}, {2024y / February / 29, 20, 300}},
+       150,
+       100,
+       WhsCap::kHard},
       {"but not of 2024-02-29",
-       {{2023y / February / 28, 20, 100}, {2024y / February / 29, 20, 140}, {2024y / March / 1, 20, 300}}, 185, 135,
+       {{2023y / February / 28, 20, 100}, {2024y / February / 29, 20, 140}, {2024y / March / 1, 20, 300}},
+       185,
+       135,
        WhsCap::kHard},
       {"29 February of a common year is 1 March: P - 365 of 2024-02-29",
-       {{common_29th, 20, 100}, {2024y / February / 29, 20, 140}, {2024y / March / 1, 20, 300}}, 150, 100,
+       {{common_29th, 20, 100}, {2024y / February / 29, 20, 140}, {2024y / March / 1, 20, 300}},
+       150,
+       100,
        WhsCap::kHard},
       {"and not of 2024-03-01",
-       {{common_29th, 20, 100}, {2024y / March / 1, 20, 140}, {2024y / March / 2, 20, 300}}, 185, 135,
+       {{common_29th, 20, 100}, {2024y / March / 1, 20, 140}, {2024y / March / 2, 20, 300}},
+       185,
+       135,
        WhsCap::kHard},
   };
   for (const LowIndexCase& c : cases) expect_standing(c);
@@ -524,9 +547,9 @@ TEST(WhsRecordLowIndex, DaysAcrossTheTwentyNinthOfFebruary) {
   // It is one day with 1 March, between 28 February and 2 March, and comes before the rounds of
   // 1 March, as the screens sort dates.
   std::vector<Round> archive = archive_of({{2023y / March / 2, 1, 100},
-                                                   {2023y / March / 1, 1, 110},
-                                                   {common_29th, 1, 120},
-                                                   {2023y / February / 28, 1, 130}});
+                                           {2023y / March / 1, 1, 110},
+                                           {common_29th, 1, 120},
+                                           {2023y / February / 28, 1, 130}});
   WhsRecord rec = whs_record(archive);
   ASSERT_EQ(rec.revisions.size(), 3u);
   EXPECT_EQ(rec.revisions[0].day, 2023y / February / 28);
@@ -540,25 +563,46 @@ TEST(WhsRecordCaps, SoftAboveThreeHardAtFive) {
   const auto d = day_number;
   // Day 1 gives the low index; day 3 the rounds whose lowest eight are averaged.
   const LowIndexCase cases[] = {
-      {"11.6 over 6.5: 11.6 - 0.5 x 2.1 = 10.55, rounded up", {{d(1), 20, 65}, {d(3), 20, 116}}, 106, 65,
+      {"11.6 over 6.5: 11.6 - 0.5 x 2.1 = 10.55, rounded up",
+       {{d(1), 20, 65}, {d(3), 20, 116}},
+       106,
+       65,
        WhsCap::kSoft},
       {"18.2 over 10.2: 15.7 soft, 15.2 hard", {{d(1), 20, 102}, {d(3), 20, 182}}, 152, 102, WhsCap::kHard},
       {"exactly 3.0 above: no cap", {{d(1), 20, 100}, {d(3), 20, 130}}, 130, 100, WhsCap::kNone},
-      {"3.1 above: 13.05 rounds up to 13.1, the soft cap applied", {{d(1), 20, 100}, {d(3), 20, 131}}, 131, 100,
+      {"3.1 above: 13.05 rounds up to 13.1, the soft cap applied",
+       {{d(1), 20, 100}, {d(3), 20, 131}},
+       131,
+       100,
        WhsCap::kSoft},
-      {"soft to exactly 5.0 above: the hard cap lowers nothing", {{d(1), 20, 100}, {d(3), 20, 170}}, 150, 100,
+      {"soft to exactly 5.0 above: the hard cap lowers nothing",
+       {{d(1), 20, 100}, {d(3), 20, 170}},
+       150,
+       100,
        WhsCap::kSoft},
       {"soft to 5.1 above: hard", {{d(1), 20, 100}, {d(3), 20, 172}}, 150, 100, WhsCap::kHard},
       {"no limit downward", {{d(1), 20, 100}, {d(3), 20, 50}}, 50, 100, WhsCap::kNone},
       {"a plus low index: 4.0 over -2.0 is 1.0 + 1.5", {{d(1), 20, -20}, {d(3), 20, 40}}, 25, -20, WhsCap::kSoft},
-      {"the caps come before 54.0: 56.0 over 50.0 is 54.5, then 54.0", {{d(1), 20, 500}, {d(3), 20, 560}}, 540, 500,
+      {"the caps come before 54.0: 56.0 over 50.0 is 54.5, then 54.0",
+       {{d(1), 20, 500}, {d(3), 20, 560}},
+       540,
+       500,
        WhsCap::kSoft},
       {"rounded before the caps (Rules 5.2, 5.8): 13.0625 is 13.1, capped 13.05, rounded again 13.1",
-       {{d(1), 20, 100}, {d(3), 3, 130}, {d(3), 5, 131}, {d(3), 12, 200}}, 131, 100, WhsCap::kSoft},
+       {{d(1), 20, 100}, {d(3), 3, 130}, {d(3), 5, 131}, {d(3), 12, 200}},
+       131,
+       100,
+       WhsCap::kSoft},
       {"rounded before the caps: 11.5625 over 6.5 is 11.6, capped 10.55, 10.6",
-       {{d(1), 20, 65}, {d(3), 3, 115}, {d(3), 5, 116}, {d(3), 12, 200}}, 106, 65, WhsCap::kSoft},
+       {{d(1), 20, 65}, {d(3), 3, 115}, {d(3), 5, 116}, {d(3), 12, 200}},
+       106,
+       65,
+       WhsCap::kSoft},
       {"rounded before the caps: 17.0375 over 10.0 is 17.0, soft 15.0, and the hard cap lowers nothing",
-       {{d(1), 20, 100}, {d(3), 5, 170}, {d(3), 3, 171}, {d(3), 12, 300}}, 150, 100, WhsCap::kSoft},
+       {{d(1), 20, 100}, {d(3), 5, 170}, {d(3), 3, 171}, {d(3), 12, 300}},
+       150,
+       100,
+       WhsCap::kSoft},
   };
   for (const LowIndexCase& c : cases) expect_standing(c);
 }
@@ -604,7 +648,7 @@ TEST(WhsRecordStanding, WhatTheReportReads) {
 
 TEST(WhsRecordStanding, OfEqualDifferentialsTheOlderIsAveraged) {
   std::vector<Round> archive = {eighteen(1, 150), eighteen(2, 120), eighteen(3, 150),
-                                        eighteen(4, 180), eighteen(5, 190), eighteen(6, 200)};
+                                eighteen(4, 180), eighteen(5, 190), eighteen(6, 200)};
   WhsRecord rec = whs_record(archive);
   EXPECT_EQ(rec.now.index_tenths, 125);  // six: (12.0 + 15.0) / 2 less 1.0
   EXPECT_EQ(rec.now.averaged, (std::vector<std::size_t>{1, 0}));

@@ -23,11 +23,14 @@ struct Played {
 std::vector<Round> archive_of(const std::vector<Played>& rounds) {
   std::vector<Round> archive;
   int16_t day = 1;
-  for (const Played& p : rounds) archive.push_back(archive_round({2026, 5, day++}, 18, p.score, rating_tenths(p.rating), p.slope, 0));
+  for (const Played& p : rounds)
+    archive.push_back(archive_round({2026, 5, day++}, 18, p.score, rating_tenths(p.rating), p.slope, 0));
   return archive;
 }
 
-std::optional<int> index_of(const std::vector<Played>& rounds) { return whs_record(archive_of(rounds)).now.index_tenths; }
+std::optional<int> index_of(const std::vector<Played>& rounds) {
+  return whs_record(archive_of(rounds)).now.index_tenths;
+}
 
 TEST(WhsDifferential, IsRoundedToATenthWithAHalfUp) {
   struct Case {
@@ -52,10 +55,25 @@ TEST(WhsDifferential, IsRoundedToATenthWithAHalfUp) {
 TEST(WhsBand, EveryRowOfTheTable) {
   const std::optional<WhsBand> none;
   const std::vector<std::pair<int, std::optional<WhsBand>>> rows = {
-      {0, none},       {1, none},       {2, none},       {3, WhsBand{1, -20}}, {4, WhsBand{1, -10}},
-      {5, WhsBand{1, 0}}, {6, WhsBand{2, -10}}, {7, WhsBand{2, 0}},  {8, WhsBand{2, 0}},  {9, WhsBand{3, 0}},
-      {11, WhsBand{3, 0}}, {12, WhsBand{4, 0}}, {14, WhsBand{4, 0}}, {15, WhsBand{5, 0}}, {16, WhsBand{5, 0}},
-      {17, WhsBand{6, 0}}, {18, WhsBand{6, 0}}, {19, WhsBand{7, 0}}, {20, WhsBand{8, 0}},
+      {0, none},
+      {1, none},
+      {2, none},
+      {3, WhsBand{1, -20}},
+      {4, WhsBand{1, -10}},
+      {5, WhsBand{1, 0}},
+      {6, WhsBand{2, -10}},
+      {7, WhsBand{2, 0}},
+      {8, WhsBand{2, 0}},
+      {9, WhsBand{3, 0}},
+      {11, WhsBand{3, 0}},
+      {12, WhsBand{4, 0}},
+      {14, WhsBand{4, 0}},
+      {15, WhsBand{5, 0}},
+      {16, WhsBand{5, 0}},
+      {17, WhsBand{6, 0}},
+      {18, WhsBand{6, 0}},
+      {19, WhsBand{7, 0}},
+      {20, WhsBand{8, 0}},
   };
   for (const auto& [held, band] : rows) {
     std::optional<WhsBand> got = whs_band(held);
@@ -98,17 +116,16 @@ TEST(WhsIndex, WorkedCasesAtEveryBandEdge) {
     const char* index;  // nullptr: no index
   };
   const Case cases[] = {
-      {2, nullptr},
-      {3, "3.7"},   // lowest 5.7, less 2.0
-      {4, "4.7"},   // lowest 5.7, less 1.0
-      {5, "5.7"},   // lowest 5.7
-      {6, "6.9"},   // (5.7 + 10.1) / 2 = 7.9, less 1.0
-      {8, "7.9"},   // (5.7 + 10.1) / 2
-      {9, "8.7"},   // (5.7 + 10.1 + 10.2) / 3 = 8.67
-      {11, "8.7"},  // the same three
-      {12, "9.5"},  // (5.7 + 10.1 + 10.2 + 12.0) / 4
-      {19, "10.9"}, // (5.7 + 9.0 + 10.1 + 10.2 + 12.0 + 14.0 + 15.0) / 7 = 76.0 / 7 = 10.86
-      {20, "11.1"}, // (5.7 + 9.0 + 10.1 + 10.2 + 12.0 + 13.0 + 14.0 + 15.0) / 8 = 89.0 / 8 = 11.125
+      {2, nullptr}, {3, "3.7"},  // lowest 5.7, less 2.0
+      {4, "4.7"},                // lowest 5.7, less 1.0
+      {5, "5.7"},                // lowest 5.7
+      {6, "6.9"},                // (5.7 + 10.1) / 2 = 7.9, less 1.0
+      {8, "7.9"},                // (5.7 + 10.1) / 2
+      {9, "8.7"},                // (5.7 + 10.1 + 10.2) / 3 = 8.67
+      {11, "8.7"},               // the same three
+      {12, "9.5"},               // (5.7 + 10.1 + 10.2 + 12.0) / 4
+      {19, "10.9"},              // (5.7 + 9.0 + 10.1 + 10.2 + 12.0 + 14.0 + 15.0) / 7 = 76.0 / 7 = 10.86
+      {20, "11.1"},              // (5.7 + 9.0 + 10.1 + 10.2 + 12.0 + 13.0 + 14.0 + 15.0) / 8 = 89.0 / 8 = 11.125
   };
   for (const Case& c : cases) {
     std::vector<Played> some(kRounds.begin(), kRounds.begin() + static_cast<long>(c.held));
@@ -178,11 +195,11 @@ TEST(WhsCourseHandicap, RoundedToAWholeNumberWithAHalfUp) {
     const char* shown;
   };
   const Case cases[] = {
-      {127, 125, 71.3f, 72, 13, "13"},   // 12.7 x 125 / 113 = 14.05, less 0.7: 13.35
-      {113, 113, 71.2f, 72, 11, "11"},   // 11.3 less 0.8: 10.5, a half, up
-      {-20, 113, 70.5f, 72, -3, "+3"},   // -2.0 less 1.5: -3.5, a half, up to -3
-      {0, 155, 74.0f, 72, 2, "2"},       // the rating above par alone
-      {540, 155, 78.0f, 72, 80, "80"},   // 54.0 x 155 / 113 = 74.07, plus 6.0
+      {127, 125, 71.3f, 72, 13, "13"},  // 12.7 x 125 / 113 = 14.05, less 0.7: 13.35
+      {113, 113, 71.2f, 72, 11, "11"},  // 11.3 less 0.8: 10.5, a half, up
+      {-20, 113, 70.5f, 72, -3, "+3"},  // -2.0 less 1.5: -3.5, a half, up to -3
+      {0, 155, 74.0f, 72, 2, "2"},      // the rating above par alone
+      {540, 155, 78.0f, 72, 80, "80"},  // 54.0 x 155 / 113 = 74.07, plus 6.0
   };
   for (const Case& c : cases) {
     int h = whs_course_handicap(c.index, c.slope, rating_tenths(c.rating), c.par);

@@ -30,7 +30,11 @@ std::vector<option> option_table(const Command& c) {
   std::vector<option> table;
   int val = kFirstOwnOption;
   for (const CommandOption& o : c.own_options())
-    table.push_back({o.name, o.value_optional ? optional_argument : o.value ? required_argument : no_argument, nullptr, val++});
+    table.push_back({o.name,
+                     o.value_optional ? optional_argument
+                     : o.value        ? required_argument
+                                      : no_argument,
+                     nullptr, val++});
   table.push_back({"directory", required_argument, nullptr, kDirectory});
   table.push_back({"help", no_argument, nullptr, kHelp});
   table.push_back({nullptr, 0, nullptr, 0});
@@ -118,8 +122,8 @@ Start run_or_refuse(Start s, bool stdin_tty, bool stdout_tty) {
     return s;
   }
   const char* what = !stdin_tty && !stdout_tty ? "standard input and standard output are not terminals"
-                     : !stdin_tty             ? "standard input is not a terminal"
-                                              : "standard output is not a terminal";
+                     : !stdin_tty              ? "standard input is not a terminal"
+                                               : "standard output is not a terminal";
   Start refused;
   refused.status = kUsageStatus;
   refused.err = std::string("velk: ") + what + "\n";
@@ -206,7 +210,8 @@ int deliver(int status, Sink& out, std::string_view err, int err_fd) {
 }
 
 std::string version_text() {
-  return "velk " VELK_VERSION "\n"
+  return "velk " VELK_VERSION
+         "\n"
          "Copyright (C) 2026 The VELK developers.\n"
          "License MIT: <https://opensource.org/licenses/MIT>. There is NO WARRANTY.\n";
 }

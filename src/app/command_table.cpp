@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "base/text.h"
 #include "commands/add.h"
 #include "commands/chart.h"
 #include "commands/club.h"
@@ -10,7 +11,6 @@
 #include "commands/import.h"
 #include "commands/report.h"
 #include "commands/tees.h"
-#include "base/text.h"
 #include "model/tee.h"
 
 namespace velk {
@@ -33,8 +33,11 @@ std::optional<std::string> add_refused(const Request& r) {
 
 Outcome add_command(const Request& r) {
   const std::vector<std::string>& o = r.operands;
-  if (!r.value("tee")) return add_round(r.dir, {o[0], o[1], o[2], o[3], r.value("holes"), r.value("pcc"), r.value("type")});
-  CardGiven card{o[0], *r.value("tee"), {o.begin() + 1, o.end()}, r.value("nine"), r.value("gender"), r.value("type"), r.value("pcc")};
+  if (!r.value("tee"))
+    return add_round(r.dir, {o[0], o[1], o[2], o[3], r.value("holes"), r.value("pcc"), r.value("type")});
+  CardGiven card{
+      o[0],          *r.value("tee"), {o.begin() + 1, o.end()}, r.value("nine"), r.value("gender"), r.value("type"),
+      r.value("pcc")};
   return add_from_card(r.dir, tee_file_path(r.dir, r.value("tees")), card);
 }
 
@@ -42,7 +45,8 @@ Outcome report_command(const Request& r) {
   std::optional<ReportTees> tees;
   if (r.value("tee") || r.value("tees")) {
     const std::optional<std::string>& file = r.value("tees");
-    tees = ReportTees{tee_file_path(r.dir, file && !file->empty() ? file : std::nullopt), r.value("tee"), r.value("gender")};
+    tees = ReportTees{tee_file_path(r.dir, file && !file->empty() ? file : std::nullopt), r.value("tee"),
+                      r.value("gender")};
   }
   return report(r.dir, {r.value("slope"), r.value("rating"), r.value("par"), r.value("holes")},
                 r.format == Format::kJson, tees);
@@ -56,7 +60,9 @@ std::optional<std::string> tees_refused(const Request& r) {
     return "unknown action '" + echoed(action) + "' (import, remove or card)";
   const std::size_t needs = action == "import" || action == "card" ? 2 : action == "remove" ? 3 : 0;
   if (o.size() < needs)
-    return action == "remove" ? "tees remove needs COURSE TEE" : action == "card" ? "tees card needs COURSE/TEE" : "tees import needs a FILE";
+    return action == "remove" ? "tees remove needs COURSE TEE"
+           : action == "card" ? "tees card needs COURSE/TEE"
+                              : "tees import needs a FILE";
   if (!o.empty() && o.size() > needs) return "unexpected argument '" + echoed(o[needs]) + "'";
   if (!o.empty() && r.format) return "--csv and --json go with the list of tees alone";
   if (action != "remove" && action != "card" && r.value("gender")) return "--gender goes with remove and card";
@@ -157,13 +163,15 @@ constexpr Command kCommands[] = {
                 "cannot be read, has a bad row or no rounds, or \"scores\" cannot be read,\n"
                 "holds lines that do not read as rounds (named on standard error; the file as\n"
                 "it was is kept as scores.bak) or cannot be written; 2 for a wrong argument.\n",
-     .run = [](const Request& r, Sink&) {
-       return import_rounds(r.dir, r.operands[0], local_today(), tee_file_path(r.dir, r.value("tees")));
-     }},
+     .run =
+         [](const Request& r, Sink&) {
+           return import_rounds(r.dir, r.operands[0], local_today(), tee_file_path(r.dir, r.value("tees")));
+         }},
 
     {.name = "add",
      .synopsis = "[--holes=9] [--pcc=N] [--type=T] DATE SCORE RATING SLOPE",
-     .other_forms = {"--tee=COURSE/TEE [--nine=front|back] [--gender=G] [--pcc=N] [--type=T] [--tees=FILE] DATE HOLE..."},
+     .other_forms =
+         {"--tee=COURSE/TEE [--nine=front|back] [--gender=G] [--pcc=N] [--type=T] [--tees=FILE] DATE HOLE..."},
      .summary = "record one round, as an import of one row would, or\n"
                 "from its scorecard: a tee of the tee file and the\n"
                 "score of each hole\n",
@@ -190,9 +198,7 @@ constexpr Command kCommands[] = {
                   .value = "N",
                   .help = "with --tee: front or back, a round of nine holes of an\n"
                           "eighteen-hole course (9 hole scores)\n"},
-                 {.name = "gender",
-                  .value = "G",
-                  .help = "with --tee: m or f, where the tee is rated for both\n"},
+                 {.name = "gender", .value = "G", .help = "with --tee: m or f, where the tee is rated for both\n"},
                  {.name = "tees",
                   .value = "FILE",
                   .help = "the tee file (else $VELK_TEES, else tees.csv in the\n"

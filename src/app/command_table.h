@@ -30,10 +30,10 @@ struct Request {
 
 // An option of a command's own; every command also takes -C, --directory and --help.
 struct CommandOption {
-  const char* name = nullptr;   // --NAME, or any unambiguous prefix of it
-  const char* value = nullptr;  // the help's name for its value, --NAME=VALUE; null for a flag
-  bool value_optional = false;  // --NAME alone or --NAME=VALUE (never --NAME VALUE): "" when alone
-  std::string_view help = {};   // its lines in the help; {NAME} stands for a range (see help.h)
+  const char* name = nullptr;                   // --NAME, or any unambiguous prefix of it
+  const char* value = nullptr;                  // the help's name for its value, --NAME=VALUE; null for a flag
+  bool value_optional = false;                  // --NAME alone or --NAME=VALUE (never --NAME VALUE): "" when alone
+  std::string_view help = {};                   // its lines in the help; {NAME} stands for a range (see help.h)
   std::optional<Format> format = std::nullopt;  // the output the flag asks for
 };
 
@@ -50,7 +50,7 @@ struct Command {
   std::string_view synopsis = {};  // what follows the name in a usage line
   // The command's other forms, each a usage line of its own ("or: velk NAME ...").
   std::string_view other_forms[kMostForms] = {};
-  std::string_view summary = {};   // the program's help on it, beside the synopsis
+  std::string_view summary = {};  // the program's help on it, beside the synopsis
   CommandOption options[kMostOptions] = {};
   std::size_t least_operands = 0, most_operands = 0;
   std::string_view operands_needed = {};  // how a refusal names the operands missing

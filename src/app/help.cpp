@@ -120,9 +120,9 @@ std::string parts_lines(std::string head, std::string_view synopsis) {
 // "Usage: velk [-C DIR] NAME SYNOPSIS", broken between its parts where it would be too long,
 // each further line starting below the synopsis; then each other form, "   or: velk ...".
 std::string usage_line(const Command& c, std::string_view lead, std::string_view synopsis) {
-  return parts_lines(std::string(lead) + "velk " + std::string(c.no_directory.empty() ? "[-C DIR] " : "") +
-                         std::string(c.name),
-                     synopsis);
+  return parts_lines(
+      std::string(lead) + "velk " + std::string(c.no_directory.empty() ? "[-C DIR] " : "") + std::string(c.name),
+      synopsis);
 }
 
 std::string usage_lines(const Command& c) {

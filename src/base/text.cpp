@@ -8,8 +8,11 @@ namespace {
 // The length of the UTF-8 character that starts at `at`, or 0 where none does.
 std::size_t utf8_length(std::string_view s, std::size_t at, char32_t& cp) {
   const auto lead = static_cast<unsigned char>(s[at]);
-  std::size_t len = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                     : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  std::size_t len = lead < 0x80                    ? 1
+                    : lead >= 0xC2 && lead <= 0xDF ? 2
+                    : lead >= 0xE0 && lead <= 0xEF ? 3
+                    : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                   : 0;
   if (len == 0 || at + len > s.size()) return 0;
   cp = len == 1 ? lead : lead & (0x7F >> len);
   for (std::size_t k = 1; k < len; ++k) {

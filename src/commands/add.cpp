@@ -31,12 +31,14 @@ std::optional<Outcome> nine_of(const Tee& tee, const std::optional<std::string>&
   if (!given) return std::nullopt;
   if (*given != "front" && *given != "back") return failure("the nine '" + echoed(*given) + "' is not front or back");
   // A course of nine holes is its front nine.
-  if (tee.holes == 9 && *given == "back") return failure(tee_title(tee) + " is a course of nine holes: it has no back nine");
+  if (tee.holes == 9 && *given == "back")
+    return failure(tee_title(tee) + " is a course of nine holes: it has no back nine");
   if (tee.holes == 18) nine = *given == "front" ? Nine::kFront : Nine::kBack;
   return std::nullopt;
 }
 
-std::optional<Outcome> hole_scores_of(const std::vector<std::string>& given, std::size_t holes, std::vector<int>& scores) {
+std::optional<Outcome> hole_scores_of(const std::vector<std::string>& given, std::size_t holes,
+                                      std::vector<int>& scores) {
   if (given.size() != holes)
     return failure(format("%zu hole scores are needed, one for each hole played; %zu were given", holes, given.size()));
   for (std::size_t k = 0; k < given.size(); ++k) {
@@ -47,9 +49,11 @@ std::optional<Outcome> hole_scores_of(const std::vector<std::string>& given, std
       continue;
     }
     if (text.empty() || text == "0" || text == "-")
-      return failure(format("hole score %zu: every hole must be played; a round of 10 to 17 holes is not posted, since ", k + 1) +
-                     "the Rules' treatment of it needs expected scores that are not published");
-    return failure(format("hole score %zu '", k + 1) + echoed(given[k]) + format("' is not a whole number from 1 to %d or x", kMostHoleScore));
+      return failure(
+          format("hole score %zu: every hole must be played; a round of 10 to 17 holes is not posted, since ", k + 1) +
+          "the Rules' treatment of it needs expected scores that are not published");
+    return failure(format("hole score %zu '", k + 1) + echoed(given[k]) +
+                   format("' is not a whole number from 1 to %d or x", kMostHoleScore));
   }
   return std::nullopt;
 }
@@ -58,7 +62,8 @@ std::optional<Outcome> hole_scores_of(const std::vector<std::string>& given, std
 std::string figures_text(const Tee& tee, const std::string& day, const std::vector<int>& scores, const CardFigures& f) {
   std::string t = tee_title(tee) + ", " + day + ": ";
   if (f.index_tenths)
-    t += "index in effect " + whs_index_text(*f.index_tenths) + ", course handicap " + whole_handicap_text(*f.course_handicap) + "\n";
+    t += "index in effect " + whs_index_text(*f.index_tenths) + ", course handicap " +
+         whole_handicap_text(*f.course_handicap) + "\n";
   else
     t += "no index in effect: each hole counts at most par + 5\n";
   std::string capped;
@@ -67,7 +72,8 @@ std::string figures_text(const Tee& tee, const std::string& day, const std::vect
     capped += format("%s hole %d counts %d", capped.empty() ? "" : ",", f.holes[k], f.most[k]);
     capped += scores[k] == kNotHoledOut ? std::string(" (not holed out)") : format(" for %d", scores[k]);
   }
-  t += format("adjusted gross score %d", f.adjusted_gross) + (f.gross ? format(" (gross %d)", *f.gross) : std::string(" (no gross score: not every hole was holed out)"));
+  t += format("adjusted gross score %d", f.adjusted_gross) +
+       (f.gross ? format(" (gross %d)", *f.gross) : std::string(" (no gross score: not every hole was holed out)"));
   return t + (capped.empty() ? "" : ":" + capped) + "\n";
 }
 
@@ -104,7 +110,8 @@ Outcome add_from_card(const std::string& dir, const std::string& tee_path, const
   if (auto refused = find_named_tee(tees, card.tee, card.gender, tee)) return *refused;
   Nine nine = Nine::kAll;
   if (auto wrong = nine_of(tee, card.nine, nine)) return *wrong;
-  if (!rating_of(tee, nine)) return failure(tees.shown + ": " + tee_title(tee) + " has no rating and slope for those holes");
+  if (!rating_of(tee, nine))
+    return failure(tees.shown + ": " + tee_title(tee) + " has no rating and slope for those holes");
   std::vector<int> scores;
   if (auto wrong = hole_scores_of(card.holes, holes_played(tee, nine).size(), scores)) return *wrong;
 
@@ -114,7 +121,8 @@ Outcome add_from_card(const std::string& dir, const std::string& tee_path, const
       dir, {day}, "", Rows::kTyped,
       [&](const std::vector<Round>& archive, std::vector<Round>& rounds) -> std::optional<std::string> {
         const CardFigures f = card_figures(tee, nine, scores, index_in_effect_on(whs_record(archive), day.date));
-        if (std::string why = card_round(tee, nine, scores, f, day.date, pcc, type, rounds[0]); !why.empty()) return why;
+        if (std::string why = card_round(tee, nine, scores, f, day.date, pcc, type, rounds[0]); !why.empty())
+          return why;
         said = figures_text(tee, iso_date(day.date), scores, f);
         return std::nullopt;
       });

@@ -13,7 +13,7 @@ namespace velk {
 // One round as the command line gives it, unchecked.
 struct AddedRound {
   std::string date, score, rating, slope;
-  std::optional<std::string> holes, pcc;  // 18 and 0 when not given
+  std::optional<std::string> holes, pcc;           // 18 and 0 when not given
   std::optional<std::string> type = std::nullopt;  // home, away or competition; unsaid when not given
 };
 

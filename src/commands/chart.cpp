@@ -7,11 +7,11 @@
 #include "base/text.h"
 #include "base/xml.h"
 #include "commands/chart_axes.h"
-#include "model/figures.h"
 #include "commands/record.h"
+#include "model/classic_index.h"
+#include "model/figures.h"
 #include "model/round_text.h"
 #include "model/slots.h"
-#include "model/classic_index.h"
 #include "model/whs.h"
 #include "model/whs_record.h"
 #include "store/files.h"
@@ -41,16 +41,19 @@ std::string polyline(const std::string& cls, const char* colour, const char* das
 std::string legend() {
   const double y = kHeight - 40;
   std::string t = "<g class=\"legend\" font-size=\"13\">\n";
-  t += format("<circle cx=\"%.0f\" cy=\"%.0f\" r=\"4\" fill=\"white\" stroke=\"#333\" stroke-width=\"1.5\"/>\n", kLeft + 6, y);
+  t += format("<circle cx=\"%.0f\" cy=\"%.0f\" r=\"4\" fill=\"white\" stroke=\"#333\" stroke-width=\"1.5\"/>\n",
+              kLeft + 6, y);
   t += format("<text x=\"%.0f\" y=\"%.0f\">a round's differential</text>\n", kLeft + 16, y + 4);
-  t += format("<circle cx=\"%.0f\" cy=\"%.0f\" r=\"4\" fill=\"#333\" stroke=\"#333\" stroke-width=\"1.5\"/>\n", kLeft + 186, y);
+  t += format("<circle cx=\"%.0f\" cy=\"%.0f\" r=\"4\" fill=\"#333\" stroke=\"#333\" stroke-width=\"1.5\"/>\n",
+              kLeft + 186, y);
   t += format("<text x=\"%.0f\" y=\"%.0f\">a round the classic index uses</text>\n", kLeft + 196, y + 4);
-  t += format("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"%s\" stroke-width=\"2\"/>\n", kLeft, y + 24,
-              kLeft + 24, y + 24, kClassicColour);
+  t += format("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"%s\" stroke-width=\"2\"/>\n", kLeft,
+              y + 24, kLeft + 24, y + 24, kClassicColour);
   t += format("<text x=\"%.0f\" y=\"%.0f\">classic index</text>\n", kLeft + 32, y + 28);
-  t += format("<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"%s\" stroke-width=\"2\" "
-              "stroke-dasharray=\"6 4\"/>\n",
-              kLeft + 186, y + 24, kLeft + 210, y + 24, kWhsColour);
+  t += format(
+      "<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"%s\" stroke-width=\"2\" "
+      "stroke-dasharray=\"6 4\"/>\n",
+      kLeft + 186, y + 24, kLeft + 210, y + 24, kWhsColour);
   t += format("<text x=\"%.0f\" y=\"%.0f\">WHS index (on each day it changed)</text>\n", kLeft + 218, y + 28);
   return t + "</g>\n";
 }
@@ -129,10 +132,10 @@ std::string head(const Plot& p, const std::string& name) {
 std::string axes(const Plot& p) {
   std::string t = "<g class=\"value-axis\" font-size=\"12\" fill=\"#333\">\n";
   for (const Tick& tick : p.values.ticks)
-    t += format("<line class=\"grid\" x1=\"%.0f\" y1=\"%.2f\" x2=\"%.0f\" y2=\"%.2f\" stroke=\"#ddd\"/>\n"
-                "<text class=\"tick\" x=\"%.0f\" y=\"%.2f\" text-anchor=\"end\">%s</text>\n",
-                kLeft, p.y.at(tick.value), kRight, p.y.at(tick.value), kLeft - 8, p.y.at(tick.value) + 4,
-                tick.label.c_str());
+    t += format(
+        "<line class=\"grid\" x1=\"%.0f\" y1=\"%.2f\" x2=\"%.0f\" y2=\"%.2f\" stroke=\"#ddd\"/>\n"
+        "<text class=\"tick\" x=\"%.0f\" y=\"%.2f\" text-anchor=\"end\">%s</text>\n",
+        kLeft, p.y.at(tick.value), kRight, p.y.at(tick.value), kLeft - 8, p.y.at(tick.value) + 4, tick.label.c_str());
   // A plus value lies below 0, where a better round does: the picture reads as the golfer does.
   const char* axis_title =
       p.values.lo < 0 ? "differential, index (+ below 0: better than scratch)" : "differential, index";
@@ -140,10 +143,10 @@ std::string axes(const Plot& p) {
               (kTop + kBottom) / 2, (kTop + kBottom) / 2, axis_title);
   t += "<g class=\"date-axis\" font-size=\"12\" fill=\"#333\">\n";
   for (const Tick& tick : p.dates.ticks)
-    t += format("<line class=\"grid\" x1=\"%.2f\" y1=\"%.0f\" x2=\"%.2f\" y2=\"%.0f\" stroke=\"#ddd\"/>\n"
-                "<text class=\"tick\" x=\"%.2f\" y=\"%.0f\" text-anchor=\"middle\">%s</text>\n",
-                p.x.at(tick.value), kTop, p.x.at(tick.value), kBottom, p.x.at(tick.value), kBottom + 18,
-                tick.label.c_str());
+    t += format(
+        "<line class=\"grid\" x1=\"%.2f\" y1=\"%.0f\" x2=\"%.2f\" y2=\"%.0f\" stroke=\"#ddd\"/>\n"
+        "<text class=\"tick\" x=\"%.2f\" y=\"%.0f\" text-anchor=\"middle\">%s</text>\n",
+        p.x.at(tick.value), kTop, p.x.at(tick.value), kBottom, p.x.at(tick.value), kBottom + 18, tick.label.c_str());
   t += format("<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"middle\">date of the round</text>\n</g>\n",
               (kLeft + kRight) / 2, kBottom + 40);
   t += format("<rect x=\"%.0f\" y=\"%.0f\" width=\"%.0f\" height=\"%.0f\" fill=\"none\" stroke=\"#333\"/>\n", kLeft,
@@ -173,11 +176,11 @@ std::string round_points(const Plot& p) {
     const Round& s = p.history[slot];
     if (no_round(s)) continue;
     const bool used = p.now.classic_used[slot];
-    t += format("<circle class=\"%s\" cx=\"%.2f\" cy=\"%.2f\" r=\"4\" fill=\"%s\"><title>%s: score %d, rating "
-                "%.1f, slope %d, differential %.2f%s</title></circle>\n",
-                used ? "round used" : "round", p.x.at(day_of(s.date)), p.y.at(s.differential), used ? "#333" : "white",
-                iso_date(s).c_str(), s.score, s.rating, s.slope, s.differential,
-                used ? " (the classic index uses it)" : "");
+    t += format(
+        "<circle class=\"%s\" cx=\"%.2f\" cy=\"%.2f\" r=\"4\" fill=\"%s\"><title>%s: score %d, rating "
+        "%.1f, slope %d, differential %.2f%s</title></circle>\n",
+        used ? "round used" : "round", p.x.at(day_of(s.date)), p.y.at(s.differential), used ? "#333" : "white",
+        iso_date(s).c_str(), s.score, s.rating, s.slope, s.differential, used ? " (the classic index uses it)" : "");
   }
   return t + "</g>\n";
 }

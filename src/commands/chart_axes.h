@@ -12,8 +12,8 @@ int64_t day_number(int year, int month, int day);
 
 // A linear map of values onto a span of the picture.
 struct Scale {
-  double lo = 0, hi = 1;          // the values at the ends
-  double from = 0, to = 1;        // their coordinates
+  double lo = 0, hi = 1;    // the values at the ends
+  double from = 0, to = 1;  // their coordinates
   double at(double v) const { return from + (v - lo) * (to - from) / (hi - lo); }
 };
 

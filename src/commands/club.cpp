@@ -22,8 +22,8 @@ char lowered(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - '
 bool listed_before(const Golfer& a, const Golfer& b) {
   const std::string &x = a.figures.name, &y = b.figures.name;
   if (x.empty() != y.empty()) return y.empty();
-  const auto differ = std::mismatch(x.begin(), x.end(), y.begin(), y.end(),
-                                    [](char p, char q) { return lowered(p) == lowered(q); });
+  const auto differ =
+      std::mismatch(x.begin(), x.end(), y.begin(), y.end(), [](char p, char q) { return lowered(p) == lowered(q); });
   if (differ.first != x.end() || differ.second != y.end()) {
     if (differ.first == x.end()) return true;
     if (differ.second == y.end()) return false;
@@ -60,9 +60,10 @@ std::string text_table(const std::vector<Golfer>& golfers) {
   for (const Golfer& g : golfers) {
     const Figures& f = g.figures.figures;
     const std::string name = g.figures.name.empty() ? "(no name)" : echoed(g.figures.name, kName - 3);
-    const std::string row = padded(name, kName) + format("  %6d  %7s  %5s  %s", f.held,
-                                   shown_or_none(classic_index_shown(f)).c_str(),
-                                   shown_or_none(whs_index_shown(g.figures.whs.now)).c_str(), shown_folder(g.directory, kFolder).c_str());
+    const std::string row =
+        padded(name, kName) + format("  %6d  %7s  %5s  %s", f.held, shown_or_none(classic_index_shown(f)).c_str(),
+                                     shown_or_none(whs_index_shown(g.figures.whs.now)).c_str(),
+                                     shown_folder(g.directory, kFolder).c_str());
     t += row + "\n";
   }
   return t;

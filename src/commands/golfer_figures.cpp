@@ -4,9 +4,9 @@
 
 #include "base/format.h"
 #include "base/text.h"
-#include "model/round_text.h"
 #include "model/card_cells.h"
 #include "model/classic_index.h"
+#include "model/round_text.h"
 #include "model/whs.h"
 
 namespace velk {
@@ -52,20 +52,20 @@ std::optional<Outcome> read_course(const ReportCourse& given, const char* comman
       c.rating_tenths = rating_tenths(*rating);
     }
     if (!c.rating_tenths)
-      return usage_failure("invalid rating '" + echoed(*given.rating) + "': " +
-                               (nine ? tenths_range_text(kLeastNineHoleRatingTenths, kMostNineHoleRatingTenths) +
-                                           ", with at most one decimal, for nine holes"
-                                     : tenths_range_text(kLeastRatingTenths, kMostRatingTenths) +
-                                           ", with at most one decimal"),
-                           command);
+      return usage_failure(
+          "invalid rating '" + echoed(*given.rating) + "': " +
+              (nine ? tenths_range_text(kLeastNineHoleRatingTenths, kMostNineHoleRatingTenths) +
+                          ", with at most one decimal, for nine holes"
+                    : tenths_range_text(kLeastRatingTenths, kMostRatingTenths) + ", with at most one decimal"),
+          command);
   }
   if (given.par && !(c.par = nine ? whole_par(*given.par, kLeastNineHolePar, kMostNineHolePar)
                                   : whole_par(*given.par, kLeastPar, kMostPar)))
-    return usage_failure("invalid par '" + echoed(*given.par) + "': " +
-                             (nine ? "a whole number from " + range_text(kLeastNineHolePar, kMostNineHolePar) +
-                                         ", for nine holes"
-                                   : "a whole number from " + range_text(kLeastPar, kMostPar)),
-                         command);
+    return usage_failure(
+        "invalid par '" + echoed(*given.par) + "': " +
+            (nine ? "a whole number from " + range_text(kLeastNineHolePar, kMostNineHolePar) + ", for nine holes"
+                  : "a whole number from " + range_text(kLeastPar, kMostPar)),
+        command);
   if (nine && !(c.rating_tenths && c.par && c.slope))
     return usage_failure("--holes=9 goes with --slope, --rating and --par", command);
   if ((c.rating_tenths || c.par) && !(c.rating_tenths && c.par && c.slope))
@@ -86,7 +86,8 @@ GolferFigures golfer_figures(const Slots& twenty, const std::vector<Round>& arch
   if (course.slope && course.rating_tenths && whs_index) {
     if (course.holes == 9) {
       g.half_index_tenths = half_index_tenths(*whs_index);
-      g.whs_course_handicap = whs_nine_hole_course_handicap(*whs_index, *course.slope, *course.rating_tenths, *course.par);
+      g.whs_course_handicap =
+          whs_nine_hole_course_handicap(*whs_index, *course.slope, *course.rating_tenths, *course.par);
     } else {
       g.whs_course_handicap = whs_course_handicap(*whs_index, *course.slope, *course.rating_tenths, *course.par);
     }
@@ -119,7 +120,8 @@ nlohmann::ordered_json figures_json(const GolferFigures& g) {
   out["rounds"] = g.figures.held;
   json classic, whs;
   classic["index"] = g.figures.classic ? json(classic_index_number(g.figures)) : json(nullptr);
-  classic["course_handicap"] = g.classic_course_handicap ? json(shown_whole(*g.classic_course_handicap)) : json(nullptr);
+  classic["course_handicap"] =
+      g.classic_course_handicap ? json(shown_whole(*g.classic_course_handicap)) : json(nullptr);
   const WhsStanding& now = g.whs.now;
   whs["index"] = now.index_tenths ? json(*now.index_tenths / 10.0) : json(nullptr);
   whs["course_handicap"] = g.whs_course_handicap ? json(*g.whs_course_handicap) : json(nullptr);

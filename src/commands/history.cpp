@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "base/format.h"
+#include "base/text.h"
 #include "commands/golfer_figures.h"
 #include "commands/record.h"
-#include "model/whs.h"
 #include "model/round_text.h"
-#include "model/whs_record.h"
 #include "model/scorecard_text.h"
-#include "base/text.h"
+#include "model/whs.h"
+#include "model/whs_record.h"
 #include "store/archive_file.h"
 
 namespace velk {
@@ -174,16 +174,18 @@ class TextWriter : public Writer {
     const std::string row =
         format("%s  %5d  %5d  %6s  %5d  %3d  %12s  %11s  %5s", iso_date(l.round).c_str(), l.round.holes, l.round.score,
                tenths_text(l.round.rating_tenths()).c_str(), l.round.slope, l.round.pcc,
-               number_or_empty(l.outcome.differential_tenths).c_str(), tenths_text(l.outcome.exceptional_tenths).c_str(),
-               index ? whs_index_text(*index).c_str() : "");
+               number_or_empty(l.outcome.differential_tenths).c_str(),
+               tenths_text(l.outcome.exceptional_tenths).c_str(), index ? whs_index_text(*index).c_str() : "");
     out.put(row.substr(0, row.find_last_not_of(' ') + 1) + "\n");
     // Where the round was played and how it counts, on a line of its own below it.
     if (!l.round.has_scorecard_columns()) return;
     const Scorecard* c = l.round.card.get();
     std::string below;
     if (c && (!c->course.empty() || !c->tee.empty()))
-      below = printable(c->course) + "/" + printable(c->tee) + (c->gender ? c->gender == 'f' ? " (women)" : " (men)" : "");
-    if (l.round.type != ScoreType::kUnsaid) below += (below.empty() ? "" : ", ") + std::string(score_type_text(l.round.type));
+      below =
+          printable(c->course) + "/" + printable(c->tee) + (c->gender ? c->gender == 'f' ? " (women)" : " (men)" : "");
+    if (l.round.type != ScoreType::kUnsaid)
+      below += (below.empty() ? "" : ", ") + std::string(score_type_text(l.round.type));
     if (c && c->has_holes()) {
       const std::string gross = gross_text(l.round);
       below += (below.empty() ? "" : ", ") +

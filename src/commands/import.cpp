@@ -2,21 +2,21 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "base/csv.h"
 #include "base/format.h"
 #include "base/input_file.h"
 #include "base/text.h"
-#include "base/csv.h"
 #include "commands/import_card.h"
 #include "commands/record.h"
 #include "commands/tees.h"
-#include "model/round_text.h"
 #include "model/batch.h"
+#include "model/round_text.h"
 #include "model/slots.h"
 #include "store/archive_file.h"
 #include "store/scores_file.h"
@@ -32,15 +32,29 @@ static_assert(kReadLimit * 2 < kArchiveReadLimit);
 // The columns an import reads. `exceptional`, `index` and `gross` are what 'velk history' writes
 // beside a round; they are figures of the record, not of the round, and are not read.
 enum Column {
-  kDate, kScore, kRating, kSlope, kDifferential, kHoles, kPcc, kExceptional, kIndex,
-  kCourse, kTee, kGender, kType, kPar, kGross, kFirstHole, kColumns = kFirstHole + 18
+  kDate,
+  kScore,
+  kRating,
+  kSlope,
+  kDifferential,
+  kHoles,
+  kPcc,
+  kExceptional,
+  kIndex,
+  kCourse,
+  kTee,
+  kGender,
+  kType,
+  kPar,
+  kGross,
+  kFirstHole,
+  kColumns = kFirstHole + 18
 };
 constexpr std::array<const char*, kColumns> kColumnNames = {
-    "date",    "score",   "rating",  "slope",   "differential", "holes",   "pcc",     "exceptional",
-    "index",   "course",  "tee",     "gender",  "type",         "par",     "gross",   "hole_1",
-    "hole_2",  "hole_3",  "hole_4",  "hole_5",  "hole_6",       "hole_7",  "hole_8",  "hole_9",
-    "hole_10", "hole_11", "hole_12", "hole_13", "hole_14",      "hole_15", "hole_16", "hole_17",
-    "hole_18"};
+    "date",    "score",   "rating",  "slope",   "differential", "holes",  "pcc",     "exceptional", "index",
+    "course",  "tee",     "gender",  "type",    "par",          "gross",  "hole_1",  "hole_2",      "hole_3",
+    "hole_4",  "hole_5",  "hole_6",  "hole_7",  "hole_8",       "hole_9", "hole_10", "hole_11",     "hole_12",
+    "hole_13", "hole_14", "hole_15", "hole_16", "hole_17",      "hole_18"};
 
 // What reading the rows found besides their rounds: the cards that settle or check scores.
 struct RowsRead {
@@ -100,7 +114,8 @@ std::string dated(const Round& out, std::chrono::year_month_day today, std::vect
 
 // Recording computes the differential. Beside a holes column it is the WHS one that 'velk history'
 // writes, which the record gives again; otherwise a file's own is checked (`check`).
-std::string checked_differential(const std::string& given, bool check, const Round& out, std::vector<std::string>& warnings) {
+std::string checked_differential(const std::string& given, bool check, const Round& out,
+                                 std::vector<std::string>& warnings) {
   if (out.holes != 18) return {};
   const Round round = slot_round(out);
   const std::string computed = format("%.2f", round.differential);
@@ -127,14 +142,16 @@ std::string read_row(const CsvRecord& row, const std::array<int, kColumns>& at, 
   std::array<std::string, kColumns> value;
   for (int c = 0; c < kColumns; ++c)
     if (at[c] >= 0) value[c] = trimmed(row.fields[static_cast<std::size_t>(at[c])]);
-  RowCard row_card{{value[kCourse], value[kTee], value[kGender], value[kType], value[kPar], {}}, value[kRating], value[kSlope]};
+  RowCard row_card{
+      {value[kCourse], value[kTee], value[kGender], value[kType], value[kPar], {}}, value[kRating], value[kSlope]};
   for (std::size_t h = 0; h < 18; ++h) row_card.card.holes[h] = value[kFirstHole + static_cast<int>(h)];
   // A blank holes or pcc field is a spreadsheet's way of leaving the default.
   const std::string holes = value[kHoles].empty() ? "18" : value[kHoles], pcc = value[kPcc].empty() ? "0" : value[kPcc];
   const RoundFields fields{value[kDate], holes, value[kScore], value[kRating], value[kSlope], pcc};
   if (value[kScore].empty() && row_card.has_holes()) {
     CardRow waiting;
-    if (std::string why = waiting_round({value[kDate], value[kHoles], "", "", "", pcc}, row_card, tees, out, waiting, warnings);
+    if (std::string why =
+            waiting_round({value[kDate], value[kHoles], "", "", "", pcc}, row_card, tees, out, waiting, warnings);
         !why.empty())
       return why;
     card = std::move(waiting);
@@ -149,9 +166,11 @@ std::string read_row(const CsvRecord& row, const std::array<int, kColumns>& at, 
 
 std::string summary(const BatchCounts& n) {
   auto count = [](int k, const char* one, const char* many) { return counted(static_cast<std::size_t>(k), one, many); };
-  std::string line = count(n.recorded, "round imported", "rounds imported") + format(", %d already recorded", n.already);
+  std::string line =
+      count(n.recorded, "round imported", "rounds imported") + format(", %d already recorded", n.already);
   if (n.archive_only > 0) line += format(", %d older than the twentieth in the archive only", n.archive_only);
-  if (n.nine_hole > 0) line += ", " + count(n.nine_hole, "nine-hole round", "nine-hole rounds") + " in the archive only";
+  if (n.nine_hole > 0)
+    line += ", " + count(n.nine_hole, "nine-hole round", "nine-hole rounds") + " in the archive only";
   if (n.left_twenty > 0)
     line += ", " + count(n.left_twenty, "older recorded round", "older recorded rounds") + " now in the archive only";
   return line + "\n";
@@ -167,77 +186,95 @@ std::string odd_round(const Round& round) {
          " is below -10.0: is it a nine-hole score entered against an eighteen-hole rating?";
 }
 
-Outcome import_rounds(const std::string& dir, const std::string& file, std::chrono::year_month_day today,
-                      const std::string& tee_path) {
-  const std::string name = file == "-" ? "standard input" : printable(file);
-  std::string error;
-  std::optional<std::string> text = read_input(file, kReadLimit, "larger than 64 MiB, which no record of rounds is", error);
-  if (!text) return failure(name + ": " + error);
-  std::string_view body = *text;
-  body = without_utf8_mark(body);
+namespace {
 
+// The rows of a file as an import reads them, or the first fault, named FILE:LINE.
+struct FileRead {
+  RowsRead rows;
+  std::string fault, warnings;
+};
+
+FileRead read_rows(std::string_view body, const std::string& name, std::chrono::year_month_day today,
+                   ImportTees& tees) {
+  FileRead read;
   // One record at a time: a file of a million rows is never held as text and records at once.
   std::array<int, kColumns> at{};
   std::vector<std::string> ignored;
   std::size_t columns = 0;
   int header_line = 0;
-  std::string fault, warnings;
-  RowsRead rows;
-  ImportTees tees(tee_path.empty() ? tee_file_path(dir, std::nullopt) : tee_path);
   const auto csv_fault = each_csv_record(body, [&](int line, std::span<const std::string_view> fields) {
-    if (!fault.empty()) return;
+    if (!read.fault.empty()) return;
     const CsvRecord record{line, {fields.begin(), fields.end()}};
     if (header_line == 0) {
       header_line = line;
       columns = fields.size();
-      if (std::string e = read_header(record, at, ignored); !e.empty()) fault = name + format(":%d: ", line) + e;
+      if (std::string e = read_header(record, at, ignored); !e.empty()) read.fault = name + format(":%d: ", line) + e;
       return;
     }
     Round round{};
     std::optional<CardRow> card;
     std::vector<std::string> odd;
     if (std::string e = read_row(record, at, columns, today, tees, round, card, odd); !e.empty()) {
-      fault = name + format(":%d: ", line) + e;
+      read.fault = name + format(":%d: ", line) + e;
       return;
     }
-    for (const std::string& w : odd) warnings += "velk: " + name + format(":%d: ", line) + w + "\n";
+    for (const std::string& w : odd) read.warnings += "velk: " + name + format(":%d: ", line) + w + "\n";
     if (card) {
-      card->row = rows.rounds.size();
-      rows.cards.push_back(std::move(*card));
+      card->row = read.rows.rounds.size();
+      read.rows.cards.push_back(std::move(*card));
     }
-    rows.rounds.push_back(round);
-    rows.lines.push_back(line);
+    read.rows.rounds.push_back(round);
+    read.rows.lines.push_back(line);
   });
-  if (csv_fault) return failure(name + format(":%d: ", csv_fault->line) + csv_fault->what);
-  if (header_line == 0) return failure(name + ": no rounds in it");
-  if (!fault.empty()) return failure(fault);
+  if (csv_fault) read.fault = name + format(":%d: ", csv_fault->line) + csv_fault->what;
+  if (read.fault.empty() && (header_line == 0 || read.rows.rounds.empty())) read.fault = name + ": no rounds in it";
   // What is odd in the file but no fault: said, and the import goes on.
   if (!ignored.empty()) {
     std::string names;
     for (const std::string& n : ignored) names += (names.empty() ? "'" : ", '") + n + "'";
-    warnings = "velk: " + name + format(":%d: ", header_line) + "VELK does not know the " +
-               (ignored.size() == 1 ? "column " : "columns ") + names + "; " +
-               (ignored.size() == 1 ? "it is" : "they are") + " ignored\n" + warnings;
+    read.warnings = "velk: " + name + format(":%d: ", header_line) + "VELK does not know the " +
+                    (ignored.size() == 1 ? "column " : "columns ") + names + "; " +
+                    (ignored.size() == 1 ? "it is" : "they are") + " ignored\n" + read.warnings;
   }
-  if (rows.rounds.empty()) return failure(name + ": no rounds in it");
-  if (rows.cards.empty()) return with_faults(record_rounds(dir, rows.rounds, warnings), tees.lost());
-  // Scores from hole scores wait on the index in effect on their days, which the archive under the
-  // lock gives.
+  return read;
+}
+
+// Records rows with cards: scores from hole scores wait on the index in effect on their days,
+// which the archive under the lock gives.
+Outcome record_cards(const std::string& dir, const std::string& name, const FileRead& read) {
+  const RowsRead& rows = read.rows;
   std::string differing;
   Outcome o = record_rounds(
-      dir, rows.rounds, warnings, Rows::kMerged,
+      dir, rows.rounds, read.warnings, Rows::kMerged,
       [&](const std::vector<Round>& archive, std::vector<Round>& rounds) -> std::optional<std::string> {
         const CardsSettled settled = settle_cards(archive, rounds, rows.cards);
         if (settled.fault) return name + format(":%d: ", rows.lines[settled.fault->first]) + settled.fault->second;
         differing.clear();
         for (const auto& [row, adjusted] : settled.differing)
-          differing += "velk: " + name + format(":%d: the score %d is not the adjusted gross score of its hole scores, %d; ",
-                                                rows.lines[row], rows.rounds[row].score, adjusted) +
+          differing += "velk: " + name +
+                       format(":%d: the score %d is not the adjusted gross score of its hole scores, %d; ",
+                              rows.lines[row], rows.rounds[row].score, adjusted) +
                        "the file's is recorded\n";
         return std::nullopt;
       });
   o.err = differing + o.err;
-  return with_faults(o, tees.lost());
+  return o;
+}
+
+}  // namespace
+
+Outcome import_rounds(const std::string& dir, const std::string& file, std::chrono::year_month_day today,
+                      const std::string& tee_path) {
+  const std::string name = file == "-" ? "standard input" : printable(file);
+  std::string error;
+  std::optional<std::string> text =
+      read_input(file, kReadLimit, "larger than 64 MiB, which no record of rounds is", error);
+  if (!text) return failure(name + ": " + error);
+  ImportTees tees(tee_path.empty() ? tee_file_path(dir, std::nullopt) : tee_path);
+  const FileRead read = read_rows(without_utf8_mark(*text), name, today, tees);
+  if (!read.fault.empty()) return failure(read.fault);
+  if (read.rows.cards.empty()) return with_faults(record_rounds(dir, read.rows.rounds, read.warnings), tees.lost());
+  return with_faults(record_cards(dir, name, read), tees.lost());
 }
 
 Outcome record_rounds(const std::string& dir, const std::vector<Round>& rounds, const std::string& warnings,
@@ -266,8 +303,10 @@ Outcome record_rounds(const std::string& dir, const std::vector<Round>& rounds, 
   if (s.outcome == Saved::Outcome::kNotDurable)
     return ended(failure(scores_path(dir) + ": the rounds were written, but may not survive a power cut: " + s.reason));
   if (s.outcome == Saved::Outcome::kScoresBehind)
-    return ended(failure(scores_path(dir) + ": the rounds are in the archive of every round, but this file could not "
-                                            "be written (" + s.reason + "); the next save writes it"));
+    return ended(failure(scores_path(dir) +
+                         ": the rounds are in the archive of every round, but this file could not "
+                         "be written (" +
+                         s.reason + "); the next save writes it"));
   if (!s.written()) return ended(failure(scores_path(dir) + ": nothing was imported: " + s.reason));
   return ended(Outcome{0, summary(counts), ""});
 }

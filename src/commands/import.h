@@ -6,11 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "base/today.h"
+#include "commands/outcome.h"
 #include "model/batch.h"
 #include "model/whs_record.h"
-
-#include "commands/outcome.h"
-#include "base/today.h"
 
 namespace velk {
 
@@ -30,7 +29,8 @@ std::string odd_round(const Round& round);
 // `settle`, where given, is asked under the folder's lock, with the archive as it then stands, to
 // finish the rounds (a score that waits on the index in effect on its day); a reason it gives
 // refuses the whole batch.
-using SettleRounds = std::function<std::optional<std::string>(const std::vector<Round>& archive, std::vector<Round>& rounds)>;
+using SettleRounds =
+    std::function<std::optional<std::string>(const std::vector<Round>& archive, std::vector<Round>& rounds)>;
 Outcome record_rounds(const std::string& dir, const std::vector<Round>& rounds, const std::string& warnings,
                       Rows rows_are = Rows::kMerged, const SettleRounds& settle = {});
 

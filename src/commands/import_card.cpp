@@ -12,17 +12,22 @@ namespace {
 
 // Which holes the scores are of: all eighteen, or holes 1 to 9 or 10 to 18 of a nine; the
 // scores themselves in the order of holes_played().
-std::string holes_given(const Tee& tee, const std::array<std::string_view, 18>& holes, Nine& nine, std::vector<int>& scores) {
+std::string holes_given(const Tee& tee, const std::array<std::string_view, 18>& holes, Nine& nine,
+                        std::vector<int>& scores) {
   int front = 0, back = 0;
   for (std::size_t h = 0; h < 18; ++h)
     if (!holes[h].empty()) ++(h < 9 ? front : back);
-  if (front == 9 && back == 9 && tee.holes == 18) nine = Nine::kAll;
-  else if (front == 9 && back == 0) nine = tee.holes == 9 ? Nine::kAll : Nine::kFront;
-  else if (front == 0 && back == 9 && tee.holes == 18) nine = Nine::kBack;
+  if (front == 9 && back == 9 && tee.holes == 18)
+    nine = Nine::kAll;
+  else if (front == 9 && back == 0)
+    nine = tee.holes == 9 ? Nine::kAll : Nine::kFront;
+  else if (front == 0 && back == 9 && tee.holes == 18)
+    nine = Nine::kBack;
   else
-    return format("%d hole scores where %s has %d holes (or 9 of them: holes 1 to 9 or 10 to 18); every hole must be "
-                  "played, since the Rules' treatment of 10 to 17 holes needs expected scores that are not published",
-                  front + back, tee_title(tee).c_str(), tee.holes);
+    return format(
+        "%d hole scores where %s has %d holes (or 9 of them: holes 1 to 9 or 10 to 18); every hole must be "
+        "played, since the Rules' treatment of 10 to 17 holes needs expected scores that are not published",
+        front + back, tee_title(tee).c_str(), tee.holes);
   for (int h : holes_played(tee, nine)) {
     const std::optional<int> s = hole_score_of(holes[static_cast<std::size_t>(h - 1)]);
     if (!s || *s == 0)
@@ -70,8 +75,8 @@ std::string waiting_round(const RoundFields& f, const RowCard& row, ImportTees& 
   // The tee's figures of today stand; a row's own that differ are named.
   if (!row.rating.empty() && whole_nine_hole_rating_tenths(row.rating) != rated->rating_tenths &&
       (!whole_rating(row.rating) || rating_tenths(*whole_rating(row.rating)) != rated->rating_tenths))
-    warnings.push_back("the rating '" + echoed(row.rating) + "' is not the tee's, " + tenths_text(rated->rating_tenths) +
-                       ", which is recorded");
+    warnings.push_back("the rating '" + echoed(row.rating) + "' is not the tee's, " +
+                       tenths_text(rated->rating_tenths) + ", which is recorded");
   if (!row.slope.empty() && whole_slope(row.slope) != rated->slope)
     warnings.push_back("the slope '" + echoed(row.slope) + "' is not the tee's, " + std::to_string(rated->slope) +
                        ", which is recorded");

@@ -8,8 +8,8 @@
 
 #include "base/fd_write.h"
 #include "base/format.h"
-#include "model/archived.h"
 #include "base/text.h"
+#include "model/archived.h"
 #include "store/golfer_name.h"
 #include "store/record_files.h"
 #include "store/scores_file.h"
@@ -34,9 +34,10 @@ std::string unarchivable_text(const Slots& twenty, const std::string& shown_path
   for (int slot = 0; slot < kSlots; ++slot) {
     const Round& r = twenty[static_cast<std::size_t>(slot)];
     if (no_round(r) || archivable(r)) continue;
-    t += format("velk: %s:%d: this round is outside the entry fields' ranges; the archive and the WHS index leave it "
-                "out\n",
-                shown_path.c_str(), slot + 1);
+    t += format(
+        "velk: %s:%d: this round is outside the entry fields' ranges; the archive and the WHS index leave it "
+        "out\n",
+        shown_path.c_str(), slot + 1);
   }
   return t;
 }
@@ -59,7 +60,8 @@ RecordRead read_record(const std::string& dir) {
   const ScoresLoad& load = record.scores_load();
   if (load.status == Files::Read::kFailed) r.error = load.unreadable;
   if (record.archive_load().status == Files::Read::kFailed)
-    r.archive_error = files.shown_path(ArchiveFile::kName) + ": cannot be read (" + record.archive_load().unreadable + ")";
+    r.archive_error =
+        files.shown_path(ArchiveFile::kName) + ": cannot be read (" + record.archive_load().unreadable + ")";
   r.lost = lost_text(record, r.history, files);
   r.notes = record.notes();
   return r;
@@ -71,8 +73,7 @@ Outcome with_record_words(Outcome o, const RecordRead& read) {
   return o;
 }
 
-Saved update_record(const std::string& dir, const LockWait& wait, const RecordFiles::Change& change,
-                    RecordSaid& said) {
+Saved update_record(const std::string& dir, const LockWait& wait, const RecordFiles::Change& change, RecordSaid& said) {
   Files files(dir, wait);
   RecordFiles record(files);
   const Saved s = record.save(change);

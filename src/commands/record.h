@@ -26,10 +26,10 @@ std::string scores_path(const std::string& dir);
 struct RecordRead {
   Slots history{};
   std::vector<Round> archive;  // every round, oldest recorded first (see RecordFiles)
-  std::string error;          // why "scores" could not be read at all; empty when it could (or is missing)
-  std::string archive_error;  // the same for the archive, as a whole message
-  std::string lost;           // the lines for standard error that name what loading left out
-  std::string notes;          // what the load found that is no fault (hand edits carried), for standard error
+  std::string error;           // why "scores" could not be read at all; empty when it could (or is missing)
+  std::string archive_error;   // the same for the archive, as a whole message
+  std::string lost;            // the lines for standard error that name what loading left out
+  std::string notes;           // what the load found that is no fault (hand edits carried), for standard error
 };
 // Waits for a save of another program's to end first (command_lock_wait), never for long.
 RecordRead read_record(const std::string& dir);
@@ -45,8 +45,7 @@ struct RecordSaid {
 
 // Takes the folder's lock (waiting as long as `wait` says), reads the record under it as the
 // program does, lets `change` change the twenty slots and the archive, and stores what changed.
-Saved update_record(const std::string& dir, const LockWait& wait, const RecordFiles::Change& change,
-                    RecordSaid& said);
+Saved update_record(const std::string& dir, const LockWait& wait, const RecordFiles::Change& change, RecordSaid& said);
 
 // A command's patience with another program's save: LockWait::kCommand, saying on standard error
 // why it waits once the wait is long.

@@ -7,11 +7,11 @@
 #include "commands/golfer_figures.h"
 #include "commands/record.h"
 #include "commands/tees.h"
-#include "model/tee.h"
-#include "model/round_text.h"
-#include "model/card_cells.h"
-#include "model/slots.h"
 #include "model/archived.h"
+#include "model/card_cells.h"
+#include "model/round_text.h"
+#include "model/slots.h"
+#include "model/tee.h"
 #include "model/whs.h"
 #include "model/whs_record.h"
 
@@ -25,7 +25,8 @@ std::string wrapped(std::string_view whole, std::size_t indent) {
   // "125 / 113" is one figure to a reader, and is never broken.
   constexpr char kKept = '\x1f';
   std::string glued(whole);
-  for (std::size_t at; (at = glued.find(" / ")) != std::string::npos;) glued.replace(at, 3, std::string{kKept, '/', kKept});
+  for (std::size_t at; (at = glued.find(" / ")) != std::string::npos;)
+    glued.replace(at, 3, std::string{kKept, '/', kKept});
   const std::string_view text = glued;
   std::string out, line(indent, ' ');
   std::size_t at = 0;
@@ -61,15 +62,16 @@ std::string rounds_table(const Slots& history, const GolferFigures& g, const std
     // The round's own WHS differential, the playing conditions of its day counted.
     const std::optional<int> own = place ? g.whs.rounds[*place].differential_tenths : std::nullopt;
     const std::string whs_diff = own ? tenths_text(*own) : "";
-    std::string row = format("%3d  %s  %5d  %6.1f  %5d  %12.2f  %9s  %s", ++number, iso_date(round).c_str(),
-                             round.score, round.rating, round.slope, round.differential, whs_diff.c_str(),
-                             used.c_str());
+    std::string row =
+        format("%3d  %s  %5d  %6.1f  %5d  %12.2f  %9s  %s", ++number, iso_date(round).c_str(), round.score,
+               round.rating, round.slope, round.differential, whs_diff.c_str(), used.c_str());
     t += row.substr(0, row.find_last_not_of(' ') + 1) + "\n";
   }
   // A stored differential of 7.35 beside a WHS one of 7.3 is no slip: each is rounded once.
-  t += wrapped("The differential is as \"scores\" holds it, to a hundredth; the WHS differential is rounded to a "
-               "tenth from the round's own figures, so 7.35 may stand beside 7.3.",
-               0);
+  t += wrapped(
+      "The differential is as \"scores\" holds it, to a hundredth; the WHS differential is rounded to a "
+      "tenth from the round's own figures, so 7.35 may stand beside 7.3.",
+      0);
   return t;
 }
 
@@ -204,7 +206,8 @@ nlohmann::ordered_json tees_json(const std::vector<TeeHandicap>& all) {
     j["gender"] = std::string(1, h.tee->gender);
     j["holes"] = h.holes;
     j["nine"] = nine_name(h.nine) ? nlohmann::ordered_json(nine_name(h.nine)) : nlohmann::ordered_json(nullptr);
-    j["course_handicap"] = h.course_handicap ? nlohmann::ordered_json(*h.course_handicap) : nlohmann::ordered_json(nullptr);
+    j["course_handicap"] =
+        h.course_handicap ? nlohmann::ordered_json(*h.course_handicap) : nlohmann::ordered_json(nullptr);
     list.push_back(std::move(j));
   }
   return list;
@@ -218,9 +221,10 @@ std::string tees_lines(const std::vector<TeeHandicap>& all, bool with_index) {
     const Tee* tee = all[k].tee;
     std::string line = "  " + tee_title(*tee) + ":";
     for (bool first = true; k < all.size() && all[k].tee == tee; ++k, first = false) {
-      const char* holes = all[k].nine == Nine::kFront ? "front nine" : all[k].nine == Nine::kBack ? "back nine"
-                          : all[k].holes == 9         ? "nine holes"
-                                                      : "18 holes";
+      const char* holes = all[k].nine == Nine::kFront  ? "front nine"
+                          : all[k].nine == Nine::kBack ? "back nine"
+                          : all[k].holes == 9          ? "nine holes"
+                                                       : "18 holes";
       line += std::string(first ? " " : ", ") + holes + " " + whole_handicap_text(*all[k].course_handicap);
     }
     t += line + "\n";

@@ -13,8 +13,8 @@ namespace velk {
 // object for a script. Nothing is written.
 // With `tees`, the course handicaps of tees of the tee file too: the one named, or every one.
 struct ReportTees {
-  std::string path;                  // the tee file
-  std::optional<std::string> name;   // "COURSE/TEE"; none: every tee of the file
+  std::string path;                 // the tee file
+  std::optional<std::string> name;  // "COURSE/TEE"; none: every tee of the file
   std::optional<std::string> gender;
 };
 Outcome report(const std::string& dir, const ReportCourse& course, bool json = false,

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
+#include <functional>
 
 #include "base/format.h"
 #include "base/input_file.h"
@@ -89,7 +89,8 @@ Outcome change_tees(const std::string& path, const TeesChange& change) {
   TeeFile file(files, at.name);
   std::vector<Tee> tees = file.load();
   const TeeLoad& load = file.last_load();
-  if (load.status == Files::Read::kFailed) return failure(shown + ": the file could not be read (" + load.unreadable + ")");
+  if (load.status == Files::Read::kFailed)
+    return failure(shown + ": the file could not be read (" + load.unreadable + ")");
   const std::string lost = tees_lost_text(load, shown);
   std::string said;
   if (std::optional<Outcome> refused = change(tees, said)) return with_faults(*refused, lost);
@@ -144,10 +145,10 @@ std::optional<Outcome> find_named_tee(const TeesRead& read, const std::string& n
   if (!n) return failure("the tee '" + echoed(name) + "' is not named COURSE/TEE");
   if (auto wrong = gender_of(gender, n->gender)) return wrong;
   if (!read.error.empty()) return failure(read.error);
-  if (read.missing)
-    return failure(read.shown + ": there is no tee file; 'velk tees import FILE' makes one");
+  if (read.missing) return failure(read.shown + ": there is no tee file; 'velk tees import FILE' makes one");
   const Tee* t = nullptr;
-  if (std::string why = find_tee(read.tees, *n, t); !why.empty()) return with_faults(failure(read.shown + ": " + why), read.lost);
+  if (std::string why = find_tee(read.tees, *n, t); !why.empty())
+    return with_faults(failure(read.shown + ": " + why), read.lost);
   found = *t;
   return std::nullopt;
 }
@@ -173,7 +174,8 @@ Outcome list_tees(const std::string& path, Format format) {
 Outcome import_tees(const std::string& path, const std::string& file) {
   const std::string name = file == "-" ? "standard input" : printable(file);
   std::string error;
-  const std::optional<std::string> text = read_input(file, kImportLimit, "larger than 16 MiB, which no tee file is", error);
+  const std::optional<std::string> text =
+      read_input(file, kImportLimit, "larger than 16 MiB, which no tee file is", error);
   if (!text) return failure(name + ": " + error);
   TeeLoad load;
   const std::vector<Tee> given = read_tees(*text, load);
@@ -236,9 +238,10 @@ std::string course_handicaps_line(const Tee& t, int index_tenths) {
     if (t.holes == 9 && nine != Nine::kAll) continue;
     const std::optional<int> ch = tee_course_handicap(t, nine, index_tenths);
     if (!ch) continue;
-    const char* holes = nine == Nine::kFront ? "the front nine" : nine == Nine::kBack ? "the back nine"
-                        : t.holes == 9       ? "its nine holes (Rule 6.1b)"
-                                             : "eighteen holes";
+    const char* holes = nine == Nine::kFront  ? "the front nine"
+                        : nine == Nine::kBack ? "the back nine"
+                        : t.holes == 9        ? "its nine holes (Rule 6.1b)"
+                                              : "eighteen holes";
     line += std::string(first ? " " : ", ") + whole_handicap_text(*ch) + " for " + holes;
     first = false;
   }

@@ -10,26 +10,26 @@ namespace velk {
 // What follows a key a screen offers: the step it leads to. The screens' key tables say it, and
 // the dispatcher does it, once for every screen.
 enum class Next : std::int8_t {
-  kMenu,                     // the menu entry: the record read anew
+  kMenu,  // the menu entry: the record read anew
   kQuit,
-  kTerms,                    // the golfing terms, page 1
+  kTerms,  // the golfing terms, page 1
   kTermsPage2,
   kTermsPage3,
-  kNewRound,                 // the entry fields of a new round
-  kEnterAgain,               // the entry fields again, from a cleared screen
-  kChangeARound,             // the scores list, to choose a round to change
-  kChangeChosenRound,        // the entry fields under the chosen round
-  kRecordRound,              // the round as entered, recorded
-  kStoreBatch,               // the rounds recorded stored, then the scores list
+  kNewRound,           // the entry fields of a new round
+  kEnterAgain,         // the entry fields again, from a cleared screen
+  kChangeARound,       // the scores list, to choose a round to change
+  kChangeChosenRound,  // the entry fields under the chosen round
+  kRecordRound,        // the round as entered, recorded
+  kStoreBatch,         // the rounds recorded stored, then the scores list
   kEraseQuestion,
-  kErase,                    // every round erased, then the notice
+  kErase,  // every round erased, then the notice
   kScoresList,
   kHandicapInformation,
   kSlopeForCard,             // the course slope asked, for the handicap card
   kSlopeForPlayingHandicap,  // the course slope asked, for the playing handicap
   kPrintCard,
-  kTryAgain,                 // the save that failed, tried again
-  kNameIsCorrect,            // the name prompt's own answers
+  kTryAgain,       // the save that failed, tried again
+  kNameIsCorrect,  // the name prompt's own answers
   kRetypeName,
 };
 
@@ -49,7 +49,7 @@ struct Legend {
   int left;               // run of the frame character before the legend
   std::string_view lead;  // " PRESS: ", or nothing
   std::span<const LegendKey> keys;
-  int right;              // run after it
+  int right;  // run after it
 };
 
 // ╚, the runs and the legend's pieces, ╝: one whole row.

@@ -66,8 +66,8 @@ void draw_round_to_change(Console& c, const MonthTable& months, const Round& rou
   c.write(top_border());
   c.write(content_row(format("   ROUND #     DATE      ADJ. SCORE    RATING %cCOURSE%c SLOPE   HAND. DIFF.    ",
                              box::kPointLeft, box::kPointRight)));
-  c.write(content_row(format("     %2d     %s     %3d         %3.1f            %3d         %5.2f     ",
-                             chosen_number, date_text(months, round.date.month, round.date.day, round.date.year).c_str(), round.score,
+  c.write(content_row(format("     %2d     %s     %3d         %3.1f            %3d         %5.2f     ", chosen_number,
+                             date_text(months, round.date.month, round.date.day, round.date.year).c_str(), round.score,
                              round.rating, round.slope, round.differential)));
   c.write(separator());
   c.write(content_row("                   THIS IS THE ROUND THAT WILL BE CHANGED.                    "));

@@ -6,7 +6,8 @@
 namespace velk {
 namespace {
 
-constexpr LegendKey kEraseKeys[] = {{kAltF10, " ALT-F10", " - ERASE, ", Next::kErase}, {kF3, "F3", " - MENU ", Next::kMenu}};
+constexpr LegendKey kEraseKeys[] = {{kAltF10, " ALT-F10", " - ERASE, ", Next::kErase},
+                                    {kF3, "F3", " - MENU ", Next::kMenu}};
 // Alt-Q quits here as everywhere else; the runs give up three cells to its longer name.
 constexpr LegendKey kErasedKeys[] = {{kF3, " F3", " - MENU, ", Next::kMenu}, {kAltQ, "Alt-Q", " - QUIT ", Next::kQuit}};
 

@@ -36,17 +36,18 @@ void draw_review(Console& c, const MonthTable& months, const Round& round, const
   // The differential takes six characters outside -9.99..99.99. Anything wider (-147.93, a
   // five-digit score) gives up trailing blanks instead, so the right edge stays in column 79.
   std::string row = differential >= -9.99 && differential <= 99.99
-                        ? format("        %s      %3d        %3.1f        %3d           %5.2f           ",
-                                 date.c_str(), round.score, round.rating, round.slope, differential)
-                        : format("        %s      %3d        %3.1f        %3d           %5.2f          ",
-                                 date.c_str(), round.score, round.rating, round.slope, differential);
+                        ? format("        %s      %3d        %3.1f        %3d           %5.2f           ", date.c_str(),
+                                 round.score, round.rating, round.slope, differential)
+                        : format("        %s      %3d        %3.1f        %3d           %5.2f          ", date.c_str(),
+                                 round.score, round.rating, round.slope, differential);
   c.write(content_row(row));
   c.write(separator());
   c.write(content_row("     >>>>>  THE FORMULA FOR COMPUTING THE HANDICAP DIFFERENTIAL IS:  <<<<<"));
   c.write(content_row("     >>>>>    HD = (ADJUSTED SCORE - COURSE RATING) * 113/SLOPE      <<<<<"));
   c.write(separator());
 
-  if (remarks.older_than_oldest) c.write(content_row("   THE DATE IS OLDER THAN THE OLDEST OF YOUR CURRENT TWENTY SCORES."));
+  if (remarks.older_than_oldest)
+    c.write(content_row("   THE DATE IS OLDER THAN THE OLDEST OF YOUR CURRENT TWENTY SCORES."));
   if (remarks.high_score) c.write(content_row("   YOUR GOLF SCORE IS ALARMINGLY HIGH!"));
   if (remarks.great_score) c.write(content_row("   WOW !! WHAT A GREAT GOLF SCORE !!"));
   if (remarks.low_rating) c.write(content_row("   THE COURSE RATING IS UNUSUALLY LOW!"));

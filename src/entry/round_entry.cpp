@@ -52,35 +52,46 @@ struct Rows {
 };
 
 Field date_field(Round& round, const Rows& rows) {
-  return {.row = rows.at(3), .col = 39, .width = 8, .escapes = "MGQ",
+  return {.row = rows.at(3),
+          .col = 39,
+          .width = 8,
+          .escapes = "MGQ",
           .parse =
               [&round](const std::string& word) {
                 auto d = parse_date(word);
                 if (d) round.date = *d;
                 return d.has_value();
               },
-          .message = [rows](const std::string& word) {
-            return rows.message(3, "     DATE " + word + " IS INVALID, PLEASE TRY AGAIN.");
-          },
+          .message =
+              [rows](const std::string& word) {
+                return rows.message(3, "     DATE " + word + " IS INVALID, PLEASE TRY AGAIN.");
+              },
           .refused = [&round] { round.date = Date{}; }};
 }
 
 Field score_field(Round& round, const Rows& rows) {
-  return {.row = rows.at(6), .col = 39, .width = 3, .escapes = "MGQ",
+  return {.row = rows.at(6),
+          .col = 39,
+          .width = 3,
+          .escapes = "MGQ",
           .parse =
               [&round](const std::string& word) {
                 auto v = parse_score(word);
                 if (v) round.score = *v;
                 return v.has_value();
               },
-          .message = [rows](const std::string& word) {
-            return rows.message(6, "     ADJUSTED SCORE " + word + " IS INVALID, PLEASE TRY AGAIN");
-          }};
+          .message =
+              [rows](const std::string& word) {
+                return rows.message(6, "     ADJUSTED SCORE " + word + " IS INVALID, PLEASE TRY AGAIN");
+              }};
 }
 
 // An invalid rating or slope falls back to the newest round's.
 Field rating_field(Round& round, const Round& newest, const Rows& rows) {
-  return {.row = rows.at(9), .col = 39, .width = 4, .escapes = "GMUQ",
+  return {.row = rows.at(9),
+          .col = 39,
+          .width = 4,
+          .escapes = "GMUQ",
           .parse =
               [&round](const std::string& word) {
                 auto v = parse_rating(word);
@@ -90,14 +101,17 @@ Field rating_field(Round& round, const Round& newest, const Rows& rows) {
           .use_last = [&round] { return rating_in_range(round.rating); },
           .message =
               [rows](const std::string& word) {
-                return rows.message(9, "     COURSE RATING " + word +
-                                           " IS INVALID, COURSE RATINGS VARY BETWEEN 60 AND 90.");
+                return rows.message(
+                    9, "     COURSE RATING " + word + " IS INVALID, COURSE RATINGS VARY BETWEEN 60 AND 90.");
               },
           .refused = [&round, &newest] { round.rating = newest.rating; }};
 }
 
 Field slope_field(Round& round, const Round& newest, const Rows& rows) {
-  return {.row = rows.at(12), .col = 39, .width = 3, .escapes = "GMQU",
+  return {.row = rows.at(12),
+          .col = 39,
+          .width = 3,
+          .escapes = "GMQU",
           .parse =
               [&round](const std::string& word) {
                 auto v = parse_slope(word);

@@ -11,7 +11,8 @@
 namespace velk {
 namespace {
 
-constexpr LegendKey kKeys[] = {{kF1, " F1", " - GOLFING TERMS, ", Next::kTerms}, {kF3, "F3", " - MENU, ", Next::kMenu},
+constexpr LegendKey kKeys[] = {{kF1, " F1", " - GOLFING TERMS, ", Next::kTerms},
+                               {kF3, "F3", " - MENU, ", Next::kMenu},
                                {kAltQ, "Alt-Q", " - QUIT ", Next::kQuit}};
 
 }  // namespace
@@ -22,7 +23,7 @@ void draw_slope_prompt(Console& c, bool for_playing_handicap) {
   c.clear();
   c.write(top_border());
   c.write(content_row(std::string(!for_playing_handicap ? "   KEY IN: The SLOPE OF YOUR HOME COURSE OR"
-                                           : "   KEY IN: A SLOPE TO COMPUTE A HANDICAP OR") +
+                                                        : "   KEY IN: A SLOPE TO COMPUTE A HANDICAP OR") +
                       " 113" + " (FOR AND AVERAGE HANDICAP)    "));
   c.write(content_row("   AND PRESS ENTER:              >>>>>"));
   c.write(separator());
@@ -31,7 +32,9 @@ void draw_slope_prompt(Console& c, bool for_playing_handicap) {
 
 Exit ask_course_slope(Console& c, int16_t& slope) {
   // The message starts a row down from (5, 5) and erases nothing: traces of earlier tries stay.
-  return read_field(c, {.row = 2, .col = 39, .escapes = "GMQ",
+  return read_field(c, {.row = 2,
+                        .col = 39,
+                        .escapes = "GMQ",
                         .parse =
                             [&](const std::string& word) {
                               auto s = parse_slope(word);

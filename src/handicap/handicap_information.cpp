@@ -28,25 +28,29 @@ void draw_handicap_information(Console& c, const MonthTable& months, const Slots
   for (int k = 0; k < used; ++k) {
     const Round& round = history[k];
     c.write(content_row(format("     %s      %3d           %3.1f            %3d           %5.2f       ",
-                               date_text(months, round.date.month, round.date.day, round.date.year).c_str(), round.score,
-                               round.rating, round.slope, round.differential)));
+                               date_text(months, round.date.month, round.date.day, round.date.year).c_str(),
+                               round.score, round.rating, round.slope, round.differential)));
   }
   c.write(separator());
   if (used == 10)
-    c.write(content_row(format("                  THESE ARE THE BEST 10 OF YOUR LAST %d SCORES                ", count)));
+    c.write(
+        content_row(format("                  THESE ARE THE BEST 10 OF YOUR LAST %d SCORES                ", count)));
   else if (used >= 5)
-    c.write(content_row(format("                              THESE ARE YOUR %02d SCORES                        ", used)));
+    c.write(
+        content_row(format("                              THESE ARE YOUR %02d SCORES                        ", used)));
   else
     c.write(content_row("                               THIS IS YOUR BEST SCORE                        "));
 
   const float average = f.average, index = f.index;
   if (used == 10)
-    c.write(content_row(format("       THE AVERAGE OF YOUR 10 BEST HANDICAP DIFFERENTIALS IS:  %5.2f          ", average)));
+    c.write(
+        content_row(format("       THE AVERAGE OF YOUR 10 BEST HANDICAP DIFFERENTIALS IS:  %5.2f          ", average)));
   else if (used >= 5)
     c.write(content_row(
         format("       THE AVERAGE OF %02d HANDICAP DIFFERENTIALS IS:            %5.2f          ", used, average)));
   else
-    c.write(content_row(format("       YOUR BEST HANDICAP DIFFERENTIAL IS:                     %5.2f          ", average)));
+    c.write(
+        content_row(format("       YOUR BEST HANDICAP DIFFERENTIAL IS:                     %5.2f          ", average)));
   c.write(content_row("       MULTIPLYING BY 96 PERCENT:                               x.96          "));
   c.write(content_row("       GIVES YOUR HANDICAP INDEX:                              " + index_text(index) +
                       "          "));

@@ -13,9 +13,9 @@ constexpr LegendKey kListKeys[] = {{kF1, "F1", " - GOLFING TERMS, ", Next::kTerm
                                    {kF3, "F3", " - MENU,", Next::kMenu},
                                    {kF6, "F6", " - DISP.HANDICAP INDEX,", Next::kHandicapInformation},
                                    {kAltQ, " Alt-Q", " - QUIT ", Next::kQuit}};
-constexpr LegendKey kNoRoundsKeys[] = {
-    {kF1, "F1", " - GOLFING TERMS, ", Next::kTerms}, {kF3, "F3", " - MENU,", Next::kMenu},
-    {kAltQ, "Alt-Q", "- QUIT ", Next::kQuit}};
+constexpr LegendKey kNoRoundsKeys[] = {{kF1, "F1", " - GOLFING TERMS, ", Next::kTerms},
+                                       {kF3, "F3", " - MENU,", Next::kMenu},
+                                       {kAltQ, "Alt-Q", "- QUIT ", Next::kQuit}};
 
 }  // namespace
 
@@ -32,15 +32,13 @@ void draw_scores_list(Console& c, const MonthTable& months, const Slots& history
     if (no_round(round)) continue;
     ++number;
     c.write(content_row(format("    %2d     %s      %3d         %3.1f            %3d        %5.2f      ", number,
-                               date_text_list(months, round.date.month, round.date.day, round.date.year).c_str(), round.score,
-                               round.rating, round.slope, round.differential)));
+                               date_text_list(months, round.date.month, round.date.day, round.date.year).c_str(),
+                               round.score, round.rating, round.slope, round.differential)));
   }
   c.write(separator());
   if (changing_round) {
-    c.write(bottom_border(2,
-                          {"       KEY IN: ", "ROUND #", "  TO CHANGE, or", " M",
-                           " - MENU - AND PRESS ENTER:>>       "},
-                          2));
+    c.write(bottom_border(
+        2, {"       KEY IN: ", "ROUND #", "  TO CHANGE, or", " M", " - MENU - AND PRESS ENTER:>>       "}, 2));
   } else {
     c.write(legend_row(count == 0 ? kNoRoundsLegend : kListLegend));
   }

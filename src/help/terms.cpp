@@ -41,8 +41,8 @@ void draw_page(Console& c, std::initializer_list<Line> lines, std::string bottom
 constexpr LegendKey kMenu = {kF3, "F3", " - MENU, ", Next::kMenu};
 constexpr LegendKey kQuit = {kAltQ, "Alt-Q", " - QUIT ", Next::kQuit};
 constexpr LegendKey kPage1Keys[] = {kMenu, {kPgDn, "Pg-Dn", " - FORWARD, ", Next::kTermsPage2}, kQuit};
-constexpr LegendKey kPage2Keys[] = {kMenu, {kPgUp, "Pg-Up", " - BACKWARD, ", Next::kTerms},
-                                    {kPgDn, "Pg-Dn", " - FORWARD, ", Next::kTermsPage3}, kQuit};
+constexpr LegendKey kPage2Keys[] = {
+    kMenu, {kPgUp, "Pg-Up", " - BACKWARD, ", Next::kTerms}, {kPgDn, "Pg-Dn", " - FORWARD, ", Next::kTermsPage3}, kQuit};
 constexpr LegendKey kPage3Keys[] = {kMenu, {kPgUp, "Pg-Up", " - BACKWARD, ", Next::kTermsPage2}, kQuit};
 
 }  // namespace

@@ -58,8 +58,7 @@ std::vector<Round> with_slots_added(std::vector<Round> archive, const Slots& twe
   return archive;
 }
 
-std::array<std::optional<std::size_t>, kSlots> archive_places(const Slots& twenty,
-                                                             const std::vector<Round>& archive) {
+std::array<std::optional<std::size_t>, kSlots> archive_places(const Slots& twenty, const std::vector<Round>& archive) {
   std::array<std::optional<std::size_t>, kSlots> places{};
   std::vector<bool> taken(archive.size(), false);
   for (int slot = 0; slot < kSlots; ++slot) {

@@ -36,7 +36,6 @@ std::vector<Round> with_slots_added(std::vector<Round> archive, const Slots& twe
 
 // Where in an archive that holds them (with_slots_added) each slot's round is: of equal rounds,
 // the later recorded for the newer slot. Nothing for an empty slot.
-std::array<std::optional<std::size_t>, kSlots> archive_places(const Slots& twenty,
-                                                             const std::vector<Round>& archive);
+std::array<std::optional<std::size_t>, kSlots> archive_places(const Slots& twenty, const std::vector<Round>& archive);
 
 }  // namespace velk

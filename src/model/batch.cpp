@@ -14,9 +14,9 @@ namespace {
 struct EveryColumn {
   std::size_t operator()(const Round& r) const {
     std::uint64_t h = 14695981039346656037ull;
-    for (std::int64_t v : {std::int64_t{r.date.year}, std::int64_t{r.date.month}, std::int64_t{r.date.day}, std::int64_t{r.holes},
-                           std::int64_t{r.score}, std::int64_t{r.rating_tenths()}, std::int64_t{r.slope},
-                           std::int64_t{r.pcc}})
+    for (std::int64_t v :
+         {std::int64_t{r.date.year}, std::int64_t{r.date.month}, std::int64_t{r.date.day}, std::int64_t{r.holes},
+          std::int64_t{r.score}, std::int64_t{r.rating_tenths()}, std::int64_t{r.slope}, std::int64_t{r.pcc}})
       h = (h ^ static_cast<std::uint64_t>(v)) * 1099511628211ull;
     return static_cast<std::size_t>(h);
   }
@@ -70,7 +70,8 @@ BatchCounts record_batch(Slots& twenty, const std::vector<Round>& archive, std::
     const int slot = new_round_slot(twenty);
     if (!no_round(twenty[slot])) {
       // A round of this batch can itself give way to a newer one later in the batch.
-      auto mine = std::find_if(placed.begin(), placed.end(), [&](const Round& p) { return same_round(p, twenty[slot]); });
+      auto mine =
+          std::find_if(placed.begin(), placed.end(), [&](const Round& p) { return same_round(p, twenty[slot]); });
       if (mine != placed.end()) {
         placed.erase(mine);
         ++n.archive_only;

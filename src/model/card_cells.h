@@ -11,7 +11,7 @@ namespace velk {
 // One card score cell.
 struct CardCell {
   int16_t score;  // the adjusted score, 0 for an empty slot
-  char mark;   // '*' once matched to one of the ten best rounds, else ' '
+  char mark;      // '*' once matched to one of the ten best rounds, else ' '
 };
 using CardCells = std::array<CardCell, kSlots>;
 

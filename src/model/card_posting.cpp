@@ -4,10 +4,9 @@
 #include <unordered_map>
 
 #include "model/batch.h"
-#include "model/whs_record.h"
-
 #include "model/round_text.h"
 #include "model/whs.h"
+#include "model/whs_record.h"
 
 namespace velk {
 
@@ -116,7 +115,8 @@ CardsSettled settle_cards(const std::vector<Round>& archive, std::vector<Round>&
       return;
     }
     Round posted_round;
-    if (std::string why = card_round(c->tee, c->nine, c->scores, f, rows[r].date, rows[r].pcc, rows[r].type, posted_round);
+    if (std::string why =
+            card_round(c->tee, c->nine, c->scores, f, rows[r].date, rows[r].pcc, rows[r].type, posted_round);
         !why.empty()) {
       settled.fault = std::pair{r, why};
       return;

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <optional>
-#include <utility>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/round.h"
@@ -15,11 +15,11 @@ namespace velk {
 // A round posted from the scorecard: the hole scores as typed, from a tee of the tee file, with
 // the index in effect on the round's day.
 struct CardFigures {
-  std::optional<int> index_tenths;      // in effect on the round's day; none yet
-  std::optional<int> course_handicap;   // with an index (Rule 6.1, 6.1b)
-  std::vector<int> holes;               // the holes played, numbered from 1
-  std::vector<int> strokes;             // received on each (Appendix E); none without an index
-  std::vector<int> most;                // the most that counts on each (Rule 3.1)
+  std::optional<int> index_tenths;     // in effect on the round's day; none yet
+  std::optional<int> course_handicap;  // with an index (Rule 6.1, 6.1b)
+  std::vector<int> holes;              // the holes played, numbered from 1
+  std::vector<int> strokes;            // received on each (Appendix E); none without an index
+  std::vector<int> most;               // the most that counts on each (Rule 3.1)
   int adjusted_gross = 0;
   std::optional<int> gross;  // none where a hole was not holed out
 };
@@ -37,7 +37,7 @@ std::string card_round(const Tee& tee, Nine nine, std::span<const int> scores, c
 
 // A round of a batch given with its hole scores, from a tee of the tee file.
 struct CardRow {
-  std::size_t row = 0;      // its place among the batch's rounds
+  std::size_t row = 0;  // its place among the batch's rounds
   Tee tee;
   Nine nine = Nine::kAll;
   std::vector<int> scores;  // of the holes played, in order
@@ -48,7 +48,7 @@ struct CardRow {
 
 // What settling a batch's cards found.
 struct CardsSettled {
-  std::vector<std::pair<std::size_t, int>> differing;  // rows whose own score is not their cards' sum
+  std::vector<std::pair<std::size_t, int>> differing;        // rows whose own score is not their cards' sum
   std::optional<std::pair<std::size_t, std::string>> fault;  // a row that gives no round, and why
 };
 

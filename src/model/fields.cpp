@@ -63,8 +63,10 @@ std::optional<Date> parse_date(std::string_view w) {
   auto year = digits(w.substr(k), k < 8 ? 8 - k : 0);
   if (!year) return std::nullopt;
   int32_t month = part[0], day = part[1], y = *year;
-  if (y < 70) y += 2000;
-  else if (y < 100) y += 1900;
+  if (y < 70)
+    y += 2000;
+  else if (y < 100)
+    y += 1900;
   if (!valid_date(month, day, y)) return std::nullopt;
   return Date{static_cast<int16_t>(y), static_cast<int16_t>(month), static_cast<int16_t>(day)};
 }
@@ -102,8 +104,7 @@ std::optional<int16_t> parse_round_number(std::string_view word, int count) {
 
 std::optional<Date> parse_iso_date(std::string_view t) {
   if (t.size() != 10 || t[4] != '-' || t[7] != '-') return std::nullopt;
-  auto year = all_digits(t.substr(0, 4)), month = all_digits(t.substr(5, 2)),
-       day = all_digits(t.substr(8, 2));
+  auto year = all_digits(t.substr(0, 4)), month = all_digits(t.substr(5, 2)), day = all_digits(t.substr(8, 2));
   if (!year || !month || !day || !valid_date(*month, *day, *year)) return std::nullopt;
   return Date{static_cast<int16_t>(*year), static_cast<int16_t>(*month), static_cast<int16_t>(*day)};
 }

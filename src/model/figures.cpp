@@ -8,7 +8,8 @@ namespace {
 bool same_date(const Round& a, const Round& b) { return a.date == b.date; }
 
 bool same_slot(const Round& a, const Round& b) {
-  return same_date(a, b) && a.score == b.score && a.rating == b.rating && a.slope == b.slope && a.differential == b.differential;
+  return same_date(a, b) && a.score == b.score && a.rating == b.rating && a.slope == b.slope &&
+         a.differential == b.differential;
 }
 
 }  // namespace

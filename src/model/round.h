@@ -56,12 +56,12 @@ class CardRef {
 // gives back exactly for every rating with one decimal.
 struct Round {
   Date date;
-  int16_t score = 0;        // adjusted gross score
-  float rating = 0;         // course rating
-  int16_t slope = 0;        // course slope
-  float differential = 0;   // (score - rating) x 113 / slope, as the twenty slots hold it
-  int16_t holes = 18;       // 18, or 9 (which the twenty slots never hold)
-  int16_t pcc = 0;          // the playing conditions calculation of its day, in strokes
+  int16_t score = 0;       // adjusted gross score
+  float rating = 0;        // course rating
+  int16_t slope = 0;       // course slope
+  float differential = 0;  // (score - rating) x 113 / slope, as the twenty slots hold it
+  int16_t holes = 18;      // 18, or 9 (which the twenty slots never hold)
+  int16_t pcc = 0;         // the playing conditions calculation of its day, in strokes
   ScoreType type = ScoreType::kUnsaid;
   // Where the round was posted from the scorecard; none for a round typed as an adjusted score.
   CardRef card{};

@@ -23,7 +23,8 @@ std::string after_today(const Round& r, std::chrono::year_month_day today) {
   // Compared as the screens sort dates, so that a 29 February the year lacks follows the 28th.
   const int ty = static_cast<int>(today.year());
   const unsigned tm = static_cast<unsigned>(today.month()), td = static_cast<unsigned>(today.day());
-  const auto played = std::make_tuple(int{r.date.year}, static_cast<unsigned>(r.date.month), static_cast<unsigned>(r.date.day));
+  const auto played =
+      std::make_tuple(int{r.date.year}, static_cast<unsigned>(r.date.month), static_cast<unsigned>(r.date.day));
   if (played <= std::make_tuple(ty, tm, td)) return {};
   return iso_date(r) + format(" is after today, %04d-%02d-%02d", ty, tm, td);
 }

@@ -53,7 +53,8 @@ std::vector<int> strokes_received(const Tee& tee, Nine nine, int course_handicap
   std::vector<int> order(holes.size());
   for (std::size_t k = 0; k < holes.size(); ++k) order[k] = static_cast<int>(k);
   std::sort(order.begin(), order.end(), [&](int a, int b) {
-    return tee.stroke_index[static_cast<std::size_t>(holes[a] - 1)] < tee.stroke_index[static_cast<std::size_t>(holes[b] - 1)];
+    return tee.stroke_index[static_cast<std::size_t>(holes[a] - 1)] <
+           tee.stroke_index[static_cast<std::size_t>(holes[b] - 1)];
   });
   std::vector<int> place(holes.size());
   for (int k = 0; k < n; ++k) place[static_cast<std::size_t>(order[static_cast<std::size_t>(k)])] = k + 1;

@@ -26,10 +26,10 @@ struct Tee {
   char gender = 'm';        // 'm' or 'f': the ratings differ by gender
   int holes = 18;           // 18, or 9 for a course of nine holes only
   // The eighteen holes' rating and slope; none for a course of nine holes.
-  std::optional<NineRating> eighteen;  // (60.0 to 90.0 for eighteen holes)
-  int par = 0;                         // of every hole the tee has
-  std::optional<NineRating> front, back;  // a course of nine holes has its front alone
-  std::array<int, kMostHoles> pars{};         // of holes 1 to `holes`, 3 to 6 each
+  std::optional<NineRating> eighteen;          // (60.0 to 90.0 for eighteen holes)
+  int par = 0;                                 // of every hole the tee has
+  std::optional<NineRating> front, back;       // a course of nine holes has its front alone
+  std::array<int, kMostHoles> pars{};          // of holes 1 to `holes`, 3 to 6 each
   std::array<int, kMostHoles> stroke_index{};  // a permutation of 1 to `holes`
 };
 

@@ -29,7 +29,8 @@ std::optional<int> whole(std::string_view t, int least, int most) {
 char lowered(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
 
 bool same_name(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowered(x) == lowered(y); });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowered(x) == lowered(y); });
 }
 
 // A nine's or the eighteen holes' rating and slope: both or neither.
@@ -58,7 +59,8 @@ std::string holes_of(const std::vector<std::string_view>& f, Tee& t) {
   std::array<bool, kMostHoles> seen{};
   for (int h = 0; h < t.holes; ++h) {
     const auto par = whole(f[static_cast<std::size_t>(10 + h)], 3, 6);
-    if (!par) return format("the par of hole %d ", h + 1) + quoted(f[static_cast<std::size_t>(10 + h)]) + " is not 3 to 6";
+    if (!par)
+      return format("the par of hole %d ", h + 1) + quoted(f[static_cast<std::size_t>(10 + h)]) + " is not 3 to 6";
     const auto si = whole(f[static_cast<std::size_t>(28 + h)], 1, t.holes);
     if (!si || seen[static_cast<std::size_t>(*si - 1)])
       return format("the stroke indexes are not each of 1 to %d once (hole %d: ", t.holes, h + 1) +
@@ -78,7 +80,8 @@ std::string tee_of(const std::vector<std::string_view>& f, Tee& t) {
   t = Tee{};
   if (f[0].empty() || f[0].size() > kLongestCourseName || f[0].find('/') != std::string_view::npos)
     return "the course " + quoted(f[0]) + " is not a name of 1 to 60 characters without a slash";
-  if (f[1].empty() || f[1].size() > kLongestCourseName) return "the tee " + quoted(f[1]) + " is not a name of 1 to 60 characters";
+  if (f[1].empty() || f[1].size() > kLongestCourseName)
+    return "the tee " + quoted(f[1]) + " is not a name of 1 to 60 characters";
   t.course = std::string(f[0]);
   t.tee = std::string(f[1]);
   if (f[2] != "m" && f[2] != "f") return "the gender " + quoted(f[2]) + " is not m or f";
@@ -88,7 +91,8 @@ std::string tee_of(const std::vector<std::string_view>& f, Tee& t) {
   if (std::string why = rating_and_slope(f[6], f[7], true, "front nine's", t.front); !why.empty()) return why;
   if (std::string why = rating_and_slope(f[8], f[9], true, "back nine's", t.back); !why.empty()) return why;
   if (t.holes == 18 && !t.eighteen) return "an eighteen-hole tee has no rating and slope for its eighteen holes";
-  if (t.holes == 9 && (t.eighteen || t.back)) return "a course of nine holes is rated by its front nine's figures alone";
+  if (t.holes == 9 && (t.eighteen || t.back))
+    return "a course of nine holes is rated by its front nine's figures alone";
   if (t.holes == 9 && !t.front) return "a course of nine holes has no rating and slope for its nine";
   const int sum = par_of(t, Nine::kAll);
   const auto par = whole(f[5], 27, 90);
@@ -109,7 +113,8 @@ std::string tee_line(const Tee& t) {
   };
   std::string line = field(t.course) + "," + field(t.tee) + "," + std::string(1, t.gender) + "," + rated(t.eighteen) +
                      "," + std::to_string(t.par) + "," + rated(t.front) + "," + rated(t.back);
-  for (int h = 0; h < kMostHoles; ++h) line += "," + (h < t.holes ? std::to_string(t.pars[static_cast<std::size_t>(h)]) : "");
+  for (int h = 0; h < kMostHoles; ++h)
+    line += "," + (h < t.holes ? std::to_string(t.pars[static_cast<std::size_t>(h)]) : "");
   for (int h = 0; h < kMostHoles; ++h)
     line += "," + (h < t.holes ? std::to_string(t.stroke_index[static_cast<std::size_t>(h)]) : "");
   return line;
@@ -136,7 +141,9 @@ std::string find_tee(const std::vector<Tee>& tees, const TeeName& name, const Te
       ++matches;
     }
   const std::string named = "'" + echoed(name.course + "/" + name.tee) + "'";
-  if (matches == 0) return "no tee " + named + (name.gender ? std::string(" for ") + (name.gender == 'm' ? "men" : "women") : "") + " in the tee file";
+  if (matches == 0)
+    return "no tee " + named + (name.gender ? std::string(" for ") + (name.gender == 'm' ? "men" : "women") : "") +
+           " in the tee file";
   if (matches > 1) {
     found = nullptr;
     return "the tee " + named + " is rated for men and for women: say which with --gender=m or --gender=f";

@@ -12,7 +12,6 @@ namespace velk {
 // The pieces of the World Handicap System's rules that whs_record() builds the index from. Every
 // figure is in whole tenths, so that each rounding is exact.
 
-
 // How many of the lowest differentials are averaged, and the adjustment in tenths (0 or less).
 struct WhsBand {
   int used = 0;

@@ -67,8 +67,8 @@ struct WhsStanding {
   // The reductions made by the exceptional rounds whose differentials are still in the scoring
   // record, added up.
   int exceptional_tenths = 0;
-  int differentials = 0;    // in the scoring record, at most twenty
-  int nine_hole_used = 0;   // nine-hole rounds behind the scoring record's differentials
+  int differentials = 0;   // in the scoring record, at most twenty
+  int nine_hole_used = 0;  // nine-hole rounds behind the scoring record's differentials
   // The rounds of the scoring record by position in the archive, oldest first (a pair by its
   // later round), and those the index averaged, lowest first (of equal ones, the older).
   std::vector<std::size_t> scoring_record;

@@ -9,21 +9,21 @@ namespace {
 
 // Code page 437 as plain ASCII: letters lose their accents, lines become + - | =, blocks #.
 constexpr std::string_view kAscii =
-    " *******#o#*****"  // 00: faces, suits, bullets, notes
-    "><|!PS-|^v><L-^v"  // 10: arrows and signs
+    " *******#o#*****"   // 00: faces, suits, bullets, notes
+    "><|!PS-|^v><L-^v"   // 10: arrows and signs
     " !\"#$%&'()*+,-./"  // 20
-    "0123456789:;<=>?"  // 30
-    "@ABCDEFGHIJKLMNO"  // 40
+    "0123456789:;<=>?"   // 30
+    "@ABCDEFGHIJKLMNO"   // 40
     "PQRSTUVWXYZ[\\]^_"  // 50
-    "`abcdefghijklmno"  // 60
-    "pqrstuvwxyz{|}~^"  // 70
-    "CueaaaaceeeiiiAA"  // 80
-    "EaAooouuyOUcLYPf"  // 90
+    "`abcdefghijklmno"   // 60
+    "pqrstuvwxyz{|}~^"   // 70
+    "CueaaaaceeeiiiAA"   // 80
+    "EaAooouuyOUcLYPf"   // 90
     "aiounNao?--?\?!<>"  // A0
-    "###|++++++|+++++"  // B0: shades and lines
-    "++++-++++++++=++"  // C0
-    "+++++++++++#####"  // D0: lines and blocks
-    "aBGpSsutFOOd8fen"  // E0: Greek and signs
+    "###|++++++|+++++"   // B0: shades and lines
+    "++++-++++++++=++"   // C0
+    "+++++++++++#####"   // D0: lines and blocks
+    "aBGpSsutFOOd8fen"   // E0: Greek and signs
     "=+><()/~o..vn2# ";  // F0
 static_assert(kAscii.size() == 256);
 
@@ -34,19 +34,19 @@ struct Drawing {
   char vt100;
 };
 constexpr Drawing kDrawing[] = {
-    {0xB3, 'x'}, {0xBA, 'x'},                                                          // vertical
-    {0xC4, 'q'}, {0xCD, 'q'},                                                          // horizontal
-    {0xDA, 'l'}, {0xC9, 'l'}, {0xD5, 'l'}, {0xD6, 'l'},                                // top left
-    {0xBF, 'k'}, {0xBB, 'k'}, {0xB8, 'k'}, {0xB7, 'k'},                                // top right
-    {0xC0, 'm'}, {0xC8, 'm'}, {0xD4, 'm'}, {0xD3, 'm'},                                // bottom left
-    {0xD9, 'j'}, {0xBC, 'j'}, {0xBE, 'j'}, {0xBD, 'j'},                                // bottom right
-    {0xC3, 't'}, {0xCC, 't'}, {0xC6, 't'}, {0xC7, 't'},                                // tee right
-    {0xB4, 'u'}, {0xB9, 'u'}, {0xB5, 'u'}, {0xB6, 'u'},                                // tee left
-    {0xC2, 'w'}, {0xCB, 'w'}, {0xD1, 'w'}, {0xD2, 'w'},                                // tee down
-    {0xC1, 'v'}, {0xCA, 'v'}, {0xCF, 'v'}, {0xD0, 'v'},                                // tee up
-    {0xC5, 'n'}, {0xCE, 'n'}, {0xD8, 'n'}, {0xD7, 'n'},                                // cross
-    {0xB0, 'h'}, {0xB1, 'a'}, {0xB2, 'a'}, {0xDB, '0'},                                // shades, block
-    {0x04, '`'}, {0xF8, 'f'}, {0xF1, 'g'}, {0xF3, 'y'}, {0xF2, 'z'}, {0xE3, '{'},      // symbols
+    {0xB3, 'x'}, {0xBA, 'x'},                                                      // vertical
+    {0xC4, 'q'}, {0xCD, 'q'},                                                      // horizontal
+    {0xDA, 'l'}, {0xC9, 'l'}, {0xD5, 'l'}, {0xD6, 'l'},                            // top left
+    {0xBF, 'k'}, {0xBB, 'k'}, {0xB8, 'k'}, {0xB7, 'k'},                            // top right
+    {0xC0, 'm'}, {0xC8, 'm'}, {0xD4, 'm'}, {0xD3, 'm'},                            // bottom left
+    {0xD9, 'j'}, {0xBC, 'j'}, {0xBE, 'j'}, {0xBD, 'j'},                            // bottom right
+    {0xC3, 't'}, {0xCC, 't'}, {0xC6, 't'}, {0xC7, 't'},                            // tee right
+    {0xB4, 'u'}, {0xB9, 'u'}, {0xB5, 'u'}, {0xB6, 'u'},                            // tee left
+    {0xC2, 'w'}, {0xCB, 'w'}, {0xD1, 'w'}, {0xD2, 'w'},                            // tee down
+    {0xC1, 'v'}, {0xCA, 'v'}, {0xCF, 'v'}, {0xD0, 'v'},                            // tee up
+    {0xC5, 'n'}, {0xCE, 'n'}, {0xD8, 'n'}, {0xD7, 'n'},                            // cross
+    {0xB0, 'h'}, {0xB1, 'a'}, {0xB2, 'a'}, {0xDB, '0'},                            // shades, block
+    {0x04, '`'}, {0xF8, 'f'}, {0xF1, 'g'}, {0xF3, 'y'}, {0xF2, 'z'}, {0xE3, '{'},  // symbols
     {0x9C, '}'}, {0xFA, '~'}, {0xF9, '~'}, {0x1A, '+'}, {0x1B, ','}, {0x18, '-'}, {0x19, '.'},
 };
 

@@ -20,13 +20,13 @@ constexpr int kTooBig = 10000;
 // A control sequence as read: ESC [ (CSI) or ESC O (SS3), then an optional private marker
 // (< = > ?), numbers separated by ';', intermediates (0x20..0x2F), a final byte.
 struct Sequence {
-  char intro = 0;           // '[' or 'O'
-  char marker = 0;          // the private marker, or 0
-  bool linux_key = false;   // ESC [ [ letter
-  bool mouse = false;       // ESC [ M and three raw bytes
+  char intro = 0;          // '[' or 'O'
+  char marker = 0;         // the private marker, or 0
+  bool linux_key = false;  // ESC [ [ letter
+  bool mouse = false;      // ESC [ M and three raw bytes
   std::array<int, kMostParams> params{};
-  int count = 0;            // numbers given (an empty one counts, as 0)
-  bool too_big = false;     // a number ran past kTooBig
+  int count = 0;         // numbers given (an empty one counts, as 0)
+  bool too_big = false;  // a number ran past kTooBig
   std::string intermediates;
   char final = 0;
   int param(int k) const { return k < count ? params[k] : 0; }
@@ -40,11 +40,16 @@ enum class Match {
 
 bool is_final(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
 
-// Reads `bytes`, from the Escape on, as one control sequence: numbers parsed once, here.
-Match read_sequence(std::string_view bytes, Sequence& seq) {
-  seq = Sequence{};
-  seq.intro = bytes[1];
-  std::size_t k = 2;
+// One more number of a sequence begun; more than any key has is none.
+void next_number(Sequence& seq) {
+  if (seq.count == kMostParams)
+    seq.too_big = true;
+  else
+    ++seq.count;
+}
+
+// The sequences of a form of their own: the Linux console's function keys and an X10 mouse report.
+std::optional<Match> read_odd_sequence(std::string_view bytes, Sequence& seq) {
   if (seq.intro == '[' && bytes.size() > 2 && bytes[2] == '[') {
     // The Linux console's F1..F5: ESC [ [ A .. E.
     seq.linux_key = true;
@@ -59,6 +64,15 @@ Match read_sequence(std::string_view bytes, Sequence& seq) {
     seq.final = 'M';
     return bytes.size() < 6 ? Match::kIncomplete : Match::kAccepted;
   }
+  return std::nullopt;
+}
+
+// Reads `bytes`, from the Escape on, as one control sequence: numbers parsed once, here.
+Match read_sequence(std::string_view bytes, Sequence& seq) {
+  seq = Sequence{};
+  seq.intro = bytes[1];
+  std::size_t k = 2;
+  if (const std::optional<Match> odd = read_odd_sequence(bytes, seq)) return *odd;
   if (seq.intro == '[' && k < bytes.size() && std::string_view("<=>?").find(bytes[k]) != std::string_view::npos)
     seq.marker = bytes[k++];
   bool in_number = false;
@@ -67,18 +81,14 @@ Match read_sequence(std::string_view bytes, Sequence& seq) {
     if (b >= '0' && b <= '9' && seq.intermediates.empty()) {
       if (!in_number) {
         in_number = true;
-        if (seq.count == kMostParams) seq.too_big = true;  // more numbers than any key has
-        else ++seq.count;
+        next_number(seq);
       }
       int& p = seq.params[seq.count - 1];
       if (p < kTooBig) p = p * 10 + (b - '0');
       if (p >= kTooBig) seq.too_big = true;
     } else if ((b == ';' || b == ':') && seq.intermediates.empty()) {
       // An empty number counts as 0.
-      if (!in_number) {
-        if (seq.count == kMostParams) seq.too_big = true;
-        else ++seq.count;
-      }
+      if (!in_number) next_number(seq);
       in_number = false;
     } else if (b == '$' && seq.intro == '[' && seq.marker != '?') {
       // rxvt-unicode ends Shift-modified keys with $, which would otherwise be an intermediate;
@@ -267,14 +277,9 @@ void KeyDecoder::ground(std::uint8_t byte) {
     case 0:  // Ctrl-Space: a 0 would announce an extended key
       return;
     case '\r':
-    case '\n':
-      key(kEnter);
-      return;
-    case 0x7F:
-      key(kBackspace);
-      return;
-    default:
-      out_.push_back(byte);
+    case '\n': key(kEnter); return;
+    case 0x7F: key(kBackspace); return;
+    default: out_.push_back(byte);
   }
 }
 
@@ -309,14 +314,12 @@ void KeyDecoder::in_sequence(std::uint8_t byte) {
   }
   Sequence seq;
   switch (read_sequence(seq_, seq)) {
-    case Match::kIncomplete:
-      return;
+    case Match::kIncomplete: return;
     case Match::kRejected:
       reset();
       step(byte);
       return;
-    case Match::kAccepted:
-      break;
+    case Match::kAccepted: break;
   }
   const bool meta = meta_, too_long = too_long_;
   reset();

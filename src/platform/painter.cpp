@@ -13,15 +13,16 @@ Painter::Painter(PaintCaps caps) : caps_(std::move(caps)) {
   for (int code = 0; code < 256; ++code) {
     const Glyph& g = caps_.glyphs[code];
     std::uint64_t key = g.line_drawing ? 1 : 0;
-    for (std::size_t k = 0; k < g.bytes.size() && k < 7; ++k) key |= std::uint64_t{static_cast<unsigned char>(g.bytes[k])} << (8 * k + 8);
+    for (std::size_t k = 0; k < g.bytes.size() && k < 7; ++k)
+      key |= std::uint64_t{static_cast<unsigned char>(g.bytes[k])} << (8 * k + 8);
     // Longer glyphs than that are told apart by their code alone.
     if (g.bytes.size() > 7) key = ~std::uint64_t{0} - static_cast<std::uint64_t>(code);
     order[code] = {key, static_cast<std::uint8_t>(code)};
   }
   std::sort(order.begin(), order.end());
   for (int k = 0; k < 256; ++k)
-    id_[order[k].second] = k > 0 && order[k].first == order[k - 1].first ? id_[order[k - 1].second]
-                                                                          : static_cast<Id>(order[k].second);
+    id_[order[k].second] =
+        k > 0 && order[k].first == order[k - 1].first ? id_[order[k - 1].second] : static_cast<Id>(order[k].second);
   blank_ = id_[' '];
 }
 

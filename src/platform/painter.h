@@ -24,10 +24,10 @@ using GlyphTable = std::array<Glyph, 256>;
 struct PaintCaps {
   // Appends the cursor addressing for (row, col), counted from 0.
   std::function<void(std::string& out, int row, int col)> move;
-  std::string clear;       // clear: blanks the screen and homes the cursor
-  std::string erase_line;  // el: to the end of the row
-  std::string erase_down;  // ed: to the end of the screen
-  std::string cursor_hidden, cursor_shown;  // civis, cnorm
+  std::string clear;                              // clear: blanks the screen and homes the cursor
+  std::string erase_line;                         // el: to the end of the row
+  std::string erase_down;                         // ed: to the end of the screen
+  std::string cursor_hidden, cursor_shown;        // civis, cnorm
   std::string line_drawing_on, line_drawing_off;  // smacs, rmacs
   // am without xenl: writing the bottom-right cell scrolls the screen. These help around it.
   bool scrolls_at_corner = false;

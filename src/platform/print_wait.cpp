@@ -11,8 +11,7 @@ PrintWait::PrintWait(std::chrono::milliseconds patience, const std::function<boo
 
 PrintWait::End PrintWait::poll(pollfd* fds, nfds_t n) {
   if (interrupted_ && interrupted_()) return End::kInterrupted;
-  const auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
   if (left.count() <= 0) return End::kTimedOut;
   std::vector<pollfd> all(fds, fds + n);
   if (wake_fd_ >= 0) all.push_back({wake_fd_, POLLIN, 0});

@@ -101,12 +101,26 @@ bool g_stop_caught = false;
 // caught, and SIGPIPE the program ignores.
 bool ends_the_program(int sig) {
   switch (sig) {
-    case SIGQUIT: case SIGILL: case SIGTRAP: case SIGABRT: case SIGBUS: case SIGFPE: case SIGUSR1:
-    case SIGSEGV: case SIGUSR2: case SIGPIPE: case SIGALRM: case SIGSTKFLT: case SIGXCPU: case SIGXFSZ:
-    case SIGVTALRM: case SIGPROF: case SIGIO: case SIGPWR: case SIGSYS:
-      return true;
-    default:
-      return sig >= SIGRTMIN && sig <= SIGRTMAX;
+    case SIGQUIT:
+    case SIGILL:
+    case SIGTRAP:
+    case SIGABRT:
+    case SIGBUS:
+    case SIGFPE:
+    case SIGUSR1:
+    case SIGSEGV:
+    case SIGUSR2:
+    case SIGPIPE:
+    case SIGALRM:
+    case SIGSTKFLT:
+    case SIGXCPU:
+    case SIGXFSZ:
+    case SIGVTALRM:
+    case SIGPROF:
+    case SIGIO:
+    case SIGPWR:
+    case SIGSYS: return true;
+    default: return sig >= SIGRTMIN && sig <= SIGRTMAX;
   }
 }
 
@@ -244,7 +258,8 @@ bool SignalCatcher::take_suspend() { return take(g_suspend); }
 bool SignalCatcher::take_continued() { return take(g_continued); }
 
 void SignalCatcher::stop_now() {
-  struct sigaction dfl {}, mine{};
+  struct sigaction dfl {
+  }, mine{};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   ::sigaction(SIGTSTP, &dfl, &mine);

@@ -252,8 +252,7 @@ std::string SystemPrinter::to_spooler(std::string_view bytes) {
   in_read.reset();
   err_write.reset();
   if (rc != 0)
-    return rc == ENOENT ? "no print spooler is installed (" + lp_ + " was not found)"
-                        : lp_ + ": " + std::strerror(rc);
+    return rc == ENOENT ? "no print spooler is installed (" + lp_ + " was not found)" : lp_ + ": " + std::strerror(rc);
   client.to = std::move(in_write);
   client.from = std::move(err_read);
   ::fcntl(client.to.get(), F_SETFL, O_NONBLOCK);

@@ -84,10 +84,10 @@ struct TerminalBackend::State {
   TerminalSetup setup;
   std::optional<Painter> painter;
   KeyDecoder decoder;
-  std::string out;       // what the next write sends: the set-up, then each screen
-  bool entered = false;  // the terminal shows the program's screen
-  bool asking = false;       // `out` holds the questions to the terminal
-  bool answers_due = false;  // the questions have been sent, and their closing answer is not in
+  std::string out;                  // what the next write sends: the set-up, then each screen
+  bool entered = false;             // the terminal shows the program's screen
+  bool asking = false;              // `out` holds the questions to the terminal
+  bool answers_due = false;         // the questions have been sent, and their closing answer is not in
   std::deque<std::uint8_t> passed;  // keys let through while the too-small notice stands
   bool finished = false;
   bool ended = false;

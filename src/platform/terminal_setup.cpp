@@ -30,7 +30,6 @@ std::optional<std::string> loaded_codeset(const char* name) {
   return codeset;
 }
 
-
 // The cursor addressing of nearly every terminal in use, formatted without the library: it is
 // done for every run of changed cells.
 constexpr std::string_view kAnsiCup = "\033[%i%p1%d;%p2%dH";

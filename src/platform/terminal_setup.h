@@ -30,11 +30,11 @@ std::array<char32_t, 128> high_bytes_in(const std::string& charset);
 
 // What the terminal needs, from its terminfo entry and the character set.
 struct TerminalSetup {
-  std::string type;        // the terminfo entry's name as given
+  std::string type;  // the terminfo entry's name as given
   PaintCaps caps;
-  std::string enter;       // at the start: the program's screen, plain attributes
-  std::string leave;       // at the end: the normal screen back
-  std::string clear;       // for the last words on the normal screen
+  std::string enter;  // at the start: the program's screen, plain attributes
+  std::string leave;  // at the end: the normal screen back
+  std::string clear;  // for the last words on the normal screen
   bool linux_console = false;
   // What bytes 0x80..0xFF typed on a single-byte character set are (0: nothing the program
   // takes). Empty on UTF-8.

@@ -4,15 +4,15 @@
 #include "console/wait.h"
 #include "entry/change.h"
 #include "entry/erase.h"
-#include "entry/round_entry.h"
 #include "entry/review.h"
+#include "entry/round_entry.h"
 #include "handicap/course.h"
 #include "handicap/handicap_information.h"
 #include "handicap/scores_list.h"
 #include "help/terms.h"
-#include "model/slots.h"
 #include "model/classic_index.h"
 #include "model/remarks.h"
+#include "model/slots.h"
 #include "shell/menu.h"
 #include "shell/name_prompt.h"
 #include "shell/store_failure.h"
@@ -35,9 +35,7 @@ int Dispatcher::run() {
 
 std::string Dispatcher::words_at_exit() const { return record_.words_at_exit(); }
 
-void Dispatcher::take_effective_date() {
-  w_.effective_date = effective_date(w_.history);
-}
+void Dispatcher::take_effective_date() { w_.effective_date = effective_date(w_.history); }
 
 Dispatcher::State Dispatcher::after_exit(Exit e, State done) {
   switch (e) {
@@ -57,9 +55,7 @@ Dispatcher::State Dispatcher::follow(Next next) {
     case Next::kTermsPage3: return State::kTerms3;
     case Next::kNewRound:
     case Next::kEnterAgain: return State::kNewRoundEntry;
-    case Next::kChangeARound:
-      w_.changing_round = true;
-      return State::kScoresList;
+    case Next::kChangeARound: w_.changing_round = true; return State::kScoresList;
     case Next::kChangeChosenRound: return State::kChangedRoundEntry;
     case Next::kRecordRound: return record_round();
     case Next::kStoreBatch: return save(Save::kBatch, State::kScoresList);
@@ -71,9 +67,7 @@ Dispatcher::State Dispatcher::follow(Next next) {
     case Next::kSlopeForPlayingHandicap:
       w_.slope_for_playing_handicap = next == Next::kSlopeForPlayingHandicap;
       return State::kSlopePrompt;
-    case Next::kPrintCard:
-      print_failure_ = printer_.print(printed_card(card_));
-      return State::kHandicapCard;
+    case Next::kPrintCard: print_failure_ = printer_.print(printed_card(card_)); return State::kHandicapCard;
     case Next::kTryAgain: return save(pending_, after_save_, true);
     case Next::kQuit:
     case Next::kNameIsCorrect:
@@ -172,8 +166,8 @@ Dispatcher::State Dispatcher::show_handicap_information() {
 Dispatcher::State Dispatcher::ask_slope() {
   Round& round = w_.entered_round;
   draw_slope_prompt(c_, w_.slope_for_playing_handicap);
-  const State s =
-      after_exit(ask_course_slope(c_, round.slope), w_.slope_for_playing_handicap ? State::kPlayingHandicap : State::kHandicapCard);
+  const State s = after_exit(ask_course_slope(c_, round.slope),
+                             w_.slope_for_playing_handicap ? State::kPlayingHandicap : State::kHandicapCard);
   if (s == State::kPlayingHandicap || s == State::kHandicapCard)
     w_.course_handicap = course_handicap(round.slope, w_.handicap_index);
   if (s == State::kHandicapCard) {

@@ -9,12 +9,12 @@
 #include "console/field.h"
 #include "console/legend.h"
 #include "console/months.h"
-#include "console/wait.h"
 #include "console/printer.h"
+#include "console/wait.h"
 #include "handicap/card_screen.h"
 #include "model/card_cells.h"
-#include "model/slots.h"
 #include "model/round.h"
+#include "model/slots.h"
 #include "store/files.h"
 #include "store/record_files.h"
 
@@ -25,8 +25,8 @@ struct Working {
   Slots history{};
   CardCells card_cells{};
   MonthTable months{};
-  std::string golfer_name;  // as shown: the name, then one blank
-  bool changing_round = false;  // an existing round is being changed, not a new one entered
+  std::string golfer_name;                  // as shown: the name, then one blank
+  bool changing_round = false;              // an existing round is being changed, not a new one entered
   bool slope_for_playing_handicap = false;  // the slope prompt serves the playing handicap, not the card
   // The round being entered. Its rating and slope are also the last ones entered, which U
   // reuses; the slope prompt reads its slope into it too.
@@ -56,12 +56,25 @@ class Dispatcher {
  private:
   // The screens, as the table of screens and keys has them; each waits for keys or reads fields.
   enum class State {
-    kMenuEntry, kMenu,
-    kTerms1, kTerms2, kTerms3,
-    kEraseConfirmation, kErasedNotice,
-    kNewRoundEntry, kChangedRoundEntry, kReview, kRecordAnother,
-    kScoresList, kRoundNumber, kChosenRound, kListKeys,
-    kHandicapInformation, kSlopePrompt, kPlayingHandicap, kHandicapCard,
+    kMenuEntry,
+    kMenu,
+    kTerms1,
+    kTerms2,
+    kTerms3,
+    kEraseConfirmation,
+    kErasedNotice,
+    kNewRoundEntry,
+    kChangedRoundEntry,
+    kReview,
+    kRecordAnother,
+    kScoresList,
+    kRoundNumber,
+    kChosenRound,
+    kListKeys,
+    kHandicapInformation,
+    kSlopePrompt,
+    kPlayingHandicap,
+    kHandicapCard,
     kStoreFailure,
     kQuit,
   };
@@ -101,7 +114,7 @@ class Dispatcher {
   Printer& printer_;
   Working w_;
   CardLines card_{};           // the card on the screen, as it would be printed
-  Slots ranked_{};           // the history by differential, as the handicap screens show it
+  Slots ranked_{};             // the history by differential, as the handicap screens show it
   bool notice_shown_ = false;  // the last save showed its failure notice
   Round changed_from_{};       // the round a change replaces, as it was
   // The save that failed, as the notice says and F1 tries again: its kind, the step it leads to

@@ -42,15 +42,18 @@ std::optional<std::string> obtain_golfer_name(Console& c, Files& files) {
   draw_prompt(c);
   std::string name;
   int message_end = 0;  // the last row a too-long message reached
-  const Field field{.row = 2, .col = 39, .whole_line = true,
+  const Field field{.row = 2,
+                    .col = 39,
+                    .whole_line = true,
                     .parse =
                         [&](const std::string& line) {
                           name = line;
                           return line.size() <= kMaxName;
                         },
-                    .message = [](const std::string& line) {
-                      return Message{5, 0, " Name: " + line + " is too long, please try again"};
-                    },
+                    .message =
+                        [](const std::string& line) {
+                          return Message{5, 0, " Name: " + line + " is too long, please try again"};
+                        },
                     .refused =
                         [&] {
                           message_end = c.screen().row;

@@ -8,9 +8,9 @@
 namespace velk {
 namespace {
 
-constexpr LegendKey kFailureKeys[] = {
-    {kF1, "F1", " - TRY AGAIN, ", Next::kTryAgain}, {kF3, "F3", " - MENU, ", Next::kMenu},
-    {kAltQ, "Alt-Q", " - QUIT ", Next::kQuit}};
+constexpr LegendKey kFailureKeys[] = {{kF1, "F1", " - TRY AGAIN, ", Next::kTryAgain},
+                                      {kF3, "F3", " - MENU, ", Next::kMenu},
+                                      {kAltQ, "Alt-Q", " - QUIT ", Next::kQuit}};
 constexpr LegendKey kRefusedKeys[] = {{kF3, "F3", " - MENU, ", Next::kMenu}, {kAltQ, "Alt-Q", " - QUIT ", Next::kQuit}};
 
 }  // namespace
@@ -38,17 +38,14 @@ void draw_store_failure(Console& c, bool erasing, const Saved& outcome, bool fil
                      : "   THE SCORES WERE WRITTEN BUT MAY NOT SURVIVE A POWER CUT:";
       now = erasing ? "   THE FILE \"scores\" HOLDS NO ROUNDS NOW." : "   THE FILE \"scores\" HOLDS THE NEW ROUNDS.";
       break;
-    default:
-      what = erasing ? "   THE SCORES COULD NOT BE ERASED:" : "   THE SCORES COULD NOT BE SAVED:";
-      break;
+    default: what = erasing ? "   THE SCORES COULD NOT BE ERASED:" : "   THE SCORES COULD NOT BE SAVED:"; break;
   }
   c.clear();
   c.write(top_border());
   c.write(content_row(what));
   c.write(content_row("   " + outcome.reason));
   c.write(content_row(now));
-  c.write(legend_row(outcome.outcome == Saved::Outcome::kRefused ? kStoreRefusedLegend
-                                                                           : kStoreFailureLegend));
+  c.write(legend_row(outcome.outcome == Saved::Outcome::kRefused ? kStoreRefusedLegend : kStoreFailureLegend));
 }
 
 }  // namespace velk

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/csv.h"
-#include "base/hash.h"
 #include "base/format.h"
+#include "base/hash.h"
 #include "base/text.h"
 #include "model/round_text.h"
 #include "model/scorecard_text.h"
@@ -41,7 +41,8 @@ std::string read_round(std::span<const std::string_view> f, std::size_t columns,
                                              trimmed_view(f[3]), trimmed_view(f[4]), trimmed_view(f[5])},
                                             out);
   if (!why.empty() || columns == 6) return why;
-  CardFields card{trimmed_view(f[6]), trimmed_view(f[7]), trimmed_view(f[8]), trimmed_view(f[9]), trimmed_view(f[10]), {}};
+  CardFields card{trimmed_view(f[6]), trimmed_view(f[7]),  trimmed_view(f[8]),
+                  trimmed_view(f[9]), trimmed_view(f[10]), {}};
   for (std::size_t h = 0; h < 18; ++h) card.holes[h] = trimmed_view(f[11 + h]);
   return take_card_fields(card, out);
 }
@@ -116,7 +117,8 @@ std::string archive_text(std::span<const Round> rounds, std::vector<std::uint64_
     hashes->clear();
     hashes->reserve(rounds.size());
   }
-  const bool with_card = std::any_of(rounds.begin(), rounds.end(), [](const Round& r) { return r.has_scorecard_columns(); });
+  const bool with_card =
+      std::any_of(rounds.begin(), rounds.end(), [](const Round& r) { return r.has_scorecard_columns(); });
   std::string t;
   t.reserve(kArchiveHeader.size() + 2 + rounds.size() * 30);
   t += kArchiveHeader;

@@ -3,7 +3,8 @@
 namespace velk {
 
 const Files::Content& CheckedFile::read() {
-  seen_ = kind_.follow_link ? files_.read(kind_.name, kind_.read_limit) : files_.read_here(kind_.name, kind_.read_limit);
+  seen_ =
+      kind_.follow_link ? files_.read(kind_.name, kind_.read_limit) : files_.read_here(kind_.name, kind_.read_limit);
   return *seen_;
 }
 

@@ -132,8 +132,7 @@ Files::Content Files::read_here(std::string_view name, std::size_t limit) const 
 bool Files::unchanged_since(const Content& now, const Content& seen) {
   if (now.status != seen.status) return false;
   if (now.status == Read::kMissing) return true;
-  return now.status == Read::kOk && now.bytes == seen.bytes && now.truncated == seen.truncated &&
-         now.size == seen.size;
+  return now.status == Read::kOk && now.bytes == seen.bytes && now.truncated == seen.truncated && now.size == seen.size;
 }
 
 Files::Target Files::target(std::string_view name) const {
@@ -311,7 +310,8 @@ Stored Files::store_locked(Folder& folder, const Target& t, std::string_view byt
   const bool had_old = ::fstatat(folder.fd(), t.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   // A device, a FIFO or a directory in the file's place is the user's, not a file to replace:
   // a link to /dev/null stays a way to keep nothing.
-  if (had_old && !S_ISREG(old.st_mode)) return failed(S_ISDIR(old.st_mode) ? "it is a directory" : "it is not a regular file");
+  if (had_old && !S_ISREG(old.st_mode))
+    return failed(S_ISDIR(old.st_mode) ? "it is a directory" : "it is not a regular file");
   std::string tmp;
   if (std::string e = write_temporary(folder, t.name, bytes, had_old ? &old : nullptr, tmp); !e.empty())
     return failed(e);
@@ -382,7 +382,8 @@ Stored Files::store_backup(std::string_view as, std::string_view bytes) {
   return under_lock_here([&](Folder& folder) -> Stored {
     sweep_temporaries_once(folder, dir_.empty() ? "." : dir_, as);
     std::string tmp, kept;
-    if (std::string e = write_temporary(folder, as, bytes, nullptr, tmp); !e.empty()) return {Stored::Outcome::kFailed, e};
+    if (std::string e = write_temporary(folder, as, bytes, nullptr, tmp); !e.empty())
+      return {Stored::Outcome::kFailed, e};
     if (std::string e = place_as_backup(folder, tmp, as, kept); !e.empty()) return {Stored::Outcome::kFailed, e};
     return {Stored::Outcome::kStored, {}, kept};
   });
@@ -446,8 +447,8 @@ Stored Files::remove(std::string_view name) {
 std::string Files::truncate(std::string_view name) {
   // Without O_NONBLOCK a FIFO in the file's place would hold the program until someone read it;
   // a link is not followed, so that no other file is emptied.
-  int fd = ::open(path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY,
-                  0666);
+  int fd =
+      ::open(path(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY, 0666);
   if (fd < 0) return error_text();
   ::close(fd);
   return {};

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -54,9 +54,7 @@ class Files {
     std::uint64_t size = 0;  // the file's whole size
     std::string error;       // why it could not be read
     // What reading a file just stored with these bytes gives.
-    static Content stored(std::string_view bytes) {
-      return {Read::kOk, std::string(bytes), false, bytes.size(), {}};
-    }
+    static Content stored(std::string_view bytes) { return {Read::kOk, std::string(bytes), false, bytes.size(), {}}; }
   };
   // A link is followed; one whose target is missing is kFailed, not kMissing, so that nothing
   // is made in its place. Anything but a regular file (a directory, a FIFO, a device) is
@@ -173,11 +171,10 @@ class Files {
   // The same in the folder the Files are for, with no link to follow.
   Stored under_lock_here(const std::function<Stored(Folder&)>& act);
   Stored store_locked(Folder& folder, const Target& t, std::string_view bytes, const StoreOptions& how);
-  std::string write_temporary(Folder& folder, std::string_view name, std::string_view bytes,
-                              const struct stat* like, std::string& made);
+  std::string write_temporary(Folder& folder, std::string_view name, std::string_view bytes, const struct stat* like,
+                              std::string& made);
   std::string keep_backup(Folder& from, const std::string& name, std::string_view as, std::string& kept);
-  std::string copy_as_backup(Folder& from, const std::string& name, Folder& to, std::string_view as,
-                             std::string& kept);
+  std::string copy_as_backup(Folder& from, const std::string& name, Folder& to, std::string_view as, std::string& kept);
   // Gives the temporary file `tmp` the first free one of `as`, "as.1"... and removes `tmp`.
   std::string place_as_backup(Folder& to, const std::string& tmp, std::string_view as, std::string& kept);
   std::string folder_flush_error(int folder_fd);

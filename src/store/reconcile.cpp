@@ -21,7 +21,9 @@ struct SlotKey {
   auto operator<=>(const SlotKey&) const = default;
 };
 
-SlotKey slot_key(const Round& r) { return {r.date.year, r.date.month, r.date.day, r.score, r.rating_tenths(), r.slope}; }
+SlotKey slot_key(const Round& r) {
+  return {r.date.year, r.date.month, r.date.day, r.score, r.rating_tenths(), r.slope};
+}
 
 // The key of an eighteen-hole round of the archive; a nine-hole one is in no slot.
 std::optional<SlotKey> archive_key(const Round& a) {
@@ -251,8 +253,7 @@ Reconciled reconcile(const RecordOnDisk& disk, std::vector<Round> archive) {
     const std::string scores_text = scores_text_of(disk, j);
     const bool after = after_the_save(disk, j, scores_text);
     const std::string& base_text = after ? j.scores_after : j.base ? j.base->scores : j.scores_before;
-    const std::vector<RoundHash>& base_archive =
-        after ? j.archive_after : j.base ? j.base->archive : j.archive_before;
+    const std::vector<RoundHash>& base_archive = after ? j.archive_after : j.base ? j.base->archive : j.archive_before;
     out.base = Journal::Base{base_text, base_archive};
     const bool archive_edited = disk.archive_hashes != base_archive;
     // Both files as VELK left them, the common case, carry nothing.

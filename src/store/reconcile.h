@@ -13,11 +13,11 @@ namespace velk {
 
 // The two files and the journal as a load read them, before anything is made of them.
 struct RecordOnDisk {
-  Slots scores{};                       // as loaded: a line that does not read is an empty slot
+  Slots scores{};                         // as loaded: a line that does not read is an empty slot
   std::string scores_bytes;               // the file as it stands
   std::array<bool, kSlots> unreadable{};  // the slots whose lines did not read
   bool scores_known = true;               // false: missing or unreadable, so it says nothing
-  std::vector<Round> archive;     // the rounds that read, in the file's order
+  std::vector<Round> archive;             // the rounds that read, in the file's order
   std::vector<RoundHash> archive_hashes;  // round_hashes(archive)
   bool archive_known = true;              // false: missing or unreadable
   std::optional<Journal> journal;         // VELK's own journal, when one stands there
@@ -33,7 +33,7 @@ struct HandEdit {
     kArchiveRemoved,  // a round taken out of the archive: taken out of "scores" too
   };
   Kind kind;
-  Round round;     // the round of "scores" it concerns (kArchiveAdded: the one placed)
+  Round round;      // the round of "scores" it concerns (kArchiveAdded: the one placed)
   Round becomes{};  // kScoresChanged: what it was changed to
 };
 

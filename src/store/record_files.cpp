@@ -2,8 +2,8 @@
 
 #include "base/format.h"
 #include "model/archived.h"
-#include "model/slots.h"
 #include "model/round_text.h"
+#include "model/slots.h"
 
 namespace velk {
 namespace {
@@ -108,7 +108,8 @@ Reconciled RecordFiles::read_under_lock(Saved& failed) {
   }
   const ScoresLoad& sl = scores_.last_load();
   // Short enough for one row of the notice, whose next row says that nothing changed.
-  if (sl.status == Files::Read::kFailed) failed = {Saved::Outcome::kFailed, "the file could not be read (" + sl.unreadable + ")"};
+  if (sl.status == Files::Read::kFailed)
+    failed = {Saved::Outcome::kFailed, "the file could not be read (" + sl.unreadable + ")"};
   if (archive_file_.last_load().status == Files::Read::kFailed)
     failed = {Saved::Outcome::kFailed, "the archive could not be read (" + archive_file_.last_load().unreadable + ")"};
   return r;
@@ -254,8 +255,7 @@ Saved RecordFiles::settle() {
 
 Saved RecordFiles::make_if_missing() {
   if (scores_.last_load().status != Files::Read::kMissing) return {Saved::Outcome::kStored, {}};
-  return save([](Slots&, std::vector<Round>&) { return std::optional<std::string>(); },
-              {.make_scores = true});
+  return save([](Slots&, std::vector<Round>&) { return std::optional<std::string>(); }, {.make_scores = true});
 }
 
 std::string RecordFiles::notes() const {
@@ -264,7 +264,8 @@ std::string RecordFiles::notes() const {
   for (const HandEdit& e : hand_edits_) {
     switch (e.kind) {
       case HandEdit::Kind::kScoresAdded:
-        t += "velk: " + scores + ": the round of " + named(e.round) + " was typed in by hand; it is in the archive too\n";
+        t += "velk: " + scores + ": the round of " + named(e.round) +
+             " was typed in by hand; it is in the archive too\n";
         break;
       case HandEdit::Kind::kScoresRemoved:
         t += "velk: " + scores + ": the round of " + named(e.round) +
@@ -299,8 +300,8 @@ std::string RecordFiles::words_at_exit() const {
     said += "velk: \"" + files_.shown_path(ArchiveFile::kName) +
             "\" held lines that do not read as rounds; the file as it was is kept in " + files_.shown_path(kept) + "\n";
   for (const std::string& kept : edit_backups_)
-    said += "velk: rounds taken out of the archive on account of hand edits are kept in " + files_.shown_path(kept) +
-            "\n";
+    said +=
+        "velk: rounds taken out of the archive on account of hand edits are kept in " + files_.shown_path(kept) + "\n";
   for (const std::string& kept : journals_kept_) {
     const std::size_t bar = kept.rfind('|');
     said += "velk: " + files_.shown_path(kJournal) + " was not VELK's own (" + kept.substr(0, bar) +

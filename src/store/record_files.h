@@ -134,9 +134,9 @@ class RecordFiles {
   ArchiveFile archive_file_;
   RecordOnDisk disk_;
   CheckedFile journal_;
-  std::string journal_foreign_;  // what stands in the journal's place that is not VELK's, if anything
+  std::string journal_foreign_;            // what stands in the journal's place that is not VELK's, if anything
   std::optional<EarlierJournal> earlier_;  // a journal of the version before
-  bool earlier_taken_ = false;  // its archive was taken: the file's is kept as a backup first
+  bool earlier_taken_ = false;             // its archive was taken: the file's is kept as a backup first
   Slots twenty_ = empty_slots();
   std::vector<Round> archive_;
   std::vector<HandEdit> hand_edits_;

@@ -40,19 +40,17 @@ bool blank_only(std::string_view s) {
   return true;
 }
 
-
-
-
 }  // namespace
 
 std::string stored_line(const Round& round) {
-  return format("%2d %2d %2d %d  %.1f  %d %5.2f\n", round.date.year, round.date.month, round.date.day, round.score, round.rating,
-                round.slope, round.differential);
+  return format("%2d %2d %2d %d  %.1f  %d %5.2f\n", round.date.year, round.date.month, round.date.day, round.score,
+                round.rating, round.slope, round.differential);
 }
 
 std::string empty_line() {
   const Round& e = kEmptySlot;
-  return format("%d %d %d %d %.1f %d %5.2f\n", e.date.year, e.date.month, e.date.day, e.score, e.rating, e.slope, e.differential);
+  return format("%d %d %d %d %.1f %d %5.2f\n", e.date.year, e.date.month, e.date.day, e.score, e.rating, e.slope,
+                e.differential);
 }
 
 bool parse_line(std::string_view line, Round& out) {
@@ -60,8 +58,9 @@ bool parse_line(std::string_view line, Round& out) {
   const std::string buf(line.substr(0, kLineTaken));
   const char* p = buf.c_str();
   Round s{};
-  if (!parse_int16(p, s.date.year) || !parse_int16(p, s.date.month) || !parse_int16(p, s.date.day) || !parse_int16(p, s.score) ||
-      !parse_float(p, s.rating) || !parse_int16(p, s.slope) || !parse_float(p, s.differential))
+  if (!parse_int16(p, s.date.year) || !parse_int16(p, s.date.month) || !parse_int16(p, s.date.day) ||
+      !parse_int16(p, s.score) || !parse_float(p, s.rating) || !parse_int16(p, s.slope) ||
+      !parse_float(p, s.differential))
     return false;
   // Storing writes every digit of a number: a round whose stored line would be longer than the
   // loader takes would be lost at the next load.

@@ -26,12 +26,12 @@ bool parse_line(std::string_view line, Round& out);
 // What a load found, beyond the history itself.
 struct ScoresLoad {
   Files::Read status = Files::Read::kMissing;
-  std::string unreadable;         // kFailed: why the file could not be read
-  std::vector<int> bad_lines;     // lines, from 1, of the first twenty that do not read as rounds
-  std::vector<int> extra_lines;   // lines past the twentieth that hold more than blanks
-  bool short_file = false;        // fewer than twenty lines
-  bool too_large = false;         // more than the loader reads
-  bool utf16 = false;             // written in UTF-16 (its mark, and no line that reads as a round)
+  std::string unreadable;        // kFailed: why the file could not be read
+  std::vector<int> bad_lines;    // lines, from 1, of the first twenty that do not read as rounds
+  std::vector<int> extra_lines;  // lines past the twentieth that hold more than blanks
+  bool short_file = false;       // fewer than twenty lines
+  bool too_large = false;        // more than the loader reads
+  bool utf16 = false;            // written in UTF-16 (its mark, and no line that reads as a round)
 
   // Lines were left out: what the file holds is more than the history loaded.
   bool lost_lines() const { return !bad_lines.empty() || !extra_lines.empty() || too_large || utf16; }

@@ -37,7 +37,8 @@ std::vector<Tee> read_tees(std::string_view text, TeeLoad& load) {
   bool first = true;
   const auto fault = each_csv_record(without_utf8_mark(text), [&](int line, std::span<const std::string_view> fields) {
     if (std::exchange(first, false)) {
-      if (!is_tee_header(fields)) note(load, line, "the first line is not the header " + std::string(kTeeHeader.substr(0, 58)) + "...");
+      if (!is_tee_header(fields))
+        note(load, line, "the first line is not the header " + std::string(kTeeHeader.substr(0, 58)) + "...");
       return;
     }
     std::vector<std::string_view> f;
@@ -62,8 +63,9 @@ std::string tees_text(std::span<const Tee> tees) {
 std::string tees_lost_text(const TeeLoad& load, const std::string& shown_path) {
   std::string t;
   for (std::size_t k = 0; k < load.bad_lines.size(); ++k)
-    t += load.bad_lines[k] ? format("velk: %s:%d: ", shown_path.c_str(), load.bad_lines[k]) + load.faults[k] + "; it is left out\n"
-                           : "velk: " + shown_path + ": " + load.faults[k] + "\n";
+    t += load.bad_lines[k]
+             ? format("velk: %s:%d: ", shown_path.c_str(), load.bad_lines[k]) + load.faults[k] + "; it is left out\n"
+             : "velk: " + shown_path + ": " + load.faults[k] + "\n";
   return t;
 }
 
@@ -78,7 +80,9 @@ std::vector<Tee> TeeFile::load() {
   std::string_view whole_lines(seen.bytes);
   whole_lines = whole_lines.substr(0, whole_lines.rfind('\n') + 1);
   std::vector<Tee> tees = read_tees(whole_lines, load_);
-  note(load_, 0, format("the file is larger than %zu MiB; what follows its last whole line before that is left out", kReadLimit >> 20));
+  note(load_, 0,
+       format("the file is larger than %zu MiB; what follows its last whole line before that is left out",
+              kReadLimit >> 20));
   return tees;
 }
 

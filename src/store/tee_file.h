@@ -37,7 +37,9 @@ class TeeFile {
 
   // `name` is the file in the folder `files` is for.
   TeeFile(Files& files, const std::string& name = kName)
-      : name_(name), backup_(name + ".bak"), file_(files, {name_.c_str(), backup_.c_str(), kReadLimit, "the tee file"}) {}
+      : name_(name),
+        backup_(name + ".bak"),
+        file_(files, {name_.c_str(), backup_.c_str(), kReadLimit, "the tee file"}) {}
 
   std::vector<Tee> load();
   const TeeLoad& last_load() const { return load_; }

@@ -125,8 +125,9 @@ int finish(Running& r) {
 TEST(CommandLock, CommandsThatWaitedReadTheRecordOnlyOnceTheyHoldTheLock) {
   TempDir record;
   const std::string dir = record.path();
-  write_file(dir + "/mixed.csv", "date,holes,score,rating,slope,pcc\n2024-02-01,18,85,71.3,120,0\n"
-                                 "2024-02-02,9,40,35.5,120,0\n");
+  write_file(dir + "/mixed.csv",
+             "date,holes,score,rating,slope,pcc\n2024-02-01,18,85,71.3,120,0\n"
+             "2024-02-02,9,40,35.5,120,0\n");
   Running first = start({VELK_BINARY, "-C", dir, "add", "2024-03-01", "81", "71.3", "120"});
   ASSERT_EQ(finish(first), 0) << first.said;
   const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

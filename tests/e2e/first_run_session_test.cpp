@@ -31,8 +31,8 @@ TEST(FirstRunSession, NameRoundsListIndexCardChangeEraseQuit) {
 
   // Three rounds in one batch, typed out of date order.
   p.keys("<F2>6/15/96 85 72 113\n<F1><F1>8/2/96 92 71.3 128\n<F1><F1>7/4/96 79 70.5 121\n<F1><F2>");
-  const std::string three = stored({"1996  8  2 92  71.3  128 18.27", "1996  7  4 79  70.5  121  7.94",
-                                    "1996  6 15 85  72.0  113 13.00"});
+  const std::string three =
+      stored({"1996  8  2 92  71.3  128 18.27", "1996  7  4 79  70.5  121  7.94", "1996  6 15 85  72.0  113 13.00"});
   EXPECT_EQ(p.file("scores"), three);
   EXPECT_EQ(p.file("name.fil"), name);
   EXPECT_EQ(p.row(2), framed("     1     AUG-02-1996       92         71.3            128        18.27      "));
@@ -54,8 +54,8 @@ TEST(FirstRunSession, NameRoundsListIndexCardChangeEraseQuit) {
 
   // Round 3 typed again with a later date and another score.
   p.keys("<F4>3\n<F4>6/20/96 84 72 113\n<F1>");
-  const std::string changed = stored({"1996  8  2 92  71.3  128 18.27", "1996  7  4 79  70.5  121  7.94",
-                                      "1996  6 20 84  72.0  113 12.00"});
+  const std::string changed =
+      stored({"1996  8  2 92  71.3  128 18.27", "1996  7  4 79  70.5  121  7.94", "1996  6 20 84  72.0  113 12.00"});
   EXPECT_EQ(p.file("scores"), changed);
   EXPECT_EQ(p.row(4), framed("     3     JUN-20-1996       84         72.0            113        12.00      "));
   EXPECT_EQ(p.file("name.fil"), name);

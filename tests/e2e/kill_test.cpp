@@ -28,8 +28,8 @@
 #include "model/round.h"
 #include "store/record_files.h"
 #include "support/leftovers.h"
-#include "support/rounds_seen.h"
 #include "support/program.h"
+#include "support/rounds_seen.h"
 #include "support/text.h"
 #include "support/tty_keys.h"
 #include "support/vterm_session.h"
@@ -270,11 +270,11 @@ struct Tally {
 // moment alone lands there only when the store is slower than the test (on a tmpfs, hardly ever).
 VtermSession::Options held_before_rename(VtermSession::Options o, int nth) {
   const char* sanitizers = std::getenv("ASAN_OPTIONS");
-  o.set_env.insert(o.set_env.end(), {"LD_PRELOAD=" VELK_SLOW_IO, "VELK_SLOW_IO_MAX_US=0",
-                                     "VELK_SLOW_IO_HOLD_SCORES=" + std::to_string(nth),
-                                     // A sanitized program would refuse a library loaded before its runtime.
-                                     std::string("ASAN_OPTIONS=") + (sanitizers ? sanitizers : "") +
-                                         ":verify_asan_link_order=0"});
+  o.set_env.insert(
+      o.set_env.end(),
+      {"LD_PRELOAD=" VELK_SLOW_IO, "VELK_SLOW_IO_MAX_US=0", "VELK_SLOW_IO_HOLD_SCORES=" + std::to_string(nth),
+       // A sanitized program would refuse a library loaded before its runtime.
+       std::string("ASAN_OPTIONS=") + (sanitizers ? sanitizers : "") + ":verify_asan_link_order=0"});
   return o;
 }
 
@@ -369,7 +369,8 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
       }
       std::set<std::string> temporaries_before;
       for (const auto& e : fs::directory_iterator(dir))
-        if (is_temporary(e.path().filename().string(), "scores")) temporaries_before.insert(e.path().filename().string());
+        if (is_temporary(e.path().filename().string(), "scores"))
+          temporaries_before.insert(e.path().filename().string());
       watch.restart();
       std::string what;
       {
@@ -487,7 +488,8 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
         EXPECT_TRUE(known) << "the record loads as no state a store left, killed " << what << ":\n"
                            << view << "\nbefore the process:\n"
                            << start_view << "\non disk:\n"
-                           << now.value_or("(none)") << "\njournal:\n" << left["archive.csv.journal"].size();
+                           << now.value_or("(none)") << "\njournal:\n"
+                           << left["archive.csv.journal"].size();
         EXPECT_EQ(ever.missing(twenty, record.archive()), "") << "rounds the twenty slots held, gone from the archive";
       }
     }
@@ -533,10 +535,9 @@ TEST(KillTest, ScoresIsAlwaysTheOldFileOrANewOneWhole) {
             << "scores after the kill: unchanged " << tally.unchanged << ", some of the process's batches stored "
             << tally.part_stored << ", all of them stored " << tally.all_stored << ", the first run's empty file "
             << tally.created_empty << (HasFailure() ? "; SEE THE FAILURES ABOVE" : "; never anything else") << "\n"
-            << "present after the kill: a temporary scores " << tally.temporary_left
-            << " times, a temporary backup " << tally.backup_temporary_left << " times; a backup of the damaged file "
-            << tally.backups_seen
-            << " times" << std::endl;
+            << "present after the kill: a temporary scores " << tally.temporary_left << " times, a temporary backup "
+            << tally.backup_temporary_left << " times; a backup of the damaged file " << tally.backups_seen << " times"
+            << std::endl;
   RecordProperty("seed", static_cast<int>(the_seed));
   RecordProperty("kills", tally.kills);
   RecordProperty("unchanged", tally.unchanged);

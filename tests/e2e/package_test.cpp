@@ -58,9 +58,9 @@ std::optional<std::string> on_path(const std::string& name) {
 }
 
 struct Ran {
-  int status = -1;    // exit status; -1 when it did not exit normally
-  std::string out;    // standard output
-  std::string all;    // standard output and error, interleaved, for failure messages
+  int status = -1;  // exit status; -1 when it did not exit normally
+  std::string out;  // standard output
+  std::string all;  // standard output and error, interleaved, for failure messages
 };
 
 // Runs a command (no shell) in `dir`, stdin from /dev/null; its stderr goes to `all` only.
@@ -250,8 +250,8 @@ TEST(DebianPackage, HoldsTheProgramItsManualTheCopyrightAndTheChangelogAndThePro
   std::optional<std::string> tool = on_path("dpkg-deb");
   if (!tool) GTEST_SKIP() << "dpkg-deb is not installed (Debian package dpkg)";
   TempDir out;
-  Ran r = run({VELK_CPACK_COMMAND, "-G", "DEB", "--config", std::string(VELK_BUILD_DIR) + "/CPackConfig.cmake",
-               "-B", out.path()},
+  Ran r = run({VELK_CPACK_COMMAND, "-G", "DEB", "--config", std::string(VELK_BUILD_DIR) + "/CPackConfig.cmake", "-B",
+               out.path()},
               out.path());
   ASSERT_EQ(r.status, 0) << r.all;
   std::vector<std::string> debs;
@@ -284,8 +284,8 @@ TEST(ManualPage, RendersWithoutWarningsAndNamesTheVersion) {
   EXPECT_EQ(page.find(".invalid"), std::string::npos) << "an address that cannot receive mail";
   std::string th = page.substr(0, page.find('\n'));
   EXPECT_NE(th.find("\"velk " VELK_PROJECT_VERSION "\""), std::string::npos) << th;
-  for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "FILES", "PRINTING",
-                              "ENVIRONMENT", "EXIT STATUS", "TERMINALS", "SEE ALSO"})
+  for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "KEYS", "FILES", "PRINTING", "ENVIRONMENT",
+                              "EXIT STATUS", "TERMINALS", "SEE ALSO"})
     EXPECT_NE(page.find(std::string("\n.SH ") + section + "\n"), std::string::npos) << section;
 }
 

@@ -268,8 +268,8 @@ const LoopKind kLoops[] = {
      [](int n, std::vector<Key>& keys, const std::string& dir) {
        const Day d = nth_day(2015, n);
        keys.push_back(key_of(d, 9, 40 + n % 10, "35.5", 114));
-       return std::vector<std::string>{"-C", dir, "add", d.iso(), std::to_string(40 + n % 10), "35.5", "114",
-                                       "--holes=9"};
+       return std::vector<std::string>{"-C",   dir,   "add",      d.iso(), std::to_string(40 + n % 10),
+                                       "35.5", "114", "--holes=9"};
      }},
     {"older than the twentieth", 115,
      [](int n, std::vector<Key>& keys, const std::string& dir) {
@@ -283,8 +283,8 @@ const LoopKind kLoops[] = {
        keys.push_back(key_of(d, 18, 85, "72.0", 116));
        keys.push_back(key_of(d, 9, 43, "36.0", 116));
        const std::string file = dir + "/../import-" + std::to_string(n) + ".csv";
-       test::write_file(file, "date,holes,score,rating,slope\n" + d.iso() + ",18,85,72.0,116\n" + d.iso() +
-                                  ",9,43,36.0,116\n");
+       test::write_file(
+           file, "date,holes,score,rating,slope\n" + d.iso() + ",18,85,72.0,116\n" + d.iso() + ",9,43,36.0,116\n");
        return std::vector<std::string>{"-C", dir, "import", file};
      }},
 };
@@ -458,8 +458,8 @@ TEST(Race, WindowsAndCommandsStoringAtOnceKeepEveryRoundReportedSavedExactlyOnce
       << "refused " << batches.refused() + changes.refused() << ", failed " << batches.failed() + changes.failed()
       << ": " << batches.failure() << changes.failure();
   std::cout << "[ race ] " << race_seconds() << " s: " << reported << " rounds from commands, " << batches.saves()
-            << " batches and " << changes.saves() << " changes saved by windows (" << changes.refused()
-            << " refused, " << batches.failed() + changes.failed() << " tried again), " << changed.size()
+            << " batches and " << changes.saves() << " changes saved by windows (" << changes.refused() << " refused, "
+            << batches.failed() + changes.failed() << " tried again), " << changed.size()
             << " changes; the history holds every round reported saved once" << std::endl;
 }
 
@@ -516,7 +516,7 @@ TEST(Race, KillsAtRandomMomentsOfEverySaveLeaveEveryReportedRoundOnce) {
     const int kind = pick(0, 9);
     const int sig = signals[pick(0, 2)];
     const auto delay = std::chrono::microseconds(pick(0, 12000));
-    Keys may_be;  // the rounds of the save being killed: there at most once
+    Keys may_be;                              // the rounds of the save being killed: there at most once
     std::vector<std::pair<Key, Key>> either;  // a change killed: one of the two, once
     bool erase = false, erased = false;
     watch.restart();
@@ -584,7 +584,8 @@ TEST(Race, KillsAtRandomMomentsOfEverySaveLeaveEveryReportedRoundOnce) {
         ASSERT_TRUE(shown.has_value()) << w->row(2);
         const Key from = key_of(shown->day, 18, shown->score, shown->rating, shown->slope);
         const Key to = key_of(shown->day, 18, 600 + n % 300, shown->rating, 118);
-        type(*w, "<F4>" + shown->day.typed() + " " + std::to_string(600 + n % 300) + " " + shown->rating + " 118\n<F1>");
+        type(*w,
+             "<F4>" + shown->day.typed() + " " + std::to_string(600 + n % 300) + " " + shown->rating + " 118\n<F1>");
         either.emplace_back(from, to);
       } else {
         what = "a window's erase";

@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -69,8 +69,8 @@ struct PrintingRun {
     test::write_file(home.path() + "/scores", kScores);
     VtermSession::Options o;
     o.dir = home.path();
-    o.unset_env = {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LINES", "COLUMNS", "VELK_PRINTER",
-                   "VELK_TEST_PRINT_PATIENCE_MS"};
+    o.unset_env = {"LANG",  "LANGUAGE", "LC_ALL",       "LC_CTYPE",
+                   "LINES", "COLUMNS",  "VELK_PRINTER", "VELK_TEST_PRINT_PATIENCE_MS"};
     o.set_env = {"TERM=xterm-256color", "PATH=" + bin.path() + ":/usr/bin:/bin"};
     o.set_env.insert(o.set_env.end(), env.begin(), env.end());
     s = std::make_unique<VtermSession>(std::vector<std::string>{VELK_BINARY}, o);

@@ -1,10 +1,10 @@
 // Signals from outside and a terminal that answers late: whatever ends or stops the program, the
 // terminal is given back as it was, and what the terminal still owes never reaches the shell.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -25,12 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
-using test::TempDir;
 using test::count_of;
 using test::fixture;
 using test::Home;
 using test::raw_mode;
 using test::shows;
+using test::TempDir;
 using test::trimmed;
 using test::VtermSession;
 
@@ -193,8 +193,7 @@ TEST(LateAnswer, IsSwallowedAndNeverReachesTheShell) {
   // Held until the program leaves its screen (xterm's rmcup), as from a slow remote terminal.
   options.answer_after = "\033[?1049l";
   // What the shell then reads: everything typed before a Z, counted.
-  VtermSession s({"/bin/bash", "-c", "\"$0\"; echo ENDED; IFS= read -r -d Z left; echo \"LEFT ${#left}\"",
-                  VELK_BINARY},
+  VtermSession s({"/bin/bash", "-c", "\"$0\"; echo ENDED; IFS= read -r -d Z left; echo \"LEFT ${#left}\"", VELK_BINARY},
                  options);
   ASSERT_TRUE(s.wait_until([&] { return shows(s, fixture("menu.txt")); })) << s.text();
   s.send("\033q");
@@ -262,10 +261,11 @@ struct CraftedDatabase {
 // SIGFPE at the first cursor move, while the program's screen is being drawn.
 TEST(CraftedEntry, ASignalFromTheLibraryEndsTheProgramWithTheTerminalRestored) {
   CraftedDatabase db;
-  ASSERT_TRUE(db.add("velk-fpe|divides by -1,\n"
-                     "\tam, xenl, cols#80, lines#25,\n"
-                     "\tclear=\\E[H\\E[2J, smcup=\\E[?1049h, rmcup=\\E[?1049l, cnorm=\\E[?25h, civis=\\E[?25l,\n"
-                     "\tcup=\\E[%i%p1%d;%p2%dH%{2147483647}%{1}%+%{0}%{1}%-%/%d,\n"));
+  ASSERT_TRUE(
+      db.add("velk-fpe|divides by -1,\n"
+             "\tam, xenl, cols#80, lines#25,\n"
+             "\tclear=\\E[H\\E[2J, smcup=\\E[?1049h, rmcup=\\E[?1049l, cnorm=\\E[?25h, civis=\\E[?25l,\n"
+             "\tcup=\\E[%i%p1%d;%p2%dH%{2147483647}%{1}%+%{0}%{1}%-%/%d,\n"));
   Home home;
   auto options = on(home.path(), "velk-fpe");
   options.set_env.push_back("TERMINFO=" + db.dir.path());
@@ -274,7 +274,8 @@ TEST(CraftedEntry, ASignalFromTheLibraryEndsTheProgramWithTheTerminalRestored) {
   auto exit = s.wait_exit();
   ASSERT_TRUE(exit.has_value()) << "the program is still running";
   EXPECT_TRUE(!exit->exited && exit->signal == SIGFPE) << test::describe(*exit);
-  EXPECT_EQ(count_of(s.output(), "\033[?1049h"), count_of(s.output(), "\033[?1049l")) << "the program's screen was not left";
+  EXPECT_EQ(count_of(s.output(), "\033[?1049h"), count_of(s.output(), "\033[?1049l"))
+      << "the program's screen was not left";
   EXPECT_TRUE(shows(s, {})) << s.text();
   EXPECT_TRUE(modes_restored(s)) << "the terminal was left in the program's modes";
 }

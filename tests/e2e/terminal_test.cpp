@@ -1,5 +1,7 @@
 // The program on a real (pseudo-)terminal, read back from a terminal emulator.
 
+#include "platform/terminal.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <termios.h>
@@ -15,7 +17,6 @@
 
 #include "console/cp437.h"
 #include "console/screen.h"
-#include "platform/terminal.h"
 #include "support/program.h"
 #include "support/text.h"
 #include "support/vterm_session.h"
@@ -28,8 +29,8 @@ using test::fixture;
 using test::Home;
 using test::on_terminal;
 using test::raw_mode;
-using test::TempDir;
 using test::shows;
+using test::TempDir;
 using test::trimmed;
 using test::VtermSession;
 
@@ -164,8 +165,7 @@ TEST_P(TerminalEnding, EndsTheProgramWithTheTerminalRestoredAndNothingStored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, TerminalEnding,
-                         ::testing::Values(Ending::kSigterm, Ending::kSighup, Ending::kHangUp),
-                         [](const auto& p) {
+                         ::testing::Values(Ending::kSigterm, Ending::kSighup, Ending::kHangUp), [](const auto& p) {
                            switch (p.param) {
                              case Ending::kSigterm: return "SIGTERM";
                              case Ending::kSighup: return "SIGHUP";
@@ -253,8 +253,7 @@ TEST_P(MetaSendsEscape, IsSwitchedOnOnlyWhereItWasOffAndThenBackOff) {
 
 INSTANTIATE_TEST_SUITE_P(Terminal, MetaSendsEscape,
                          ::testing::Values(MetaCase{"ResetAsInXtermByDefault", 2, true},
-                                           MetaCase{"SetAsInVte", 1, false},
-                                           MetaCase{"SetForGood", 3, false},
+                                           MetaCase{"SetAsInVte", 1, false}, MetaCase{"SetForGood", 3, false},
                                            MetaCase{"ResetForGood", 4, false},
                                            MetaCase{"UnknownToTheTerminal", 0, false},
                                            MetaCase{"NoAnswerAsInRxvtUnicode", -1, false}),
@@ -417,8 +416,7 @@ TEST_P(TerminalBackendGlyphs, EveryCodeShowsAsItsGlyphAndOnlyChangesAreSent) {
 
 INSTANTIATE_TEST_SUITE_P(Terminal, TerminalBackendGlyphs,
                          ::testing::Values(GlyphCase{"xterm-256color", {}}, GlyphCase{"screen", {}},
-                                           GlyphCase{"linux", {}},
-                                           GlyphCase{"xterm-256color", {"LC_ALL=C"}}),
+                                           GlyphCase{"linux", {}}, GlyphCase{"xterm-256color", {"LC_ALL=C"}}),
                          [](const auto& p) {
                            std::string name = p.param.term;
                            for (char& c : name)

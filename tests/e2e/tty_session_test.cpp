@@ -23,8 +23,8 @@ namespace {
 
 using test::for_each_case;
 namespace fs = std::filesystem;
-using test::framed;
 using test::files_in;
+using test::framed;
 using test::Program;
 using test::stored;
 using test::TempDir;
@@ -154,7 +154,8 @@ TEST_P(TtySession, NameRoundsListIndexCardChangeEraseQuit) {
   EXPECT_TRUE(exit->exited && exit->code == 0) << test::describe(*exit);
   EXPECT_EQ(test::trimmed(s_->row(0)), "END OF VELK");
   // The terminal is given back before the erase's backup is named.
-  EXPECT_EQ(test::trimmed(s_->row(1)), "velk: erased rounds are kept in archive.csv.bak (velk import brings them back)");
+  EXPECT_EQ(test::trimmed(s_->row(1)),
+            "velk: erased rounds are kept in archive.csv.bak (velk import brings them back)");
   for (int r = 2; r < 25; ++r) EXPECT_EQ(test::trimmed(s_->row(r)), "") << r;
   auto modes = s_->modes();
   ASSERT_TRUE(modes.has_value());

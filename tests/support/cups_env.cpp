@@ -59,10 +59,14 @@ CupsServer::Start CupsServer::start(const std::string& script, std::string& why)
     std::size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-    if (key == "pid") pid_ = std::atoi(value.c_str());
-    else if (key == "server") server_ = value;
-    else if (key == "queue") queue_ = value;
-    else if (key == "output") output_ = value;
+    if (key == "pid")
+      pid_ = std::atoi(value.c_str());
+    else if (key == "server")
+      server_ = value;
+    else if (key == "queue")
+      queue_ = value;
+    else if (key == "output")
+      output_ = value;
   }
   why = read_file(err);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && pid_ > 1 && !server_.empty() && !queue_.empty() &&

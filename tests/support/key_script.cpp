@@ -14,9 +14,22 @@ struct Named {
 };
 
 constexpr std::array<Named, 16> kNamed = {{
-    {"F1", kF1}, {"F2", kF2}, {"F3", kF3}, {"F4", kF4}, {"F5", kF5}, {"F6", kF6}, {"F7", kF7}, {"F8", kF8},
-    {"F9", kF9}, {"F10", kF10}, {"PgUp", kPgUp}, {"PgDn", kPgDn}, {"AltQ", kAltQ}, {"AltF10", kAltF10},
-    {"Enter", kEnter}, {"Bksp", kBackspace},
+    {"F1", kF1},
+    {"F2", kF2},
+    {"F3", kF3},
+    {"F4", kF4},
+    {"F5", kF5},
+    {"F6", kF6},
+    {"F7", kF7},
+    {"F8", kF8},
+    {"F9", kF9},
+    {"F10", kF10},
+    {"PgUp", kPgUp},
+    {"PgDn", kPgDn},
+    {"AltQ", kAltQ},
+    {"AltF10", kAltF10},
+    {"Enter", kEnter},
+    {"Bksp", kBackspace},
 }};
 
 bool is_hex(char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'); }

@@ -71,7 +71,7 @@ class Home {
 // The whole program, run headless in a directory of its own from a key script.
 class Program {
  public:
-  Program();  // with a stored name, so that the menu comes first
+  Program();                                                // with a stored name, so that the menu comes first
   static Program first_run() { return Program(NoName{}); }  // no name stored yet
 
   // A scores file of recorded rounds (date order as given, then empty lines up to twenty).

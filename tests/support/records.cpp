@@ -33,9 +33,11 @@ std::string typed_scores(const std::vector<Round>& rounds) {
 
 void add_the_example_rounds(const std::string& dir) {
   const AddedRound rounds[] = {
-      {"2024-05-01", "44", "35.5", "120", "9", std::nullopt}, {"2024-05-03", "46", "36.0", "125", "9", "1"},
+      {"2024-05-01", "44", "35.5", "120", "9", std::nullopt},
+      {"2024-05-03", "46", "36.0", "125", "9", "1"},
       {"2024-05-10", "85", "72.0", "113", std::nullopt, std::nullopt},
-      {"2024-05-10", "90", "72", "113", std::nullopt, "0"},     {"2024-05-20", "40", "36", "113", "9", std::nullopt},
+      {"2024-05-10", "90", "72", "113", std::nullopt, "0"},
+      {"2024-05-20", "40", "36", "113", "9", std::nullopt},
       {"2024-06-01", "74", "72.0", "113", std::nullopt, std::nullopt},
   };
   for (const AddedRound& r : rounds) {

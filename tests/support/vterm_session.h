@@ -146,7 +146,7 @@ class VtermSession {
   std::vector<std::pair<int, int>> mode_answers_;
   std::string answer_after_;
   std::string held_answers_;
-  pid_t program_ = -1;  // the job, under job control
+  pid_t program_ = -1;            // the job, under job control
   std::string* asked_ = nullptr;  // where the emulator's answers go instead of the program
 };
 

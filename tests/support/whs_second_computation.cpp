@@ -86,9 +86,8 @@ struct Count {
   Fraction adjustment;
 };
 Count count_for(std::size_t held) {
-  const Count table[21] = {{0, 0},  {0, 0},  {0, 0},  {1, -2}, {1, -1}, {1, 0},  {2, -1},
-                           {2, 0},  {2, 0},  {3, 0},  {3, 0},  {3, 0},  {4, 0},  {4, 0},
-                           {4, 0},  {5, 0},  {5, 0},  {6, 0},  {6, 0},  {7, 0},  {8, 0}};
+  const Count table[21] = {{0, 0}, {0, 0}, {0, 0}, {1, -2}, {1, -1}, {1, 0}, {2, -1}, {2, 0}, {2, 0}, {3, 0}, {3, 0},
+                           {3, 0}, {4, 0}, {4, 0}, {4, 0},  {5, 0},  {5, 0}, {6, 0},  {6, 0}, {7, 0}, {8, 0}};
   return table[std::min<std::size_t>(held, 20)];
 }
 
@@ -317,7 +316,8 @@ std::vector<Round> random_archive(uint64_t seed, int rounds) {
     year_month_day date{when};
     Round r = dated(date);
     // A 1 March of a common year sometimes recorded as 29 February.
-    if (!date.year().is_leap() && date.month() == March && date.day() == 1d && rnd.one_in(2)) r.date.month = 2, r.date.day = 29;
+    if (!date.year().is_leap() && date.month() == March && date.day() == 1d && rnd.one_in(2))
+      r.date.month = 2, r.date.day = 29;
 
     r.holes = rnd.one_in(nine_in) ? 9 : 18;
     const int nine = r.holes == 9 ? 2 : 1;
